@@ -1,0 +1,5 @@
+#include "baspack/driver.h"
+
+int main(int argc, char** argv) {
+  return baspack::Run(argc, argv);
+}

@@ -1,0 +1,80 @@
+#include "common/names_numbers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace c64 {
+
+namespace {
+
+constexpr size_t kDirectoryLimit = 67;
+constexpr size_t kNameLimit = 8;
+constexpr size_t kExtensionLimit = 4;
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+FileNameParts SplitFileName(std::string_view path) {
+  const size_t separator = path.find_last_of("\\:/");
+  const size_t restStart = separator == std::string_view::npos ? 0 : separator + 1;
+  const std::string_view rest = path.substr(restStart);
+  const size_t dot = std::min(rest.find('.'), rest.size());
+  FileNameParts parts;
+  parts.directory = path.substr(0, std::min(restStart, kDirectoryLimit));
+  parts.name = rest.substr(0, std::min(dot, kNameLimit));
+  parts.extension = rest.substr(dot, kExtensionLimit);
+  return parts;
+}
+
+ParsedNumber TextToNumber(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  const auto failAt = [](size_t index) { return ParsedNumber{0, index + 1}; };
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) return failAt(i);
+
+  uint32_t value = 0;
+  if (text[i] == '$') {
+    if (++i == text.size()) return failAt(i);
+    for (; i < text.size(); ++i) {
+      const int digit = HexDigit(text[i]);
+      if (digit < 0 || (value >> 28) != 0) return failAt(i);
+      value = value * 16 + static_cast<uint32_t>(digit);
+    }
+  } else {
+    for (; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c < '0' || c > '9') return failAt(i);
+      const uint64_t next = uint64_t{value} * 10 + static_cast<uint64_t>(c - '0');
+      if (next >= (uint64_t{1} << 31)) return failAt(i);
+      value = static_cast<uint32_t>(next);
+    }
+  }
+  // Hexadecimal values with the top bit set stand for negative numbers.
+  int32_t result = static_cast<int32_t>(value);
+  if (negative) result = static_cast<int32_t>(0u - value);
+  return {result, 0};
+}
+
+std::string NumberToText(int64_t number) {
+  return std::to_string(number);
+}
+
+int32_t RoundHalfAwayFromZero(double value) {
+  return static_cast<int32_t>(std::round(value));
+}
+
+int32_t ProgressPercent(uint64_t done, uint64_t total) {
+  if (total == 0) return 100;
+  const double share = static_cast<double>(done) / static_cast<double>(total) * 100.0;
+  return std::min(100, RoundHalfAwayFromZero(share));
+}
+
+}  // namespace c64

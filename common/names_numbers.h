@@ -1,0 +1,39 @@
+// File names, numbers and the progress figure: pure operations over text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace c64 {
+
+struct FileNameParts {
+  std::string directory;  // up to and including the last '/', '\' or ':', at most 67
+  std::string name;       // up to the first '.' after it, at most 8
+  std::string extension;  // the rest, from the '.', at most 4
+};
+
+// Splits a file name; outputs are named after `name`, so they land in the
+// current directory whatever folder the input is in.
+FileNameParts SplitFileName(std::string_view path);
+
+struct ParsedNumber {
+  int32_t value = 0;
+  // 0 when the whole text was a number, else the 1-based position at which
+  // taking characters stopped or failed (and value is 0).
+  size_t errorPosition = 0;
+};
+
+// Decimal with optional sign, or '$' and hexadecimal digits (up to 32 bits, the
+// top bit making it negative); leading spaces are skipped.
+ParsedNumber TextToNumber(std::string_view text);
+
+std::string NumberToText(int64_t number);
+
+// Nearest whole number, halves away from zero (12.5 gives 13, -2.5 gives -3).
+int32_t RoundHalfAwayFromZero(double value);
+
+// Per cent of `done` out of `total`, rounded; 100 when total is 0, never above 100.
+int32_t ProgressPercent(uint64_t done, uint64_t total);
+
+}  // namespace c64

@@ -1,0 +1,53 @@
+// The two ways a run ends early: the stop after a failed file operation, and
+// the break key. Both are thrown as exceptions and turned into an exit status
+// by the driver, so library code never exits the process itself.
+#pragma once
+
+#include <cstdint>
+#include <source_location>
+#include <string>
+
+namespace c64 {
+
+// Error numbers a failed operation reports, as the DOS file system numbered them.
+enum ErrorNumber : uint16_t {
+  kFileNotFound = 2,
+  kPathNotFound = 3,
+  kTooManyOpenFiles = 4,
+  kAccessDenied = 5,
+  kReadPastEnd = 100,
+  kDiskFull = 101,
+  kGeneralFailure = 162,
+};
+
+// Where a failed operation stands in the source: a number for the file and the
+// line number in it. Stable from build to build, whatever the build folder.
+struct CallSite {
+  uint16_t file = 0;
+  uint16_t line = 0;
+};
+CallSite CallSiteOf(const std::source_location& where);
+
+// A failed file operation: ends the program with its error number.
+struct Stop {
+  uint16_t errorNumber;
+  CallSite site;
+};
+
+// Ctrl-C, acted on at a console write or key read: ends the program with 255.
+struct BreakKey {};
+
+inline constexpr int kBreakExitStatus = 255;
+
+// "Runtime error 005 at 1A2B:0042." followed by CR LF.
+std::string StopMessage(const Stop& stop);
+
+[[noreturn]] void RaiseStop(uint16_t errorNumber, const std::source_location& where);
+
+// Maps errno of a failed open, create, read or close to an error number. `path`
+// tells "file missing" (2) from "directory in the path missing" (3).
+uint16_t ErrorNumberForOpen(int err, const std::string& path);
+// Maps errno of a failed write: a full disk or an over-large file is 101.
+uint16_t ErrorNumberForWrite(int err);
+
+}  // namespace c64
