@@ -1,0 +1,221 @@
+// BASPACK run as from cron or CI: no controlling terminal, keys on standard
+// input, console text on standard error.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <regex>
+
+#include "tests/support/run_program.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using testing_support::Finished;
+using testing_support::RunWithoutTerminal;
+using testing_support::ScratchDir;
+
+const std::string kBanner =
+    "\r\nBASPACK V1.0\r\n   packs YOUR typed-in listings into c64 basic files\r\n"
+    "   BASIC V2\r\n\r\n";
+const std::string kUsage =
+    "Usage:  BASPACK [-o] <FileName.Extension>\r\n\r\n"
+    "Creates a c64 file <FileName>.bas plus an additional <FileName>.out if -o\r\n"
+    "specified\r\n";
+const std::string kListing = "10 print \"hi\"\r\n20 goto 10\r\n";
+// Until keywords are tokenized the bodies go to the program as typed.
+const std::string kProgram = std::string("\x01\x08\x10\x08\x0a\x00print \"hi\"\x00", 17) +
+                             std::string("\x1c\x08\x14\x00goto 10\x00\x00\x00", 14);
+
+Finished Baspack(const ScratchDir& dir, std::vector<std::string> arguments,
+                 const std::string& keys = "") {
+  arguments.insert(arguments.begin(), BASPACK_PATH);
+  return RunWithoutTerminal({arguments, keys, dir.path()});
+}
+
+std::string Question(const std::string& name) {
+  return "File `" + name + "` exists. Shall it be overwritten (y/n)?\r\n";
+}
+
+TEST(BaspackWithoutTerminal, WrongCommandLinesGiveTheUsage) {
+  ScratchDir dir;
+  dir.Write("prog.txt", kListing);
+  const std::vector<std::vector<std::string>> commandLines = {
+      {}, {"-o"}, {"a", "b", "c"}, {"-O", "prog.txt"}, {"prog.txt", "-o"}, {"-o", "-o", "x"}};
+  for (const auto& arguments : commandLines) {
+    const Finished run = Baspack(dir, arguments);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.standardError, kBanner + kUsage);
+    EXPECT_EQ(run.standardOutput, "");
+  }
+  EXPECT_FALSE(dir.Exists("prog.bas"));
+}
+
+TEST(BaspackWithoutTerminal, MissingInputIsReportedAsTyped) {
+  ScratchDir dir;
+  ::mkdir(dir.File("folder.txt").c_str(), 0777);
+  for (const char* name : {"missing.txt", "games/demo.txt", "folder.txt", "-O"}) {
+    const Finished run = Baspack(dir, {name});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.standardError,
+              kBanner + "\aERROR: File `" + std::string(name) + "` not in current directory!\r\n");
+  }
+  EXPECT_FALSE(dir.Exists("missing.bas"));
+  EXPECT_FALSE(dir.Exists("demo.bas"));
+}
+
+TEST(BaspackWithoutTerminal, NamesControlBytesAreNeverWrittenRaw) {
+  ScratchDir dir;
+  const Finished run = Baspack(dir, {"\x1b]0;x\x07\x1b[2J.txt"});
+  EXPECT_EQ(run.standardError,
+            kBanner + "\aERROR: File `?]0;x\a?[2J.txt` not in current directory!\r\n");
+}
+
+TEST(BaspackWithoutTerminal, ConvertsWithListingAndProgress) {
+  ScratchDir dir;
+  ::mkdir(dir.File("src").c_str(), 0777);
+  dir.Write("src/prog.txt", kListing + "5 x\r\n\r\n");
+  const Finished run = Baspack(dir, {"-o", "src/prog.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.standardError, kBanner + "\r\n\r\n" +
+                                   "converting file: 44%\r\n"
+                                   "converting file: 79%\r\n"
+                                   "converting file: 94%\r\n"
+                                   "\aERROR: invalid line or line number out of range #1\r\n"
+                                   "converting file: 100%\r\n");
+  EXPECT_EQ(dir.Read("prog.bas"), kProgram);
+  EXPECT_EQ(dir.Read("prog.out"), kListing);
+  EXPECT_FALSE(dir.Exists("src/prog.bas"));
+}
+
+TEST(BaspackWithoutTerminal, EmptyInputsGiveAnEmptyProgram) {
+  for (const std::string& input : {std::string(), std::string("\x1a"
+                                                              "10 x\r\n")}) {
+    ScratchDir dir;
+    dir.Write("e.txt", input);
+    const Finished run = Baspack(dir, {"-o", "e.txt"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.standardError, kBanner + "\r\n\r\n");
+    EXPECT_EQ(dir.Read("e.bas"), std::string("\x01\x08\x00\x00", 4));
+    EXPECT_TRUE(dir.Exists("e.out"));
+    EXPECT_EQ(dir.Read("e.out"), "");
+  }
+}
+
+TEST(BaspackWithoutTerminal, QuestionsTakeOnlyLowerCaseY) {
+  struct Case {
+    std::string keys;
+    bool programReplaced;
+    bool listingReplaced;
+  };
+  const Case cases[] = {
+      {"yy", true, true},  {"ny", true, false}, {"yn", false, false}, {"yY", false, false},
+      {"Yy", true, false}, {"", false, false},  {"y", false, false},  // the end of the input reads
+                                                                      // as 0
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    dir.Write("prog.txt", kListing);
+    dir.Write("prog.bas", "old program");
+    dir.Write("prog.out", "old listing");
+    const Finished run = Baspack(dir, {"-o", "prog.txt"}, c.keys);
+    EXPECT_EQ(run.status, 0) << c.keys;
+    EXPECT_EQ(run.standardError.rfind(kBanner + Question("prog.out") + Question("prog.bas"), 0), 0u)
+        << c.keys;
+    EXPECT_EQ(dir.Read("prog.bas"), c.programReplaced ? kProgram : "old program") << c.keys;
+    EXPECT_EQ(dir.Read("prog.out"), c.listingReplaced ? kListing : "old listing") << c.keys;
+  }
+}
+
+TEST(BaspackWithoutTerminal, OnlyTheProgramIsAskedAboutWithoutListing) {
+  ScratchDir dir;
+  dir.Write("prog.txt", kListing);
+  dir.Write("prog.out", "old listing");
+  const Finished run = Baspack(dir, {"prog.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(dir.Read("prog.bas"), kProgram);
+  EXPECT_EQ(dir.Read("prog.out"), "old listing");
+}
+
+TEST(BaspackWithoutTerminal, OutputOverInputIsRefused) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string refused;
+  };
+  const Case cases[] = {
+      {{"prog.bas"}, "prog.bas"},        {{"./prog.bas"}, "prog.bas"},
+      {{"sub/../prog.bas"}, "prog.bas"}, {{"-o", "prog.out"}, "prog.out"},
+      {{"-o", "hard.txt"}, "hard.out"},  // a hard link to the input
+      {{"-o", "other/x.txt"}, "x.bas"},  // a symbolic link to the input
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    ::mkdir(dir.File("sub").c_str(), 0777);
+    ::mkdir(dir.File("other").c_str(), 0777);
+    dir.Write("prog.bas", kListing);
+    dir.Write("prog.out", kListing);
+    dir.Write("other/x.txt", kListing);
+    dir.Write("hard.txt", kListing);
+    ASSERT_EQ(::link(dir.File("hard.txt").c_str(), dir.File("hard.out").c_str()), 0);
+    ASSERT_EQ(::symlink("other/x.txt", dir.File("x.bas").c_str()), 0);
+    const Finished run = Baspack(dir, c.arguments, "yy");
+    EXPECT_EQ(run.status, 0) << c.refused;
+    EXPECT_EQ(run.standardError,
+              kBanner + "\aERROR: File `" + c.refused + "` is the input file itself!\r\n");
+    EXPECT_EQ(dir.Read("prog.bas"), kListing);
+    EXPECT_EQ(dir.Read("prog.out"), kListing);
+    EXPECT_EQ(dir.Read("other/x.txt"), kListing);
+  }
+}
+
+void ExpectStop(const Finished& run, int errorNumber) {
+  char number[4];
+  std::snprintf(number, sizeof number, "%03d", errorNumber);
+  EXPECT_EQ(run.status, errorNumber);
+  EXPECT_TRUE(std::regex_match(
+      run.standardOutput,
+      std::regex(std::string("Runtime error ") + number + " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
+      << run.standardOutput;
+}
+
+TEST(BaspackWithoutTerminal, FailedFileOperationsStop) {
+  ScratchDir dir;
+  dir.Write("prog.txt", kListing);
+  ::mkdir(dir.File("prog.bas").c_str(), 0777);
+  const Finished directory = Baspack(dir, {"prog.txt"});
+  ExpectStop(directory, 5);
+  EXPECT_EQ(directory.standardError.find("exists"), std::string::npos);  // no question
+
+  ::rmdir(dir.File("prog.bas").c_str());
+  ASSERT_EQ(::symlink("/dev/full", dir.File("prog.bas").c_str()), 0);
+  const Finished full = Baspack(dir, {"-o", "prog.txt"}, "y");
+  ExpectStop(full, 101);
+  EXPECT_EQ(dir.Read("prog.out"), kListing);  // written before the stop
+}
+
+TEST(BaspackWithoutTerminal, RefusedAccessStops) {
+  ScratchDir dir;
+  ::chmod(dir.path().c_str(), 0777);
+  dir.Write("prog.txt", kListing);
+  dir.Write("prog.bas", "read only");
+  ::chmod(dir.File("prog.txt").c_str(), 0644);
+  ::chmod(dir.File("prog.bas").c_str(), 0444);
+  if (::geteuid() != 0 && ::access(dir.File("prog.bas").c_str(), W_OK) == 0) {
+    GTEST_SKIP() << "this user may write read-only files";
+  }
+  const Finished run = RunWithoutTerminal(
+      {{BASPACK_PATH, "prog.txt"}, "y", dir.path(), /*asUnprivilegedUser=*/true});
+  ExpectStop(run, 5);
+  EXPECT_EQ(dir.Read("prog.bas"), "read only");
+}
+
+TEST(BaspackWithoutTerminal, BundledExampleConverts) {
+  ScratchDir dir;
+  const Finished run =
+      RunWithoutTerminal({{BASPACK_PATH, "-o", EXAMPLES_DIR "/example.txt"}, "", dir.path()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.standardError.find("ERROR"), std::string::npos);
+  EXPECT_EQ(dir.Read("example.bas").substr(0, 2), "\x01\x08");
+}
+
+}  // namespace

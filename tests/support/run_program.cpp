@@ -1,0 +1,186 @@
+#include "tests/support/run_program.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "tests/support/scratch_dir.h"
+
+namespace testing_support {
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+std::string Capture(const std::string& command) {
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) throw std::runtime_error("popen failed");
+  std::string output;
+  char chunk[4096];
+  size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) output.append(chunk, got);
+  ::pclose(pipe);
+  return output;
+}
+
+bool FileExists(const std::string& path) {
+  return ::access(path.c_str(), F_OK) == 0;
+}
+
+void Pause() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+}  // namespace
+
+std::string ShellQuoted(std::string_view text) {
+  std::string quoted = "'";
+  for (const char c : text) {
+    if (c == '\'') {
+      quoted += "'\\''";
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + "'";
+}
+
+Finished RunWithoutTerminal(const NoTerminalRun& run) {
+  ScratchDir streams;
+  streams.Write("in", run.keys);
+  const std::string in = streams.File("in");
+  const std::string out = streams.File("out");
+  const std::string err = streams.File("err");
+  const bool dropPrivileges = run.asUnprivilegedUser && ::geteuid() == 0;
+
+  std::vector<char*> argv;
+  for (const std::string& argument : run.arguments)
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setsid();
+    const int inFd = ::open(in.c_str(), O_RDONLY);
+    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    ::dup2(inFd, 0);
+    ::dup2(outFd, 1);
+    ::dup2(errFd, 2);
+    if (::chdir(run.directory.c_str()) != 0) ::_exit(126);
+    if (dropPrivileges && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(126);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  Finished finished;
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  finished.standardOutput = ReadFile(out);
+  finished.standardError = ReadFile(err);
+  return finished;
+}
+
+TmuxPane::TmuxPane(const std::string& directory, const std::string& command, int linesBefore)
+    : directory_(directory) {
+  static std::atomic<int> counter{0};
+  socket_ = "c64test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  std::ostringstream script;
+  script << "trap true INT\n"
+         << "printf '\\033[H\\033[2J'\n"
+         << "i=0; while [ $i -lt " << linesBefore << " ]; do i=$((i+1)); echo \"line $i\"; done\n"
+         << "stty -g > .mode-before\n"
+         << command << "\n"
+         << "echo $? > .status-new; stty -g > .mode-after; mv .status-new .status\n"
+         << "exec sleep 600\n";
+  WriteFile(directory_ + "/.pane.sh", script.str());
+  Tmux("new-session -d -x 80 -y 25 -c " + ShellQuoted(directory_) + " " +
+       ShellQuoted("sh " + ShellQuoted(directory_ + "/.pane.sh")));
+}
+
+TmuxPane::~TmuxPane() {
+  Tmux("kill-server");
+}
+
+std::string TmuxPane::Tmux(const std::string& arguments) const {
+  return Capture("TERM=xterm tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>/dev/null");
+}
+
+std::vector<std::string> TmuxPane::Screen() const {
+  std::vector<std::string> rows;
+  std::istringstream lines(Tmux("capture-pane -p"));
+  for (std::string line; std::getline(lines, line);) rows.push_back(line);
+  rows.resize(25);
+  return rows;
+}
+
+std::string TmuxPane::Row(int row) const {
+  return Screen().at(static_cast<size_t>(row - 1));
+}
+
+std::pair<int, int> TmuxPane::Cursor() const {
+  int column = -1;
+  int row = -1;
+  std::istringstream(Tmux("display -p '#{cursor_x} #{cursor_y}'")) >> column >> row;
+  return {column + 1, row + 1};
+}
+
+void TmuxPane::Type(std::string_view literal) const {
+  Tmux("send-keys -l " + ShellQuoted(literal));
+}
+
+void TmuxPane::Press(std::string_view keyName) const {
+  Tmux("send-keys " + std::string(keyName));
+}
+
+bool TmuxPane::WaitForText(std::string_view text, double seconds) const {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+  while (std::chrono::steady_clock::now() < deadline) {
+    for (const std::string& row : Screen()) {
+      if (row.find(text) != std::string::npos) return true;
+    }
+    Pause();
+  }
+  return false;
+}
+
+std::optional<int> TmuxPane::WaitForExit(double seconds) const {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+  const std::string status = directory_ + "/.status";
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (FileExists(status)) {
+      // Give tmux a moment to draw the last bytes the program wrote.
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      return std::stoi(ReadFile(status));
+    }
+    Pause();
+  }
+  return std::nullopt;
+}
+
+std::string TmuxPane::ModeBefore() const {
+  return ReadFile(directory_ + "/.mode-before");
+}
+std::string TmuxPane::ModeAfter() const {
+  return ReadFile(directory_ + "/.mode-after");
+}
+
+}  // namespace testing_support

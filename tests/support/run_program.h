@@ -1,0 +1,60 @@
+// Running the built programs as a user would: without a terminal (a new
+// session, keys piped on standard input) or inside a private tmux server.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace testing_support {
+
+struct Finished {
+  int status = -1;  // exit status, or 128 + signal number
+  std::string standardOutput;
+  std::string standardError;
+};
+
+struct NoTerminalRun {
+  std::vector<std::string> arguments;  // the program first
+  std::string keys;                    // standard input
+  std::string directory;               // working directory
+  bool asUnprivilegedUser = false;     // run as nobody (when started as root)
+};
+
+// Starts the program in a session of its own, so that it has no controlling
+// terminal, and waits for it (at most 30 seconds).
+Finished RunWithoutTerminal(const NoTerminalRun& run);
+
+// Quotes a text for the shell.
+std::string ShellQuoted(std::string_view text);
+
+// A detached 80 x 25 tmux pane on a private server. The pane clears the
+// screen, prints `linesBefore` lines to place the cursor, notes the terminal's
+// mode, runs the command, and then notes the exit status and the mode again.
+class TmuxPane {
+ public:
+  TmuxPane(const std::string& directory, const std::string& command, int linesBefore = 0);
+  ~TmuxPane();
+  TmuxPane(const TmuxPane&) = delete;
+  TmuxPane& operator=(const TmuxPane&) = delete;
+
+  std::vector<std::string> Screen() const;  // 25 rows, trailing spaces dropped
+  std::string Row(int row) const;           // counted from 1
+  std::pair<int, int> Cursor() const;       // column and row, counted from 1
+  void Type(std::string_view literal) const;
+  void Press(std::string_view keyName) const;
+  bool WaitForText(std::string_view text, double seconds = 5) const;
+  std::optional<int> WaitForExit(double seconds = 5) const;
+  std::string ModeBefore() const;
+  std::string ModeAfter() const;
+
+ private:
+  std::string Tmux(const std::string& arguments) const;
+
+  std::string directory_;
+  std::string socket_;
+};
+
+}  // namespace testing_support
