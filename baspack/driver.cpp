@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "baspack/program_file.h"
+#include "baspack/tokenizer.h"
+#include "common/keyword_table.h"
 #include "common/names_numbers.h"
 #include "common/stop.h"
 #include "common/terminal_codes.h"
@@ -74,7 +76,8 @@ SplitText SplitAtFirstSpace(std::string_view text, SpaceMode mode) {
 std::string ConvertSourceLine(std::string_view sourceLine) {
   const auto [left, body] = SplitAtFirstSpace(sourceLine, SpaceMode::KeepSpace);
   std::string converted(body);
-  // The body goes to the program as typed until keywords are tokenized here.
+  TokenizeBody(converted);
+  c64::MapLettersToProgram(converted);
   std::string line(left);
   line += converted;
   return line;

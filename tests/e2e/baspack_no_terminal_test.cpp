@@ -23,9 +23,13 @@ const std::string kUsage =
     "Creates a c64 file <FileName>.bas plus an additional <FileName>.out if -o\r\n"
     "specified\r\n";
 const std::string kListing = "10 print \"hi\"\r\n20 goto 10\r\n";
-// Until keywords are tokenized the bodies go to the program as typed.
-const std::string kProgram = std::string("\x01\x08\x10\x08\x0a\x00print \"hi\"\x00", 17) +
-                             std::string("\x1c\x08\x14\x00goto 10\x00\x00\x00", 14);
+// The tokenized program: codes for print and goto, letters in the C64 set.
+const std::string kProgram(
+    "\x01\x08\x0b\x08\x0a\x00\x99\x22\x48\x49\x22\x00\x13\x08\x14\x00\x89\x31\x30\x00\x00\x00", 22);
+// NAME.out holds the accepted lines as converted: the same bytes as the bodies.
+const std::string kConverted =
+    "10 \x99\"HI\"\r\n20 \x89"
+    "10\r\n";
 
 Finished Baspack(const ScratchDir& dir, std::vector<std::string> arguments,
                  const std::string& keys = "") {
@@ -84,7 +88,7 @@ TEST(BaspackWithoutTerminal, ConvertsWithListingAndProgress) {
                                    "\aERROR: invalid line or line number out of range #1\r\n"
                                    "converting file: 100%\r\n");
   EXPECT_EQ(dir.Read("prog.bas"), kProgram);
-  EXPECT_EQ(dir.Read("prog.out"), kListing);
+  EXPECT_EQ(dir.Read("prog.out"), kConverted);
   EXPECT_FALSE(dir.Exists("src/prog.bas"));
 }
 
@@ -123,7 +127,7 @@ TEST(BaspackWithoutTerminal, QuestionsTakeOnlyLowerCaseY) {
     EXPECT_EQ(run.standardError.rfind(kBanner + Question("prog.out") + Question("prog.bas"), 0), 0u)
         << c.keys;
     EXPECT_EQ(dir.Read("prog.bas"), c.programReplaced ? kProgram : "old program") << c.keys;
-    EXPECT_EQ(dir.Read("prog.out"), c.listingReplaced ? kListing : "old listing") << c.keys;
+    EXPECT_EQ(dir.Read("prog.out"), c.listingReplaced ? kConverted : "old listing") << c.keys;
   }
 }
 
@@ -190,7 +194,7 @@ TEST(BaspackWithoutTerminal, FailedFileOperationsStop) {
   ASSERT_EQ(::symlink("/dev/full", dir.File("prog.bas").c_str()), 0);
   const Finished full = Baspack(dir, {"-o", "prog.txt"}, "y");
   ExpectStop(full, 101);
-  EXPECT_EQ(dir.Read("prog.out"), kListing);  // written before the stop
+  EXPECT_EQ(dir.Read("prog.out"), kConverted);  // written before the stop
 }
 
 TEST(BaspackWithoutTerminal, RefusedAccessStops) {

@@ -1,0 +1,22 @@
+#include "common/keyword_table.h"
+
+namespace c64 {
+
+namespace {
+
+// Every code in order, and no stray marker: checked when the table is built.
+constexpr bool TableIsInCodeOrder() {
+  for (size_t i = 0; i < kKeywordTable.size(); ++i) {
+    if (kKeywordTable[i].code != kFirstKeywordCode + i) return false;
+  }
+  return kKeywordTable.back().code == 0xCC;
+}
+static_assert(TableIsInCodeOrder());
+
+}  // namespace
+
+void MapLettersToProgram(std::string& text) {
+  for (char& c : text) c = static_cast<char>(MapLetterToProgram(static_cast<uint8_t>(c)));
+}
+
+}  // namespace c64
