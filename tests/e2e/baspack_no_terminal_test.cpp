@@ -213,6 +213,18 @@ TEST(BaspackWithoutTerminal, RefusedAccessStops) {
   EXPECT_EQ(dir.Read("prog.bas"), "read only");
 }
 
+// Every keyword and every abbreviation, strings, remarks and DATA items,
+// against a program file derived by hand.
+TEST(BaspackWithoutTerminal, EveryKeywordConvertsToTheHandMadeProgram) {
+  ScratchDir dir;
+  const Finished run =
+      RunWithoutTerminal({{BASPACK_PATH, FIXTURES_DIR "/keywords.txt"}, "", dir.path()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.standardError.find("\aERROR: invalid line or line number out of range #1\r\n"),
+            std::string::npos);
+  EXPECT_EQ(dir.Read("keywords.bas"), testing_support::ReadFile(FIXTURES_DIR "/keywords.bas"));
+}
+
 TEST(BaspackWithoutTerminal, BundledExampleConverts) {
   ScratchDir dir;
   const Finished run =
