@@ -73,21 +73,22 @@ SplitText SplitAtFirstSpace(std::string_view text, SpaceMode mode) {
   return {text.substr(0, leftLength), text.substr(space + 1)};
 }
 
-std::string ConvertSourceLine(std::string_view sourceLine) {
-  const auto [left, body] = SplitAtFirstSpace(sourceLine, SpaceMode::KeepSpace);
-  std::string converted(body);
-  TokenizeBody(converted);
-  c64::MapLettersToProgram(converted);
-  std::string line(left);
-  line += converted;
-  return line;
+void ConvertSourceLine(std::string_view sourceLine, std::string& line) {
+  thread_local std::string body;
+  const auto [left, typedBody] = SplitAtFirstSpace(sourceLine, SpaceMode::KeepSpace);
+  body.assign(typedBody);
+  TokenizeBody(body);
+  c64::MapLettersToProgram(body);
+  line.assign(left);
+  line += body;
 }
 
 bool ReadSourceLine(c64::InputFile& input, std::string& line, uint64_t& bytesConsumed) {
+  thread_local std::string source;
   if (input.AtTextEnd()) return false;
-  const c64::TextLine source = input.ReadLine();
-  bytesConsumed += source.text.size() + source.lineEndLength;
-  line = ConvertSourceLine(source.text);
+  const uint8_t lineEndLength = input.ReadLine(source);
+  bytesConsumed += source.size() + lineEndLength;
+  ConvertSourceLine(source, line);
   return true;
 }
 

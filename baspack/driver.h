@@ -23,9 +23,9 @@ struct SplitText {
 // KeepSpace), right what follows it. Without a space left is empty.
 SplitText SplitAtFirstSpace(std::string_view text, SpaceMode mode);
 
-// One source line as NAME.bas and NAME.out receive it: the number text as typed
-// and its space, then the body in program form.
-std::string ConvertSourceLine(std::string_view sourceLine);
+// One source line as NAME.bas and NAME.out receive it, into `line`: the
+// number text as typed and its space, then the body in program form.
+void ConvertSourceLine(std::string_view sourceLine, std::string& line);
 
 // Reads and converts the next line; false at the end of the input. Adds the
 // bytes taken from the input (the line and its line end) to bytesConsumed.

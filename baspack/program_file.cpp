@@ -58,7 +58,8 @@ void StartProgramFile(c64::OutputFile& file, const std::string& name, WriterStat
 
 LineOutcome WriteProgramLine(std::string_view line, c64::OutputFile& file, WriterState& state,
                              c64::Console& console) {
-  std::string bytes;
+  thread_local std::string bytes;
+  bytes.clear();
   const LineOutcome outcome = EncodeProgramLine(line, state, bytes);
   if (outcome == LineOutcome::Accepted) file.Write(bytes);
   if (outcome == LineOutcome::Invalid) {

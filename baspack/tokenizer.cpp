@@ -1,8 +1,12 @@
 #include "baspack/tokenizer.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "baspack/search_replace.h"
 #include "common/keyword_table.h"
@@ -11,58 +15,122 @@ namespace baspack {
 
 namespace {
 
-// A 64-bit summary of which bytes a text holds: each lower-case and each
-// upper-case letter has a bit of its own, other bytes share the rest. A
-// pattern can only occur in a piece whose summary covers the pattern's.
-constexpr uint64_t ByteBit(uint8_t byte) {
-  if (byte >= 'a' && byte <= 'z') return uint64_t{1} << (byte - 'a');
-  if (byte >= 'A' && byte <= 'Z') return uint64_t{1} << (26 + byte - 'A');
-  return uint64_t{1} << (52 + byte % 12);
-}
+// The space of 0xCC is no keyword: it stands for deleting every space once
+// all keywords and abbreviations are replaced.
+constexpr uint8_t kDeleteSpaces = 0xCC;
 
-constexpr uint64_t Summary(std::string_view text) {
-  uint64_t bits = 0;
-  for (const char c : text) bits |= ByteBit(static_cast<uint8_t>(c));
-  return bits;
-}
-
-// One replacement of the keyword pass, with what can be worked out beforehand.
 struct TokenPattern {
   std::string_view text;
   uint8_t code;
-  uint64_t summary;
-  SkipTable table;
 };
 
 constexpr size_t CountPatterns() {
   size_t count = 0;
   for (const c64::Keyword& entry : c64::kKeywordTable) {
+    if (entry.code == kDeleteSpaces) continue;
     count += entry.abbreviation == c64::kNoAbbreviation ? size_t{1} : size_t{2};
   }
   return count;
 }
 
-// The keyword table in the order the pass works through it: for each code its
-// keyword, then its abbreviation.
-constexpr auto BuildTokenPatterns() {
+// The order of the keyword pass: for each code its keyword, then its
+// abbreviation.
+constexpr auto kTokenPatterns = [] {
   std::array<TokenPattern, CountPatterns()> patterns{};
   size_t i = 0;
   for (const c64::Keyword& entry : c64::kKeywordTable) {
-    patterns[i++] = {entry.keyword, entry.code, Summary(entry.keyword),
-                     BuildSkipTable(entry.keyword)};
-    if (entry.abbreviation != c64::kNoAbbreviation) {
-      patterns[i++] = {entry.abbreviation, entry.code, Summary(entry.abbreviation),
-                       BuildSkipTable(entry.abbreviation)};
-    }
+    if (entry.code == kDeleteSpaces) continue;
+    patterns[i++] = {entry.keyword, entry.code};
+    if (entry.abbreviation != c64::kNoAbbreviation)
+      patterns[i++] = {entry.abbreviation, entry.code};
   }
   return patterns;
+}();
+static_assert(kTokenPatterns.size() == 130);
+
+// Patterns are at most 8 bytes, so each is compared with the text in one go:
+// its bytes packed into a word, and a mask over as many bytes as it has.
+struct PackedPattern {
+  uint64_t bytes = 0;
+  uint64_t mask = 0;
+};
+
+constexpr auto kPackedPatterns = [] {
+  std::array<PackedPattern, kTokenPatterns.size()> packed{};
+  for (size_t i = 0; i < kTokenPatterns.size(); ++i) {
+    const std::string_view text = kTokenPatterns[i].text;
+    for (size_t k = 0; k < text.size(); ++k) {
+      // Byte k of the text is byte k of the word as memory holds it.
+      const size_t shift = std::endian::native == std::endian::little ? 8 * k : 56 - 8 * k;
+      packed[i].bytes |= uint64_t{static_cast<uint8_t>(text[k])} << shift;
+      packed[i].mask |= uint64_t{0xFF} << shift;
+    }
+  }
+  return packed;
+}();
+static_assert(std::all_of(kTokenPatterns.begin(), kTokenPatterns.end(),
+                          [](const TokenPattern& p) { return p.text.size() <= 8; }));
+
+// Candidates by the first two bytes, folded into 12 bits; a candidate is then
+// compared whole. Patterns of one byte are found by that byte alone.
+constexpr uint16_t PairSlot(uint8_t first, uint8_t second) {
+  return static_cast<uint16_t>((first & 0x3F) << 6 | (second & 0x3F));
 }
 
-constexpr auto kTokenPatterns = BuildTokenPatterns();
-static_assert(kTokenPatterns.size() == 131);
+constexpr size_t kMostPatternsPerSlot = 8;
+struct Candidates {
+  uint8_t count = 0;
+  std::array<uint8_t, kMostPatternsPerSlot> patterns{};
+};
 
-// The space entry (0xCC) deletes; every other entry puts its code in place.
-constexpr uint8_t kDeleteSpaces = 0xCC;
+struct CandidateTables {
+  std::array<uint8_t, 4096> slotList{};  // 0: none, else a list number plus 1
+  std::array<Candidates, kTokenPatterns.size()> lists{};
+  std::array<uint8_t, 256> singleBytePattern{};  // a pattern number plus 1, or 0
+};
+
+constexpr CandidateTables BuildCandidateTables() {
+  CandidateTables tables{};
+  size_t listCount = 0;
+  for (size_t i = 0; i < kTokenPatterns.size(); ++i) {
+    const std::string_view text = kTokenPatterns[i].text;
+    if (text.size() == 1) {
+      tables.singleBytePattern[static_cast<uint8_t>(text[0])] = static_cast<uint8_t>(i + 1);
+      continue;
+    }
+    uint8_t& slot =
+        tables.slotList[PairSlot(static_cast<uint8_t>(text[0]), static_cast<uint8_t>(text[1]))];
+    if (slot == 0) slot = static_cast<uint8_t>(++listCount);
+    Candidates& list = tables.lists[slot - 1u];
+    list.patterns[list.count++] = static_cast<uint8_t>(i);  // overflow fails the build
+  }
+  return tables;
+}
+
+constexpr CandidateTables kCandidates = BuildCandidateTables();
+
+// Up to 8 bytes of the piece from `at`, zero beyond its end. No pattern holds
+// a zero byte, so a pattern never matches the padding.
+uint64_t BytesAt(std::string_view piece, size_t at) {
+  uint64_t word = 0;
+  std::memcpy(&word, piece.data() + at, std::min<size_t>(8, piece.size() - at));
+  return word;
+}
+
+// A pattern's place in the pass and where it occurs in the original piece.
+struct Occurrence {
+  uint8_t pattern;
+  uint32_t at;
+};
+
+// What the pass did to a byte of the original piece: 0 nothing, a code at the
+// first byte of a replaced text, kInsideReplacement at its other bytes.
+constexpr uint8_t kInsideReplacement = 1;
+
+constexpr std::string_view kRemark = "rem";
+constexpr std::string_view kData = "data";
+constexpr SkipTable kRemarkTable = BuildSkipTable(kRemark);
+constexpr SkipTable kDataTable = BuildSkipTable(kData);
 
 size_t Find(char c, std::string_view text) {
   const size_t at = text.find(c);
@@ -71,24 +139,89 @@ size_t Find(char c, std::string_view text) {
 
 }  // namespace
 
+// The pass means: for each pattern in order, ReplaceAll of it by its code over
+// the whole piece, then ReplaceAll of the space by nothing. Doing that
+// literally reads the piece 131 times; this reads it once. A replacement puts a
+// code of 0x80 or above in place of its text and no pattern holds such a byte,
+// so every occurrence the pass can meet is an occurrence in the original piece
+// lying wholly in text that no earlier replacement took. Taking, pattern by
+// pattern in the pass's order, the original occurrences from left to right
+// that touch no byte taken so far gives exactly the occurrences the successive
+// replacements replace (an occurrence overlapping the one of its own pattern
+// taken just before touches that one's bytes). Spaces, whose deletion joins
+// text, go last.
 void ReplaceKeywords(std::string& piece) {
-  const uint64_t present = Summary(piece);
-  for (const TokenPattern& pattern : kTokenPatterns) {
-    if ((pattern.summary & ~present) != 0) continue;  // a byte of it is missing
-    const char code = static_cast<char>(pattern.code);
-    const std::string_view replacement =
-        pattern.code == kDeleteSpaces ? std::string_view() : std::string_view(&code, 1);
-    ReplaceAll(pattern.text, replacement, piece, pattern.table);
+  thread_local std::vector<Occurrence> occurrences;
+  thread_local std::vector<uint8_t> taken;
+  occurrences.clear();
+  for (size_t at = 0; at < piece.size(); ++at) {
+    const auto first = static_cast<uint8_t>(piece[at]);
+    if (const uint8_t single = kCandidates.singleBytePattern[first]; single != 0) {
+      occurrences.push_back({static_cast<uint8_t>(single - 1), static_cast<uint32_t>(at)});
+    }
+    if (at + 1 == piece.size()) break;
+    const uint8_t list = kCandidates.slotList[PairSlot(first, static_cast<uint8_t>(piece[at + 1]))];
+    if (list == 0) continue;
+    const uint64_t text = BytesAt(piece, at);
+    const Candidates& candidates = kCandidates.lists[list - 1u];
+    for (size_t k = 0; k < candidates.count; ++k) {
+      const PackedPattern& pattern = kPackedPatterns[candidates.patterns[k]];
+      if ((text & pattern.mask) == pattern.bytes) {
+        occurrences.push_back({candidates.patterns[k], static_cast<uint32_t>(at)});
+      }
+    }
   }
+  if (occurrences.empty()) {
+    std::erase(piece, ' ');
+    return;
+  }
+  // Into the pass's order, keeping positions ascending within each pattern. A
+  // line holds few occurrences, for which inserting beats a general sort.
+  const auto inPassOrder = [](const Occurrence& a, const Occurrence& b) {
+    return a.pattern < b.pattern;
+  };
+  constexpr size_t kFewOccurrences = 48;
+  if (occurrences.size() <= kFewOccurrences) {
+    for (size_t i = 1; i < occurrences.size(); ++i) {
+      const Occurrence moving = occurrences[i];
+      size_t j = i;
+      for (; j > 0 && inPassOrder(moving, occurrences[j - 1]); --j)
+        occurrences[j] = occurrences[j - 1];
+      occurrences[j] = moving;
+    }
+  } else {
+    std::stable_sort(occurrences.begin(), occurrences.end(), inPassOrder);
+  }
+
+  taken.assign(piece.size(), 0);
+  for (const Occurrence& occurrence : occurrences) {
+    const TokenPattern& pattern = kTokenPatterns[occurrence.pattern];
+    const auto first = taken.begin() + occurrence.at;
+    const auto last = first + static_cast<std::ptrdiff_t>(pattern.text.size());
+    if (std::any_of(first, last, [](uint8_t b) { return b != 0; })) continue;
+    *first = pattern.code;
+    std::fill(first + 1, last, kInsideReplacement);
+  }
+
+  size_t write = 0;
+  for (size_t read = 0; read < piece.size(); ++read) {
+    if (taken[read] == kInsideReplacement) continue;
+    if (taken[read] != 0) {
+      piece[write++] = static_cast<char>(taken[read]);
+    } else if (piece[read] != ' ') {
+      piece[write++] = piece[read];
+    }
+  }
+  piece.resize(write);
 }
 
 void TokenizeBody(std::string& body) {
   // Works through the pieces in a loop: a body may hold any number of strings
   // and DATA statements.
-  std::string result;
-  result.reserve(body.size());
+  thread_local std::string result;
+  thread_local std::string head;
+  result.clear();
   std::string_view rest = body;
-  std::string head;
   const auto tokenize = [&](std::string_view piece) {
     head.assign(piece);
     ReplaceKeywords(head);
@@ -97,8 +230,8 @@ void TokenizeBody(std::string& body) {
   while (!rest.empty()) {
     const size_t quote = Find('"', rest);
     const std::string_view beforeString = quote > 0 ? rest.substr(0, quote) : rest;
-    const size_t remark = FindFirst("rem", beforeString);
-    const size_t data = FindFirst("data", beforeString);
+    const size_t remark = SkipSearch(kRemark, beforeString, kRemarkTable);
+    const size_t data = SkipSearch(kData, beforeString, kDataTable);
 
     if (remark > 0 && (data == 0 || remark < data)) {
       // Everything after the letters rem belongs to the remark.
@@ -132,7 +265,7 @@ void TokenizeBody(std::string& body) {
     result += after.substr(0, closing);
     rest = after.substr(closing);
   }
-  body = std::move(result);
+  body.swap(result);
 }
 
 }  // namespace baspack

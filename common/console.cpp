@@ -215,18 +215,18 @@ void Console::PlaceCursor(uint8_t column, uint8_t row) {
 
 void Console::ShowProgress(uint8_t row, int32_t percent) {
   CheckBreak();
-  std::string figure = "converting file: " + NumberToText(percent) + "%";
-  const bool sameFigure = figure == lastProgress_;
+  const bool sameFigure = percent == lastProgress_;
   if (model_) {
     if (sameFigure && !wroteSinceProgress_ && model_->InWindow(1, row)) return;
     model_->Place(1, row, pending_);
   } else if (sameFigure) {
     return;
   }
-  Append(figure);
-  Append("\r\n");
+  Append("converting file: ");
+  Append(NumberToText(percent));
+  Append("%\r\n");
   Flush();
-  lastProgress_ = std::move(figure);
+  lastProgress_ = percent;
   wroteSinceProgress_ = false;
 }
 

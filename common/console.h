@@ -66,7 +66,7 @@ class Console {
   std::string pending_;
   std::deque<uint8_t> typedAhead_;
   std::optional<uint8_t> scanCodeDue_;
-  std::string lastProgress_;
+  std::optional<int32_t> lastProgress_;
   bool wroteSinceProgress_ = true;
 };
 

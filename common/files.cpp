@@ -97,31 +97,30 @@ bool InputFile::AtTextEnd(const std::source_location& where) {
   return !HasByte(where) || buffer_[next_] == kCtrlZ;
 }
 
-TextLine InputFile::ReadLine(const std::source_location& where) {
-  TextLine line;
+uint8_t InputFile::ReadLine(std::string& text, const std::source_location& where) {
+  text.clear();
   while (HasByte(where)) {
     const uint8_t* begin = buffer_.data() + next_;
     const uint8_t* stop =
         std::find_if(begin, static_cast<const uint8_t*>(buffer_.data() + end_),
                      [](uint8_t b) { return b == kCr || b == kLf || b == kCtrlZ; });
-    line.text.append(reinterpret_cast<const char*>(begin), static_cast<size_t>(stop - begin));
     const size_t taken = static_cast<size_t>(stop - begin);
+    text.append(reinterpret_cast<const char*>(begin), taken);
     next_ += taken;
     position_ += taken;
     if (next_ == end_) continue;  // the line goes on in the next buffer
     const uint8_t ending = buffer_[next_];
-    if (ending == kCtrlZ) return line;
+    if (ending == kCtrlZ) return 0;
     ++next_;
     ++position_;
-    line.lineEndLength = 1;
     if (ending == kCr && HasByte(where) && buffer_[next_] == kLf) {
       ++next_;
       ++position_;
-      line.lineEndLength = 2;
+      return 2;
     }
-    return line;
+    return 1;
   }
-  return line;
+  return 0;
 }
 
 uint8_t InputFile::ReadByte(const std::source_location& where) {

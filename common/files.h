@@ -16,12 +16,6 @@ namespace c64 {
 inline constexpr uint8_t kCtrlZ = 0x1A;
 inline constexpr std::string_view kLineEnd = "\r\n";
 
-// One text line as read, without its line end.
-struct TextLine {
-  std::string text;
-  uint8_t lineEndLength = 0;  // 0 (end of file), 1 (CR or LF) or 2 (CR LF)
-};
-
 class InputFile {
  public:
   InputFile();
@@ -40,9 +34,11 @@ class InputFile {
 
   // True when no byte is left or the next byte is Ctrl-Z, which ends a text file.
   bool AtTextEnd(const std::source_location& where = std::source_location::current());
-  // Reads one whole line of any length. A line ends at CR LF, CR or LF; Ctrl-Z
-  // ends the file and is never taken.
-  TextLine ReadLine(const std::source_location& where = std::source_location::current());
+  // Reads one whole line of any length into `text`, without its line end, and
+  // returns the length of the line end: 2 for CR LF, 1 for CR or LF, 0 at the
+  // end of the file. Ctrl-Z ends the file and is never taken.
+  uint8_t ReadLine(std::string& text,
+                   const std::source_location& where = std::source_location::current());
   // Reading past the end is the stop with 100.
   uint8_t ReadByte(const std::source_location& where = std::source_location::current());
 

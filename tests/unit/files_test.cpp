@@ -27,9 +27,9 @@ ReadResult ReadAllLines(const std::string& bytes) {
   EXPECT_EQ(input.TrialOpen(dir.File("in.txt")), 0);
   ReadResult result;
   while (!input.AtTextEnd()) {
-    const TextLine line = input.ReadLine();
-    result.lines.push_back(line.text);
-    result.lineEnds.push_back(line.lineEndLength);
+    std::string line;
+    result.lineEnds.push_back(input.ReadLine(line));
+    result.lines.push_back(line);
   }
   return result;
 }

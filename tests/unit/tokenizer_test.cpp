@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "baspack/search_replace.h"
 #include "common/keyword_table.h"
 
 namespace baspack {
@@ -136,6 +137,33 @@ TEST(TokenizeBody, ManyStringsAndDataStatementsInOneBody) {
     expected += "\x83 1:\x99\"x\":";
   }
   EXPECT_EQ(Tokenized(huge), expected);
+}
+
+// The keyword pass as its meaning reads: every keyword, then its
+// abbreviation, replaced over the whole piece in ascending order of code, and
+// the spaces deleted last.
+std::string LiteralKeywordPass(std::string piece) {
+  for (const c64::Keyword& entry : c64::kKeywordTable) {
+    const std::string code(1, static_cast<char>(entry.code));
+    ReplaceAll(entry.keyword, entry.code == 0xCC ? "" : code, piece);
+    if (entry.abbreviation != c64::kNoAbbreviation) ReplaceAll(entry.abbreviation, code, piece);
+  }
+  return piece;
+}
+
+TEST(ReplaceKeywords, AgreesWithTheLiteralPassOnRandomPieces) {
+  std::mt19937 random(64);
+  // Letters and marks the keywords are made of, so that they overlap often.
+  const std::string_view alphabet = "aeinoprstdgmlcfuvxOENTSRAIF#$(?*=<> 1";
+  std::uniform_int_distribution<size_t> length(0, 80);
+  std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+  for (int round = 0; round < 50000; ++round) {
+    std::string piece(length(random), ' ');
+    for (char& c : piece) c = alphabet[pick(random)];
+    std::string fast = piece;
+    ReplaceKeywords(fast);
+    ASSERT_EQ(fast, LiteralKeywordPass(piece)) << piece;
+  }
 }
 
 TEST(TokenizeBody, NeverGrowsOnRandomBodies) {

@@ -1,0 +1,43 @@
+// Throughput of the line tokenizer and of the whole per-line conversion.
+#include <benchmark/benchmark.h>
+
+#include "baspack/driver.h"
+#include "baspack/tokenizer.h"
+#include "bench/listing.h"
+
+namespace {
+
+void TokenizeRealisticBodies(benchmark::State& state) {
+  const std::vector<std::string> bodies = bench::RealisticBodies();
+  std::string body;
+  for (auto _ : state) {
+    for (const std::string& line : bodies) {
+      body = line;
+      baspack::TokenizeBody(body);
+      benchmark::DoNotOptimize(body.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(bodies.size()));
+  state.SetLabel("items are lines");
+}
+BENCHMARK(TokenizeRealisticBodies);
+
+void ConvertRealisticSourceLines(benchmark::State& state) {
+  const std::vector<std::string> bodies = bench::RealisticBodies();
+  std::vector<std::string> lines;
+  for (const std::string& body : bodies) lines.push_back("100 " + body);
+  std::string converted;
+  for (auto _ : state) {
+    for (const std::string& line : lines) {
+      baspack::ConvertSourceLine(line, converted);
+      benchmark::DoNotOptimize(converted.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
+  state.SetLabel("items are lines");
+}
+BENCHMARK(ConvertRealisticSourceLines);
+
+}  // namespace
+
+BENCHMARK_MAIN();
