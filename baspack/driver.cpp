@@ -1,16 +1,12 @@
 #include "baspack/driver.h"
 
-#include <unistd.h>
-
-#include <span>
 #include <vector>
 
 #include "baspack/program_file.h"
 #include "baspack/tokenizer.h"
+#include "common/dialogue.h"
 #include "common/keyword_table.h"
 #include "common/names_numbers.h"
-#include "common/stop.h"
-#include "common/terminal_codes.h"
 
 namespace baspack {
 
@@ -26,43 +22,6 @@ constexpr std::string_view kUsage[] = {
     "Creates a c64 file <FileName>.bas plus an additional <FileName>.out if -o",
     "specified",
 };
-
-constexpr char kYes = 'y';
-
-void WriteLines(c64::Console& console, std::span<const std::string_view> lines) {
-  for (const std::string_view line : lines) {
-    console.Write(line);
-    console.WriteLineEnd();
-  }
-}
-
-void WriteError(c64::Console& console, std::string_view before, std::string_view name,
-                std::string_view after) {
-  console.WriteChar(c64::kBell);
-  console.Write(before);
-  console.Write(name);
-  console.Write(after);
-  console.WriteLineEnd();
-}
-
-// Replacing an output that is the input itself would empty the listing before
-// it has been read.
-bool RefuseOutputOverInput(const c64::InputFile& input, const std::string& outputName,
-                           c64::Console& console) {
-  if (!input.IsSameFile(outputName)) return false;
-  WriteError(console, "ERROR: File `", outputName, "` is the input file itself!");
-  return true;
-}
-
-// Asks before an existing output is replaced; only a lower-case y says yes.
-bool MayWrite(const std::string& outputName, c64::Console& console) {
-  if (!c64::OutputExists(outputName)) return true;
-  console.Write("File `");
-  console.Write(outputName);
-  console.Write("` exists. Shall it be overwritten (y/n)?");
-  console.WriteLineEnd();
-  return console.ReadKey() == kYes;
-}
 
 }  // namespace
 
@@ -99,10 +58,10 @@ void ConvertListing(c64::InputFile& input, const std::string& baseName, bool wit
   const std::string listingName = baseName + ".out";
   const std::string programName = baseName + ".bas";
 
-  if (withListing && RefuseOutputOverInput(input, listingName, console)) return;
-  if (RefuseOutputOverInput(input, programName, console)) return;
-  const bool writeListing = withListing && MayWrite(listingName, console);
-  if (!MayWrite(programName, console)) return;
+  if (withListing && c64::RefuseOutputOverInput(input, listingName, console)) return;
+  if (c64::RefuseOutputOverInput(input, programName, console)) return;
+  const bool writeListing = withListing && c64::MayReplace(listingName, console);
+  if (!c64::MayReplace(programName, console)) return;
 
   WriterState state;
   const auto progressRow = static_cast<uint8_t>(console.CursorRow() - 2);
@@ -129,32 +88,22 @@ void ConvertListing(c64::InputFile& input, const std::string& baseName, bool wit
 }
 
 int Run(int argc, const char* const* argv) {
-  c64::Console console;
-  try {
-    WriteLines(console, kBanner);
-    const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  return c64::RunWithConsole([&](c64::Console& console) {
+    c64::WriteLines(console, kBanner);
     const bool withListing = args.size() == 2 && args[0] == "-o";
     if (!(withListing || (args.size() == 1 && args[0] != "-o"))) {
-      WriteLines(console, kUsage);
-      return 0;
+      c64::WriteLines(console, kUsage);
+      return;
     }
     const std::string inputName(args.back());
     c64::InputFile input;
     if (input.TrialOpen(inputName) != 0) {
-      WriteError(console, "ERROR: File `", inputName, "` not in current directory!");
-      return 0;
+      c64::WriteFileError(console, inputName, "` not in current directory!");
+      return;
     }
     ConvertListing(input, c64::SplitFileName(inputName).name, withListing, console);
-    return 0;
-  } catch (const c64::Stop& stop) {
-    console.Release();
-    const std::string message = c64::StopMessage(stop);
-    [[maybe_unused]] const ssize_t wrote = ::write(STDOUT_FILENO, message.data(), message.size());
-    return stop.errorNumber;
-  } catch (const c64::BreakKey&) {
-    console.Release();
-    return c64::kBreakExitStatus;
-  }
+  });
 }
 
 }  // namespace baspack

@@ -123,12 +123,6 @@ uint8_t InputFile::ReadLine(std::string& text, const std::source_location& where
   return 0;
 }
 
-uint8_t InputFile::ReadByte(const std::source_location& where) {
-  if (!HasByte(where)) RaiseStop(kReadPastEnd, where);
-  ++position_;
-  return buffer_[next_++];
-}
-
 bool InputFile::IsSameFile(const std::string& name) const {
   struct stat info {};
   return fd_ >= 0 && ::stat(name.c_str(), &info) == 0 && info.st_dev == device_ &&

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/stop.h"
+
 namespace c64 {
 
 inline constexpr uint8_t kCtrlZ = 0x1A;
@@ -40,7 +42,11 @@ class InputFile {
   uint8_t ReadLine(std::string& text,
                    const std::source_location& where = std::source_location::current());
   // Reading past the end is the stop with 100.
-  uint8_t ReadByte(const std::source_location& where = std::source_location::current());
+  uint8_t ReadByte(const std::source_location& where = std::source_location::current()) {
+    if (!HasByte(where)) RaiseStop(kReadPastEnd, where);
+    ++position_;
+    return buffer_[next_++];
+  }
 
   // Bytes taken so far, and the size of the file (0 for a pipe or a device).
   uint64_t Position() const { return position_; }

@@ -107,11 +107,14 @@ TmuxPane::TmuxPane(const std::string& directory, const std::string& command, int
          << "i=0; while [ $i -lt " << linesBefore << " ]; do i=$((i+1)); echo \"line $i\"; done\n"
          << "stty -g > .mode-before\n"
          << command << "\n"
-         << "echo $? > .status-new; stty -g > .mode-after; mv .status-new .status\n"
+         << "echo $? > .status-new; stty -g > .mode-after\n"
+         // Whatever the program left unread reaches the shell: catch it.
+         << "IFS= read -r -s -t 0.3 -n 64 left; printf '%s' \"$left\" > .leftover\n"
+         << "mv .status-new .status\n"
          << "exec sleep 600\n";
   WriteFile(directory_ + "/.pane.sh", script.str());
   Tmux("new-session -d -x 80 -y 25 -c " + ShellQuoted(directory_) + " " +
-       ShellQuoted("sh " + ShellQuoted(directory_ + "/.pane.sh")));
+       ShellQuoted("bash " + ShellQuoted(directory_ + "/.pane.sh")));
 }
 
 TmuxPane::~TmuxPane() {
@@ -182,5 +185,7 @@ std::string TmuxPane::ModeBefore() const {
 std::string TmuxPane::ModeAfter() const {
   return ReadFile(directory_ + "/.mode-after");
 }
+
+std::string TmuxPane::LeftoverInput() const { return ReadFile(directory_ + "/.leftover"); }
 
 }  // namespace testing_support

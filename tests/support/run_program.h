@@ -32,7 +32,8 @@ std::string ShellQuoted(std::string_view text);
 
 // A detached 80 x 25 tmux pane on a private server. The pane clears the
 // screen, prints `linesBefore` lines to place the cursor, notes the terminal's
-// mode, runs the command, and then notes the exit status and the mode again.
+// mode, runs the command, and then notes the mode again, the input the
+// program left unread, and the exit status.
 class TmuxPane {
  public:
   TmuxPane(const std::string& directory, const std::string& command, int linesBefore = 0);
@@ -49,6 +50,8 @@ class TmuxPane {
   std::optional<int> WaitForExit(double seconds = 5) const;
   std::string ModeBefore() const;
   std::string ModeAfter() const;
+  // Bytes typed during the run that the program left for the shell.
+  std::string LeftoverInput() const;
 
  private:
   std::string Tmux(const std::string& arguments) const;

@@ -1,0 +1,147 @@
+#include "baslist/line_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include "common/names_numbers.h"
+#include "common/stop.h"
+#include "tests/support/scratch_dir.h"
+
+namespace baslist {
+namespace {
+
+using testing_support::ScratchDir;
+
+std::string Bytes(std::initializer_list<int> values) {
+  std::string bytes;
+  for (const int v : values) bytes += static_cast<char>(v);
+  return bytes;
+}
+
+struct Listed {
+  std::vector<std::string> lines;
+  std::vector<int32_t> figures;  // the progress figure after each line
+  uint16_t stop = 0;             // the error number of a stop, 0 when none
+};
+
+// Lists a whole program file the way the driver does, after its load address.
+Listed ListProgram(const std::string& file) {
+  ScratchDir dir;
+  dir.Write("p.bas", file);
+  c64::InputFile input;
+  input.Open(dir.File("p.bas"));
+  Listed listed;
+  try {
+    input.ReadByte();
+    input.ReadByte();
+    std::string line;
+    while (ReadProgramLine(input, line)) {
+      listed.lines.push_back(line);
+      listed.figures.push_back(c64::ProgressPercent(input.Position(), input.Size()));
+    }
+  } catch (const c64::Stop& stop) {
+    listed.stop = stop.errorNumber;
+  }
+  return listed;
+}
+
+TEST(ReadProgramLine, ProgramsAndTheirFigures) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::vector<std::string> lines;
+    std::vector<int32_t> figures;
+  };
+  const Case cases[] = {
+      {"smallest program",
+       Bytes({0x01, 0x08, 0x07, 0x08, 0x0A, 0x00, 0x99, 0x00, 0x00, 0x00}),
+       {"10 print "},
+       {80}},
+      {"worked example",
+       Bytes({0x01, 0x08, 0x0B, 0x08, 0x0A, 0x00, 0x99, 0x22, 0x48, 0x49, 0x22,
+              0x00, 0x13, 0x08, 0x14, 0x00, 0x89, 0x31, 0x30, 0x00, 0x00, 0x00}),
+       {"10 print \"hi\"", "20 goto 10"},
+       {55, 91}},
+      {"62.5 per cent rounds up",
+       Bytes({0x01, 0x08, 0x09, 0x08, 0x01, 0x00, 0x31, 0x32, 0x33, 0x00, 0x00, 0x00, 0xAA, 0xBB,
+              0xCC, 0xDD}),
+       {"1 123"},
+       {63}},
+      {"line numbers 0 and 65535, an empty body",
+       Bytes({0x01, 0x08, 0x01, 0x01, 0xFF, 0xFF, 0x41, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00,
+              0x00}),
+       {"65535 a", "0 "},
+       {53, 87}},
+      {"links with one zero byte start ordinary lines",
+       Bytes({0x01, 0x08, 0x00, 0x10, 0x01, 0x00, 0x41, 0x00, 0x10, 0x00, 0x02, 0x00, 0x42, 0x00,
+              0x00, 0x00}),
+       {"1 a", "2 b"},
+       {50, 88}},
+      {"bytes after the end marker are ignored",
+       Bytes({0x01, 0x08, 0x07, 0x08, 0x0A, 0x00, 0x99, 0x00, 0x00, 0x00, 0x07, 0x08, 0x14, 0x00,
+              0x99, 0x00}),
+       {"10 print "},
+       {50}},
+  };
+  for (const Case& c : cases) {
+    const Listed listed = ListProgram(c.file);
+    EXPECT_EQ(listed.lines, c.lines) << c.name;
+    EXPECT_EQ(listed.figures, c.figures) << c.name;
+    EXPECT_EQ(listed.stop, 0) << c.name;
+  }
+}
+
+TEST(ReadProgramLine, AThousandByteProgramEndsAt100) {
+  // Load address, one line of 991 body bytes, end marker: 998 of 1000 bytes.
+  const std::string file = Bytes({0x01, 0x08, 0xE5, 0x0B, 0x0A, 0x00}) + std::string(991, 'A') +
+                           Bytes({0x00, 0x00, 0x00});
+  ASSERT_EQ(file.size(), 1000u);
+  const Listed listed = ListProgram(file);
+  EXPECT_EQ(listed.figures, std::vector<int32_t>{100});
+}
+
+TEST(ReadProgramLine, ACutOffProgramStopsWith100AfterTheLinesBeforeIt) {
+  const std::string whole = Bytes({0x01, 0x08, 0x07, 0x08, 0x0A, 0x00, 0x99, 0x00, 0x0D, 0x08, 0x14,
+                                   0x00, 0x89, 0x00, 0x00, 0x00});
+  for (size_t cut = 8; cut < whole.size(); ++cut) {
+    const Listed listed = ListProgram(whole.substr(0, cut));
+    EXPECT_EQ(listed.stop, c64::kReadPastEnd) << cut;
+    EXPECT_EQ(listed.lines.size(), cut < 14 ? 1u : 2u) << cut;
+  }
+}
+
+TEST(AppendListingText, QuotesKeywordsAndLetters) {
+  struct Case {
+    std::string body;
+    std::string text;
+  };
+  const Case cases[] = {
+      // Inside quotes nothing is expanded; the letters are mapped.
+      {Bytes({0x22, 0x41, 0xC1, 0x99, 0x22, 0x99}), "\"aA\x99\"print "},
+      // A remark is no mode of its own: codes in it are expanded.
+      {Bytes({0x8F, 0x20, 0xC2, 0xD3}), "rem   peekS"},
+      {Bytes({0xFF, 0xCC, 0xCB, 0xC1}), "\xffLgoatn"},
+      // An odd number of quotes leaves expansion off to the end of the line.
+      {Bytes({0x22, 0x99, 0x22, 0x22, 0x99}), "\"\x99\"\"\x99"},
+      {Bytes({0xA4, 0xA7, 0xB0}), " to  then  or "},
+      {Bytes({0x61, 0x7A, 0x40, 0x5B}), "az@["},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    std::string line;
+    AppendListingText(c.body, line);
+    EXPECT_EQ(line, c.text) << testing::PrintToString(c.body);
+  }
+}
+
+TEST(ReadProgramLine, LongLinesAreListedWholeAndTheNextLineFollows) {
+  std::string file = Bytes({0x01, 0x08, 0x01, 0x01, 0x0A, 0x00});
+  file += std::string(250, static_cast<char>(0xA7));  // " then " each
+  file += Bytes({0x00, 0x01, 0x01, 0x14, 0x00, 0x41, 0x00, 0x00, 0x00});
+  const Listed listed = ListProgram(file);
+  ASSERT_EQ(listed.lines.size(), 2u);
+  EXPECT_EQ(listed.lines[0].size(), 3u + 250 * 6);
+  EXPECT_EQ(listed.lines[1], "20 a");
+}
+
+}  // namespace
+}  // namespace baslist
