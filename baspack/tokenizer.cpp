@@ -87,6 +87,7 @@ struct CandidateTables {
   std::array<uint8_t, 4096> slotList{};  // 0: none, else a list number plus 1
   std::array<Candidates, kTokenPatterns.size()> lists{};
   std::array<uint8_t, 256> singleBytePattern{};  // a pattern number plus 1, or 0
+  std::array<bool, 256> startsAPattern{};
 };
 
 constexpr CandidateTables BuildCandidateTables() {
@@ -94,6 +95,7 @@ constexpr CandidateTables BuildCandidateTables() {
   size_t listCount = 0;
   for (size_t i = 0; i < kTokenPatterns.size(); ++i) {
     const std::string_view text = kTokenPatterns[i].text;
+    tables.startsAPattern[static_cast<uint8_t>(text[0])] = true;
     if (text.size() == 1) {
       tables.singleBytePattern[static_cast<uint8_t>(text[0])] = static_cast<uint8_t>(i + 1);
       continue;
@@ -113,7 +115,11 @@ constexpr CandidateTables kCandidates = BuildCandidateTables();
 // a zero byte, so a pattern never matches the padding.
 uint64_t BytesAt(std::string_view piece, size_t at) {
   uint64_t word = 0;
-  std::memcpy(&word, piece.data() + at, std::min<size_t>(8, piece.size() - at));
+  if (piece.size() - at >= sizeof word) {
+    std::memcpy(&word, piece.data() + at, sizeof word);  // one load
+  } else {
+    std::memcpy(&word, piece.data() + at, piece.size() - at);
+  }
   return word;
 }
 
@@ -156,6 +162,7 @@ void ReplaceKeywords(std::string& piece) {
   occurrences.clear();
   for (size_t at = 0; at < piece.size(); ++at) {
     const auto first = static_cast<uint8_t>(piece[at]);
+    if (!kCandidates.startsAPattern[first]) continue;
     if (const uint8_t single = kCandidates.singleBytePattern[first]; single != 0) {
       occurrences.push_back({static_cast<uint8_t>(single - 1), static_cast<uint32_t>(at)});
     }

@@ -16,7 +16,15 @@ static_assert(TableIsInCodeOrder());
 }  // namespace
 
 void MapLettersToProgram(std::string& text) {
-  for (char& c : text) c = static_cast<char>(MapLetterToProgram(static_cast<uint8_t>(c)));
+  // A table lookup per byte: every line of a listing passes through here.
+  static constexpr auto kToProgram = [] {
+    std::array<uint8_t, 256> table{};
+    for (size_t byte = 0; byte < table.size(); ++byte) {
+      table[byte] = MapLetterToProgram(static_cast<uint8_t>(byte));
+    }
+    return table;
+  }();
+  for (char& c : text) c = static_cast<char>(kToProgram[static_cast<uint8_t>(c)]);
 }
 
 }  // namespace c64
