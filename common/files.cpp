@@ -64,11 +64,11 @@ uint16_t InputFile::TrialOpen(const std::string& name) {
   return OpenForReading(name);
 }
 
-void InputFile::Open(const std::string& name, const std::source_location& where) {
+void InputFile::Open(const std::string& name, const SourcePlace& where) {
   if (const uint16_t error = OpenForReading(name); error != 0) RaiseStop(error, where);
 }
 
-void InputFile::Restart(const std::source_location& where) {
+void InputFile::Restart(const SourcePlace& where) {
   // A pipe cannot be wound back, but then nothing of it has been taken yet.
   if (position_ == 0 && end_ == 0) return;
   if (Sys().lseek(fd_, 0, SEEK_SET) != 0) RaiseStop(ErrorNumberForOpen(errno, name_), where);
@@ -81,7 +81,7 @@ void InputFile::Close() {
   fd_ = -1;
 }
 
-bool InputFile::Fill(const std::source_location& where) {
+bool InputFile::Fill(const SourcePlace& where) {
   if (fd_ < 0) RaiseStop(kGeneralFailure, where);
   ssize_t got;
   do {
@@ -93,11 +93,11 @@ bool InputFile::Fill(const std::source_location& where) {
   return got > 0;
 }
 
-bool InputFile::AtTextEnd(const std::source_location& where) {
+bool InputFile::AtTextEnd(const SourcePlace& where) {
   return !HasByte(where) || buffer_[next_] == kCtrlZ;
 }
 
-uint8_t InputFile::ReadLine(std::string& text, const std::source_location& where) {
+uint8_t InputFile::ReadLine(std::string& text, const SourcePlace& where) {
   text.clear();
   while (HasByte(where)) {
     const uint8_t* begin = buffer_.data() + next_;
@@ -139,24 +139,24 @@ OutputFile::~OutputFile() {
   Sys().close(fd_);
 }
 
-void OutputFile::Create(const std::string& name, const std::source_location& where) {
+void OutputFile::Create(const std::string& name, const SourcePlace& where) {
   if (fd_ >= 0) Close(where);
   buffer_.clear();
   fd_ = OpenWithoutBlocking(name, O_WRONLY | O_CREAT | O_TRUNC);
   if (fd_ < 0) RaiseStop(ErrorNumberForOpen(errno, name), where);
 }
 
-void OutputFile::Write(std::string_view bytes, const std::source_location& where) {
+void OutputFile::Write(std::string_view bytes, const SourcePlace& where) {
   if (fd_ < 0) RaiseStop(kGeneralFailure, where);
   buffer_.append(bytes);
   if (buffer_.size() >= kBufferSize) Flush(where);
 }
 
-void OutputFile::WriteByte(uint8_t byte, const std::source_location& where) {
+void OutputFile::WriteByte(uint8_t byte, const SourcePlace& where) {
   Write(std::string_view(reinterpret_cast<const char*>(&byte), 1), where);
 }
 
-void OutputFile::Close(const std::source_location& where) {
+void OutputFile::Close(const SourcePlace& where) {
   if (fd_ < 0) return;
   Flush(where);
   const int fd = fd_;
@@ -164,7 +164,7 @@ void OutputFile::Close(const std::source_location& where) {
   if (Sys().close(fd) != 0 && errno != EINTR) RaiseStop(ErrorNumberForWrite(errno), where);
 }
 
-void OutputFile::Flush(const std::source_location& where) {
+void OutputFile::Flush(const SourcePlace& where) {
   if (!WriteOut()) RaiseStop(ErrorNumberForWrite(errno), where);
 }
 

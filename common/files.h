@@ -6,7 +6,6 @@
 #include <sys/types.h>
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,21 +27,19 @@ class InputFile {
   // Opens `name` for reading only and returns 0, or returns the error number
   // without stopping. A directory is not a file: it gives 5.
   uint16_t TrialOpen(const std::string& name);
-  void Open(const std::string& name,
-            const std::source_location& where = std::source_location::current());
+  void Open(const std::string& name, const SourcePlace& where = SourcePlace::Here());
   // Reading starts again at the first byte.
-  void Restart(const std::source_location& where = std::source_location::current());
+  void Restart(const SourcePlace& where = SourcePlace::Here());
   void Close();
 
   // True when no byte is left or the next byte is Ctrl-Z, which ends a text file.
-  bool AtTextEnd(const std::source_location& where = std::source_location::current());
+  bool AtTextEnd(const SourcePlace& where = SourcePlace::Here());
   // Reads one whole line of any length into `text`, without its line end, and
   // returns the length of the line end: 2 for CR LF, 1 for CR or LF, 0 at the
   // end of the file. Ctrl-Z ends the file and is never taken.
-  uint8_t ReadLine(std::string& text,
-                   const std::source_location& where = std::source_location::current());
+  uint8_t ReadLine(std::string& text, const SourcePlace& where = SourcePlace::Here());
   // Reading past the end is the stop with 100.
-  uint8_t ReadByte(const std::source_location& where = std::source_location::current()) {
+  uint8_t ReadByte(const SourcePlace& where = SourcePlace::Here()) {
     if (!HasByte(where)) RaiseStop(kReadPastEnd, where);
     ++position_;
     return buffer_[next_++];
@@ -58,8 +55,8 @@ class InputFile {
  private:
   uint16_t OpenForReading(const std::string& name);
   // Makes at least one byte available; false at the end of the file.
-  bool Fill(const std::source_location& where);
-  bool HasByte(const std::source_location& where) { return next_ < end_ || Fill(where); }
+  bool Fill(const SourcePlace& where);
+  bool HasByte(const SourcePlace& where) { return next_ < end_ || Fill(where); }
 
   int fd_ = -1;
   std::string name_;
@@ -81,18 +78,14 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   // A new, empty file that replaces an existing one of that name.
-  void Create(const std::string& name,
-              const std::source_location& where = std::source_location::current());
-  void Write(std::string_view bytes,
-             const std::source_location& where = std::source_location::current());
-  void WriteByte(uint8_t byte, const std::source_location& where = std::source_location::current());
-  void WriteLineEnd(const std::source_location& where = std::source_location::current()) {
-    Write(kLineEnd, where);
-  }
-  void Close(const std::source_location& where = std::source_location::current());
+  void Create(const std::string& name, const SourcePlace& where = SourcePlace::Here());
+  void Write(std::string_view bytes, const SourcePlace& where = SourcePlace::Here());
+  void WriteByte(uint8_t byte, const SourcePlace& where = SourcePlace::Here());
+  void WriteLineEnd(const SourcePlace& where = SourcePlace::Here()) { Write(kLineEnd, where); }
+  void Close(const SourcePlace& where = SourcePlace::Here());
 
  private:
-  void Flush(const std::source_location& where);
+  void Flush(const SourcePlace& where);
   bool WriteOut();  // false with errno set when a write failed
 
   int fd_ = -1;

@@ -43,8 +43,8 @@ uint16_t CommonErrorNumber(int err) {
 
 }  // namespace
 
-CallSite CallSiteOf(const std::source_location& where) {
-  return {FileNumber(where.file_name()), static_cast<uint16_t>(where.line())};
+CallSite CallSiteOf(const SourcePlace& where) {
+  return {FileNumber(where.file), static_cast<uint16_t>(where.line)};
 }
 
 std::string StopMessage(const Stop& stop) {
@@ -55,7 +55,7 @@ std::string StopMessage(const Stop& stop) {
   return text;
 }
 
-void RaiseStop(uint16_t errorNumber, const std::source_location& where) {
+void RaiseStop(uint16_t errorNumber, const SourcePlace& where) {
   throw Stop{errorNumber, CallSiteOf(where)};
 }
 

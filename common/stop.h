@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 
 namespace c64 {
@@ -20,13 +19,25 @@ enum ErrorNumber : uint16_t {
   kGeneralFailure = 162,
 };
 
+// A place in the source, taken at the call site as a default argument:
+// `void Open(..., const SourcePlace& where = SourcePlace::Here())` gets the
+// place of each call of Open.
+struct SourcePlace {
+  const char* file;
+  unsigned line;
+  static constexpr SourcePlace Here(const char* file = __builtin_FILE(),
+                                    unsigned line = __builtin_LINE()) {
+    return {file, line};
+  }
+};
+
 // Where a failed operation stands in the source: a number for the file and the
 // line number in it. Stable from build to build, whatever the build folder.
 struct CallSite {
   uint16_t file = 0;
   uint16_t line = 0;
 };
-CallSite CallSiteOf(const std::source_location& where);
+CallSite CallSiteOf(const SourcePlace& where);
 
 // A failed file operation: ends the program with its error number.
 struct Stop {
@@ -42,7 +53,7 @@ inline constexpr int kBreakExitStatus = 255;
 // "Runtime error 005 at 1A2B:0042." followed by CR LF.
 std::string StopMessage(const Stop& stop);
 
-[[noreturn]] void RaiseStop(uint16_t errorNumber, const std::source_location& where);
+[[noreturn]] void RaiseStop(uint16_t errorNumber, const SourcePlace& where);
 
 // Maps errno of a failed open, create, read or close to an error number. `path`
 // tells "file missing" (2) from "directory in the path missing" (3).
