@@ -25,7 +25,6 @@ constexpr uint8_t kDefaultRows = 25;
 
 // What the signal handlers need to give the terminal its mode back. Only
 // async-signal-safe calls touch it there.
-volatile sig_atomic_t gBreakPending = 0;
 int gTerminalFd = -1;
 bool gModeSaved = false;
 struct termios gSavedMode {};
@@ -38,9 +37,7 @@ void RestoreTerminalMode() {
   if (gModeSaved) ::tcsetattr(gTerminalFd, TCSANOW, &gSavedMode);
 }
 
-void OnBreak(int) {
-  gBreakPending = 1;
-}
+void OnBreak(int) { RequestBreak(); }
 
 void OnFatalSignal(int signalNumber) {
   RestoreTerminalMode();
@@ -163,17 +160,23 @@ void Console::QueryCursorPosition() {
 }
 
 void Console::CheckBreak() {
-  if (gBreakPending) ActOnBreak();
+  if (BreakRequested()) ActOnBreak();
 }
 
 void Console::ActOnBreak() {
-  gBreakPending = 0;
+  AcknowledgeBreak();
+  throw BreakKey{};
+}
+
+void Console::AcknowledgeBreak() {
+  ClearBreak();
+  if (brokeOff_) return;
+  brokeOff_ = true;
   typedAhead_.clear();
   scanCodeDue_.reset();
   if (terminalFd_ >= 0) ::tcflush(terminalFd_, TCIFLUSH);
   Append("^C\r\n");
   Flush();
-  throw BreakKey{};
 }
 
 void Console::Append(std::string_view text) {
@@ -271,10 +274,7 @@ uint8_t Console::ReadKey() {
   }
   const std::optional<uint8_t> key = NextKeyByte(-1);
   if (!key) return 0;
-  if (*key == kCtrlC) {
-    gBreakPending = 1;
-    ActOnBreak();
-  }
+  if (*key == kCtrlC) ActOnBreak();
   if (*key != kEscape || !keysFromTerminal_) return *key;
 
   std::string sequence;

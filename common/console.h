@@ -47,6 +47,10 @@ class Console {
   // Writes what is buffered and gives the terminal its own mode back.
   void Release();
 
+  // What the break key does before the program ends: the keys typed ahead are
+  // discarded and "^C" and a line end written, once.
+  void AcknowledgeBreak();
+
   bool HasTerminal() const { return terminalFd_ >= 0; }
 
  private:
@@ -68,6 +72,7 @@ class Console {
   std::optional<uint8_t> scanCodeDue_;
   std::optional<int32_t> lastProgress_;
   bool wroteSinceProgress_ = true;
+  bool brokeOff_ = false;
 };
 
 }  // namespace c64

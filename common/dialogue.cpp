@@ -50,6 +50,7 @@ int RunWithConsole(const std::function<void(Console&)>& body) {
     [[maybe_unused]] const ssize_t wrote = ::write(STDOUT_FILENO, message.data(), message.size());
     return stop.errorNumber;
   } catch (const BreakKey&) {
+    console.AcknowledgeBreak();  // when a file operation, not the console, met it
     console.Release();
     return kBreakExitStatus;
   }

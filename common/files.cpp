@@ -28,6 +28,11 @@ int OpenWithoutBlocking(const std::string& name, int flags) {
   return fd;
 }
 
+// Ctrl-C while waiting for a pipe or a slow device ends the run.
+void LeaveOnBreak() {
+  if (BreakRequested()) throw BreakKey{};
+}
+
 }  // namespace
 
 InputFile::InputFile() : buffer_(kBufferSize) {}
@@ -86,6 +91,7 @@ bool InputFile::Fill(const SourcePlace& where) {
   ssize_t got;
   do {
     got = Sys().read(fd_, buffer_.data(), buffer_.size());
+    if (got < 0 && errno == EINTR) LeaveOnBreak();
   } while (got < 0 && errno == EINTR);
   if (got < 0) RaiseStop(ErrorNumberForOpen(errno, name_), where);
   next_ = 0;
@@ -165,14 +171,16 @@ void OutputFile::Close(const SourcePlace& where) {
 }
 
 void OutputFile::Flush(const SourcePlace& where) {
-  if (!WriteOut()) RaiseStop(ErrorNumberForWrite(errno), where);
+  if (WriteOut()) return;
+  LeaveOnBreak();
+  RaiseStop(ErrorNumberForWrite(errno), where);
 }
 
 bool OutputFile::WriteOut() {
   size_t done = 0;
   while (done < buffer_.size()) {
     const ssize_t wrote = Sys().write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0 && errno == EINTR && !BreakRequested()) continue;
     if (wrote <= 0) {
       if (wrote == 0) errno = ENOSPC;
       buffer_.erase(0, done);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <string_view>
 
@@ -41,7 +42,19 @@ uint16_t CommonErrorNumber(int err) {
   }
 }
 
+volatile sig_atomic_t gBreakRequested = 0;
+
 }  // namespace
+
+void RequestBreak() {
+  gBreakRequested = 1;
+}
+bool BreakRequested() {
+  return gBreakRequested != 0;
+}
+void ClearBreak() {
+  gBreakRequested = 0;
+}
 
 CallSite CallSiteOf(const SourcePlace& where) {
   return {FileNumber(where.file), static_cast<uint16_t>(where.line)};

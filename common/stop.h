@@ -48,6 +48,13 @@ struct Stop {
 // Ctrl-C, acted on at a console write or key read: ends the program with 255.
 struct BreakKey {};
 
+// The break key's flag, set from the signal handler. A file operation that a
+// signal interrupted while it waited (on a pipe, say) ends the run with
+// BreakKey when the flag is set, so that Ctrl-C is never left waiting.
+void RequestBreak();  // async-signal-safe
+bool BreakRequested();
+void ClearBreak();
+
 inline constexpr int kBreakExitStatus = 255;
 
 // "Runtime error 005 at 1A2B:0042." followed by CR LF.

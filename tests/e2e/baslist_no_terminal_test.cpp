@@ -3,13 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <regex>
-
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
 
+using testing_support::ExpectStop;
 using testing_support::Finished;
 using testing_support::RunWithoutTerminal;
 using testing_support::ScratchDir;
@@ -29,16 +28,6 @@ Finished Baslist(const ScratchDir& dir, std::vector<std::string> arguments,
                  const std::string& keys = "") {
   arguments.insert(arguments.begin(), BASLIST_PATH);
   return RunWithoutTerminal({arguments, keys, dir.path()});
-}
-
-void ExpectStop(const Finished& run, int errorNumber) {
-  char number[4];
-  std::snprintf(number, sizeof number, "%03d", errorNumber);
-  EXPECT_EQ(run.status, errorNumber);
-  EXPECT_TRUE(std::regex_match(
-      run.standardOutput,
-      std::regex(std::string("Runtime error ") + number + " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
-      << run.standardOutput;
 }
 
 TEST(BaslistWithoutTerminal, WrongCommandLinesGiveTheUsage) {

@@ -4,13 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <regex>
-
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
 
+using testing_support::ExpectStop;
 using testing_support::Finished;
 using testing_support::RunWithoutTerminal;
 using testing_support::ScratchDir;
@@ -170,16 +169,6 @@ TEST(BaspackWithoutTerminal, OutputOverInputIsRefused) {
     EXPECT_EQ(dir.Read("prog.out"), kListing);
     EXPECT_EQ(dir.Read("other/x.txt"), kListing);
   }
-}
-
-void ExpectStop(const Finished& run, int errorNumber) {
-  char number[4];
-  std::snprintf(number, sizeof number, "%03d", errorNumber);
-  EXPECT_EQ(run.status, errorNumber);
-  EXPECT_TRUE(std::regex_match(
-      run.standardOutput,
-      std::regex(std::string("Runtime error ") + number + " at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n")))
-      << run.standardOutput;
 }
 
 TEST(BaspackWithoutTerminal, FailedFileOperationsStop) {

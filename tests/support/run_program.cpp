@@ -1,6 +1,7 @@
 #include "tests/support/run_program.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -40,6 +42,29 @@ void Pause() {
 }
 
 }  // namespace
+
+bool IsStopMessage(std::string_view standardOutput, int errorNumber) {
+  char start[32];
+  std::snprintf(start, sizeof start, "Runtime error %03d at ", errorNumber);
+  const std::string_view prefix = start;
+  const std::string_view tail = ".\r\n";
+  const size_t siteLength = 9;  // SSSS:OOOO
+  if (standardOutput.size() != prefix.size() + siteLength + tail.size()) return false;
+  if (standardOutput.substr(0, prefix.size()) != prefix) return false;
+  if (standardOutput.substr(prefix.size() + siteLength) != tail) return false;
+  const std::string_view site = standardOutput.substr(prefix.size(), siteLength);
+  for (size_t i = 0; i < site.size(); ++i) {
+    const char c = site[i];
+    const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    if (i == 4 ? c != ':' : !hex) return false;
+  }
+  return true;
+}
+
+void ExpectStop(const Finished& run, int errorNumber) {
+  EXPECT_EQ(run.status, errorNumber);
+  EXPECT_TRUE(IsStopMessage(run.standardOutput, errorNumber)) << run.standardOutput;
+}
 
 std::string ShellQuoted(std::string_view text) {
   std::string quoted = "'";
@@ -186,6 +211,25 @@ std::string TmuxPane::ModeAfter() const {
   return ReadFile(directory_ + "/.mode-after");
 }
 
-std::string TmuxPane::LeftoverInput() const { return ReadFile(directory_ + "/.leftover"); }
+void TmuxPane::SignalPrograms(int signalNumber) const {
+  const int shell = std::stoi(Tmux("display -p '#{pane_pid}'"));
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    // /proc/PID/stat: pid (command) state ppid ...; the command may hold spaces.
+    const std::string stat = ReadFile(entry.path().string() + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream fields(stat.substr(close + 1));
+    std::string state;
+    int parent = 0;
+    fields >> state >> parent;
+    if (parent == shell) ::kill(std::stoi(name), signalNumber);
+  }
+}
+
+std::string TmuxPane::LeftoverInput() const {
+  return ReadFile(directory_ + "/.leftover");
+}
 
 }  // namespace testing_support

@@ -27,6 +27,12 @@ struct NoTerminalRun {
 // terminal, and waits for it (at most 30 seconds).
 Finished RunWithoutTerminal(const NoTerminalRun& run);
 
+// Whether `standardOutput` is exactly the stop's message for `errorNumber`:
+// "Runtime error NNN at SSSS:OOOO." and CR LF, with upper-case hex digits.
+bool IsStopMessage(std::string_view standardOutput, int errorNumber);
+// Expects a run that ended in the stop with `errorNumber`.
+void ExpectStop(const Finished& run, int errorNumber);
+
 // Quotes a text for the shell.
 std::string ShellQuoted(std::string_view text);
 
@@ -52,6 +58,8 @@ class TmuxPane {
   std::string ModeAfter() const;
   // Bytes typed during the run that the program left for the shell.
   std::string LeftoverInput() const;
+  // Sends a signal to the programs the pane's shell started.
+  void SignalPrograms(int signalNumber) const;
 
  private:
   std::string Tmux(const std::string& arguments) const;
