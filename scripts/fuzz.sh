@@ -12,11 +12,12 @@ cmake --build build-fuzz -j "$(nproc)"
 
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
+mkdir -p build-fuzz/findings
 for target in line_reader tokenizer baspack baslist; do
   mkdir -p "$corpus/$target"
   log="$corpus/$target.log"
   if ! build-fuzz/tests/fuzz/${target}_fuzz -max_total_time="$seconds" -max_len=4096 \
-      -artifact_prefix="$corpus/" "$corpus/$target" tests/fixtures examples > "$log" 2>&1; then
+      -artifact_prefix="build-fuzz/findings/$target-" "$corpus/$target" tests/fixtures examples > "$log" 2>&1; then
     tail -n 40 "$log"
     echo "fuzz target $target found a failure"
     exit 1

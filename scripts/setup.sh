@@ -3,7 +3,7 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-packages="cmake make g++ clang libclang-rt-dev libgtest-dev libbenchmark-dev tmux"
+packages="cmake make g++ clang libclang-rt-dev libgtest-dev libbenchmark-dev tmux dpkg-dev groff-base man-db"
 missing=""
 for package in $packages; do
   dpkg -s "$package" >/dev/null 2>&1 || missing="$missing $package"
