@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include "tests/support/run_program.h"
+#include "tests/support/samples.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
 
 using testing_support::ExpectStop;
 using testing_support::Finished;
+using testing_support::kSampleListing;
+using testing_support::kSampleProgram;
 using testing_support::RunWithoutTerminal;
 using testing_support::ScratchDir;
 
@@ -19,11 +22,6 @@ const std::string kBanner =
 const std::string kUsage =
     "Usage:  BasList <FileName.Extension>\r\n\r\n"
     "Creates an ASCII-file <FileName>.txt from a c64 basic file\r\n";
-// The worked example: 10 print "hi" and 20 goto 10.
-const std::string kProgram(
-    "\x01\x08\x0b\x08\x0a\x00\x99\x22\x48\x49\x22\x00\x13\x08\x14\x00\x89\x31\x30\x00\x00\x00", 22);
-const std::string kListing = "10 print \"hi\"\r\n20 goto 10\r\n";
-
 Finished Baslist(const ScratchDir& dir, std::vector<std::string> arguments,
                  const std::string& keys = "") {
   arguments.insert(arguments.begin(), BASLIST_PATH);
@@ -63,13 +61,13 @@ TEST(BaslistWithoutTerminal, ListsIntoTheCurrentDirectoryUnderTheNamePart) {
   for (const auto& [input, listing] : cases) {
     ScratchDir dir;
     ::mkdir(dir.File("games").c_str(), 0777);
-    dir.Write(input, kProgram);
+    dir.Write(input, kSampleProgram);
     ::chmod(dir.File(input).c_str(), 0444);  // read access is all it needs
     const Finished run = Baslist(dir, {input});
     EXPECT_EQ(run.status, 0) << input;
     EXPECT_EQ(run.standardError, kBanner + "\r\nconverting file: 55%\r\nconverting file: 91%\r\n")
         << input;
-    EXPECT_EQ(dir.Read(listing), kListing) << input;
+    EXPECT_EQ(dir.Read(listing), kSampleListing) << input;
   }
 }
 
@@ -90,8 +88,8 @@ TEST(BaslistWithoutTerminal, ShortInputsStopWith100) {
   const std::pair<std::string, std::string> cases[] = {
       {"", ""},
       {"\x01", ""},
-      {kProgram.substr(0, 16), "10 print \"hi\"\r\n"},  // cut inside the second line
-      {kProgram.substr(0, 21), kListing},               // the end marker cut short
+      {kSampleProgram.substr(0, 16), "10 print \"hi\"\r\n"},  // cut inside the second line
+      {kSampleProgram.substr(0, 21), kSampleListing},         // the end marker cut short
   };
   for (const auto& [file, listed] : cases) {
     ScratchDir dir;
@@ -117,10 +115,10 @@ TEST(BaslistWithoutTerminal, ProgramWithoutLinesGivesAnEmptyListing) {
 
 TEST(BaslistWithoutTerminal, BytesAfterTheEndMarkerAreIgnored) {
   ScratchDir dir;
-  dir.Write("demo.prg", kProgram + kProgram);
+  dir.Write("demo.prg", kSampleProgram + kSampleProgram);
   const Finished run = Baslist(dir, {"demo.prg"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(dir.Read("demo.txt"), kListing);
+  EXPECT_EQ(dir.Read("demo.txt"), kSampleListing);
 }
 
 TEST(BaslistWithoutTerminal, TheQuestionTakesOnlyLowerCaseY) {
@@ -128,7 +126,7 @@ TEST(BaslistWithoutTerminal, TheQuestionTakesOnlyLowerCaseY) {
                                                 {"\r", false}, {"", false},  {"\x1bOP", false}};
   for (const auto& [keys, replaced] : cases) {
     ScratchDir dir;
-    dir.Write("DEMO.PRG", kProgram);
+    dir.Write("DEMO.PRG", kSampleProgram);
     dir.Write("DEMO.txt", "old listing");
     const Finished run = Baslist(dir, {"DEMO.PRG"}, keys);
     EXPECT_EQ(run.status, 0) << keys;
@@ -136,7 +134,7 @@ TEST(BaslistWithoutTerminal, TheQuestionTakesOnlyLowerCaseY) {
                   kBanner + "File `DEMO.txt` exists. Shall it be overwritten (y/n)?\r\n", 0),
               0u)
         << keys;
-    EXPECT_EQ(dir.Read("DEMO.txt"), replaced ? kListing : "old listing") << keys;
+    EXPECT_EQ(dir.Read("DEMO.txt"), replaced ? kSampleListing : "old listing") << keys;
   }
 }
 
@@ -144,18 +142,18 @@ TEST(BaslistWithoutTerminal, TheInputIsNeverItsOwnListing) {
   for (const char* name : {"demo.txt", "./demo.txt", "sub/../demo.txt"}) {
     ScratchDir dir;
     ::mkdir(dir.File("sub").c_str(), 0777);
-    dir.Write("demo.txt", kProgram);
+    dir.Write("demo.txt", kSampleProgram);
     const Finished run = Baslist(dir, {name}, "y");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.standardError,
               kBanner + "\aERROR: File `demo.txt` is the input file itself!\r\n");
-    EXPECT_EQ(dir.Read("demo.txt"), kProgram);
+    EXPECT_EQ(dir.Read("demo.txt"), kSampleProgram);
   }
 }
 
 TEST(BaslistWithoutTerminal, AFullDiskStopsWith101) {
   ScratchDir dir;
-  dir.Write("demo.prg", kProgram);
+  dir.Write("demo.prg", kSampleProgram);
   ASSERT_EQ(::symlink("/dev/full", dir.File("demo.txt").c_str()), 0);
   ExpectStop(Baslist(dir, {"demo.prg"}, "y"), 101);
 }

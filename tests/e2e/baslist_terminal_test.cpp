@@ -2,17 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/run_program.h"
+#include "tests/support/samples.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
 
+using testing_support::kSampleListing;
+using testing_support::kSampleProgram;
 using testing_support::ScratchDir;
 using testing_support::ShellQuoted;
 using testing_support::TmuxPane;
-
-const std::string kProgram(
-    "\x01\x08\x0b\x08\x0a\x00\x99\x22\x48\x49\x22\x00\x13\x08\x14\x00\x89\x31\x30\x00\x00\x00", 22);
-const std::string kListing = "10 print \"hi\"\r\n20 goto 10\r\n";
 
 std::string Baslist(const std::string& arguments) {
   return ShellQuoted(BASLIST_PATH) + " " + arguments;
@@ -55,14 +54,14 @@ TEST(BaslistInTerminal, ProgressRowFollowsTheCursor) {
   };
   for (const Case& c : {Case{0, 5, 4}, Case{10, 15, 14}, Case{30, 24, 22}}) {
     ScratchDir dir;
-    dir.Write("demo.prg", kProgram);
+    dir.Write("demo.prg", kSampleProgram);
     TmuxPane pane(dir.path(), Baslist("demo.prg"), c.linesBefore);
     ASSERT_EQ(pane.WaitForExit(), 0) << c.linesBefore;
     EXPECT_EQ(pane.Row(c.figureRow), "converting file: 91%") << c.linesBefore;
     EXPECT_EQ(pane.Row(c.bannerEndRow), "   converts YOUR old 64er listings to text format")
         << c.linesBefore;
     EXPECT_EQ(pane.Cursor(), std::make_pair(1, c.figureRow + 1)) << c.linesBefore;
-    EXPECT_EQ(dir.Read("demo.txt"), kListing);
+    EXPECT_EQ(dir.Read("demo.txt"), kSampleListing);
   }
 }
 
@@ -76,14 +75,14 @@ TEST(BaslistInTerminal, AnswersToTheQuestion) {
       {"y", true, true}, {"n", true, false}, {"Y", true, false}, {"F1", false, false}};
   for (const Case& c : cases) {
     ScratchDir dir;
-    dir.Write("DEMO.PRG", kProgram);
+    dir.Write("DEMO.PRG", kSampleProgram);
     dir.Write("DEMO.txt", "old listing");
     TmuxPane pane(dir.path(), Baslist("DEMO.PRG"));
     ASSERT_TRUE(pane.WaitForText("Shall it be overwritten")) << c.key;
     EXPECT_EQ(pane.Row(6), "File `DEMO.txt` exists. Shall it be overwritten (y/n)?");
     c.literal ? pane.Type(c.key) : pane.Press(c.key);
     ASSERT_EQ(pane.WaitForExit(), 0) << c.key;
-    EXPECT_EQ(dir.Read("DEMO.txt"), c.replaced ? kListing : "old listing") << c.key;
+    EXPECT_EQ(dir.Read("DEMO.txt"), c.replaced ? kSampleListing : "old listing") << c.key;
     if (c.replaced) {
       EXPECT_EQ(pane.Row(6), "converting file: 91%ts. Shall it be overwritten (y/n)?");
     }
@@ -95,7 +94,7 @@ TEST(BaslistInTerminal, AnswersToTheQuestion) {
 
 TEST(BaslistInTerminal, CtrlCAtTheQuestionEndsWith255) {
   ScratchDir dir;
-  dir.Write("demo.prg", kProgram);
+  dir.Write("demo.prg", kSampleProgram);
   dir.Write("demo.txt", "old listing");
   TmuxPane pane(dir.path(), Baslist("demo.prg"));
   ASSERT_TRUE(pane.WaitForText("Shall it be overwritten"));

@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include "tests/support/run_program.h"
+#include "tests/support/samples.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
 
 using testing_support::ExpectStop;
 using testing_support::Finished;
+using testing_support::kSampleListing;
+using testing_support::kSampleProgram;
 using testing_support::RunWithoutTerminal;
 using testing_support::ScratchDir;
 
@@ -21,10 +24,6 @@ const std::string kUsage =
     "Usage:  BASPACK [-o] <FileName.Extension>\r\n\r\n"
     "Creates a c64 file <FileName>.bas plus an additional <FileName>.out if -o\r\n"
     "specified\r\n";
-const std::string kListing = "10 print \"hi\"\r\n20 goto 10\r\n";
-// The tokenized program: codes for print and goto, letters in the C64 set.
-const std::string kProgram(
-    "\x01\x08\x0b\x08\x0a\x00\x99\x22\x48\x49\x22\x00\x13\x08\x14\x00\x89\x31\x30\x00\x00\x00", 22);
 // NAME.out holds the accepted lines as converted: the same bytes as the bodies.
 const std::string kConverted =
     "10 \x99\"HI\"\r\n20 \x89"
@@ -42,7 +41,7 @@ std::string Question(const std::string& name) {
 
 TEST(BaspackWithoutTerminal, WrongCommandLinesGiveTheUsage) {
   ScratchDir dir;
-  dir.Write("prog.txt", kListing);
+  dir.Write("prog.txt", kSampleListing);
   const std::vector<std::vector<std::string>> commandLines = {
       {}, {"-o"}, {"a", "b", "c"}, {"-O", "prog.txt"}, {"prog.txt", "-o"}, {"-o", "-o", "x"}};
   for (const auto& arguments : commandLines) {
@@ -77,7 +76,7 @@ TEST(BaspackWithoutTerminal, NamesControlBytesAreNeverWrittenRaw) {
 TEST(BaspackWithoutTerminal, ConvertsWithListingAndProgress) {
   ScratchDir dir;
   ::mkdir(dir.File("src").c_str(), 0777);
-  dir.Write("src/prog.txt", kListing + "5 x\r\n\r\n");
+  dir.Write("src/prog.txt", kSampleListing + "5 x\r\n\r\n");
   const Finished run = Baspack(dir, {"-o", "src/prog.txt"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.standardError, kBanner + "\r\n\r\n" +
@@ -86,7 +85,7 @@ TEST(BaspackWithoutTerminal, ConvertsWithListingAndProgress) {
                                    "converting file: 94%\r\n"
                                    "\aERROR: invalid line or line number out of range #1\r\n"
                                    "converting file: 100%\r\n");
-  EXPECT_EQ(dir.Read("prog.bas"), kProgram);
+  EXPECT_EQ(dir.Read("prog.bas"), kSampleProgram);
   EXPECT_EQ(dir.Read("prog.out"), kConverted);
   EXPECT_FALSE(dir.Exists("src/prog.bas"));
 }
@@ -118,25 +117,25 @@ TEST(BaspackWithoutTerminal, QuestionsTakeOnlyLowerCaseY) {
   };
   for (const Case& c : cases) {
     ScratchDir dir;
-    dir.Write("prog.txt", kListing);
+    dir.Write("prog.txt", kSampleListing);
     dir.Write("prog.bas", "old program");
     dir.Write("prog.out", "old listing");
     const Finished run = Baspack(dir, {"-o", "prog.txt"}, c.keys);
     EXPECT_EQ(run.status, 0) << c.keys;
     EXPECT_EQ(run.standardError.rfind(kBanner + Question("prog.out") + Question("prog.bas"), 0), 0u)
         << c.keys;
-    EXPECT_EQ(dir.Read("prog.bas"), c.programReplaced ? kProgram : "old program") << c.keys;
+    EXPECT_EQ(dir.Read("prog.bas"), c.programReplaced ? kSampleProgram : "old program") << c.keys;
     EXPECT_EQ(dir.Read("prog.out"), c.listingReplaced ? kConverted : "old listing") << c.keys;
   }
 }
 
 TEST(BaspackWithoutTerminal, OnlyTheProgramIsAskedAboutWithoutListing) {
   ScratchDir dir;
-  dir.Write("prog.txt", kListing);
+  dir.Write("prog.txt", kSampleListing);
   dir.Write("prog.out", "old listing");
   const Finished run = Baspack(dir, {"prog.txt"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(dir.Read("prog.bas"), kProgram);
+  EXPECT_EQ(dir.Read("prog.bas"), kSampleProgram);
   EXPECT_EQ(dir.Read("prog.out"), "old listing");
 }
 
@@ -155,25 +154,25 @@ TEST(BaspackWithoutTerminal, OutputOverInputIsRefused) {
     ScratchDir dir;
     ::mkdir(dir.File("sub").c_str(), 0777);
     ::mkdir(dir.File("other").c_str(), 0777);
-    dir.Write("prog.bas", kListing);
-    dir.Write("prog.out", kListing);
-    dir.Write("other/x.txt", kListing);
-    dir.Write("hard.txt", kListing);
+    dir.Write("prog.bas", kSampleListing);
+    dir.Write("prog.out", kSampleListing);
+    dir.Write("other/x.txt", kSampleListing);
+    dir.Write("hard.txt", kSampleListing);
     ASSERT_EQ(::link(dir.File("hard.txt").c_str(), dir.File("hard.out").c_str()), 0);
     ASSERT_EQ(::symlink("other/x.txt", dir.File("x.bas").c_str()), 0);
     const Finished run = Baspack(dir, c.arguments, "yy");
     EXPECT_EQ(run.status, 0) << c.refused;
     EXPECT_EQ(run.standardError,
               kBanner + "\aERROR: File `" + c.refused + "` is the input file itself!\r\n");
-    EXPECT_EQ(dir.Read("prog.bas"), kListing);
-    EXPECT_EQ(dir.Read("prog.out"), kListing);
-    EXPECT_EQ(dir.Read("other/x.txt"), kListing);
+    EXPECT_EQ(dir.Read("prog.bas"), kSampleListing);
+    EXPECT_EQ(dir.Read("prog.out"), kSampleListing);
+    EXPECT_EQ(dir.Read("other/x.txt"), kSampleListing);
   }
 }
 
 TEST(BaspackWithoutTerminal, FailedFileOperationsStop) {
   ScratchDir dir;
-  dir.Write("prog.txt", kListing);
+  dir.Write("prog.txt", kSampleListing);
   ::mkdir(dir.File("prog.bas").c_str(), 0777);
   const Finished directory = Baspack(dir, {"prog.txt"});
   ExpectStop(directory, 5);
@@ -189,7 +188,7 @@ TEST(BaspackWithoutTerminal, FailedFileOperationsStop) {
 TEST(BaspackWithoutTerminal, RefusedAccessStops) {
   ScratchDir dir;
   ::chmod(dir.path().c_str(), 0777);
-  dir.Write("prog.txt", kListing);
+  dir.Write("prog.txt", kSampleListing);
   dir.Write("prog.bas", "read only");
   ::chmod(dir.File("prog.txt").c_str(), 0644);
   ::chmod(dir.File("prog.bas").c_str(), 0444);

@@ -2,15 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/run_program.h"
+#include "tests/support/samples.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
 
+using testing_support::kSampleListing;
+using testing_support::kSampleProgram;
 using testing_support::ScratchDir;
 using testing_support::ShellQuoted;
 using testing_support::TmuxPane;
-
-const std::string kListing = "10 print \"hi\"\r\n20 goto 10\r\n";
 
 std::string Baspack(const std::string& arguments) {
   return ShellQuoted(BASPACK_PATH) + " " + arguments;
@@ -60,7 +61,7 @@ TEST(BaspackInTerminal, ProgressRowFollowsTheCursor) {
   };
   for (const Case& c : cases) {
     ScratchDir dir;
-    dir.Write("prog.txt", kListing + "5 x\r\n3 y\r\n");
+    dir.Write("prog.txt", kSampleListing + "5 x\r\n3 y\r\n");
     TmuxPane pane(dir.path(), Baspack("prog.txt"), c.linesBefore);
     ASSERT_EQ(pane.WaitForExit(), 0) << c.linesBefore;
     EXPECT_EQ(pane.Row(c.figureRow), "converting file: 100%") << c.linesBefore;
@@ -74,7 +75,7 @@ TEST(BaspackInTerminal, ProgressRowFollowsTheCursor) {
 
 TEST(BaspackInTerminal, FigureStandsTwoRowsAboveTheCursorAfterAQuestion) {
   ScratchDir dir;
-  dir.Write("prog.txt", kListing);
+  dir.Write("prog.txt", kSampleListing);
   dir.Write("prog.bas", "old");
   TmuxPane pane(dir.path(), Baspack("prog.txt"));
   ASSERT_TRUE(pane.WaitForText("Shall it be overwritten"));
@@ -95,7 +96,7 @@ TEST(BaspackInTerminal, AnswersToBothQuestions) {
   const Case cases[] = {{"yy", true, true}, {"ny", false, true}, {"yY", false, false}};
   for (const Case& c : cases) {
     ScratchDir dir;
-    dir.Write("prog.txt", kListing);
+    dir.Write("prog.txt", kSampleListing);
     dir.Write("prog.bas", "old program");
     dir.Write("prog.out", "old listing");
     TmuxPane pane(dir.path(), Baspack("-o prog.txt"));
@@ -119,7 +120,7 @@ TEST(BaspackInTerminal, AnswersToBothQuestions) {
 
 TEST(BaspackInTerminal, CtrlCAtAQuestionEndsWith255) {
   ScratchDir dir;
-  dir.Write("prog.txt", kListing);
+  dir.Write("prog.txt", kSampleListing);
   dir.Write("prog.bas", "old program");
   TmuxPane pane(dir.path(), Baspack("prog.txt"), 5);
   ASSERT_TRUE(pane.WaitForText("Shall it be overwritten"));

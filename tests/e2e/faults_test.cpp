@@ -7,20 +7,19 @@
 #include <unistd.h>
 
 #include "tests/support/run_program.h"
+#include "tests/support/samples.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
 
 using testing_support::ExpectStop;
 using testing_support::Finished;
+using testing_support::kSampleListing;
+using testing_support::kSampleProgram;
 using testing_support::RunWithoutTerminal;
 using testing_support::ScratchDir;
 using testing_support::ShellQuoted;
 using testing_support::TmuxPane;
-
-const std::string kListing = "10 print \"hi\"\r\n20 goto 10\r\n";
-const std::string kProgram(
-    "\x01\x08\x0b\x08\x0a\x00\x99\x22\x48\x49\x22\x00\x13\x08\x14\x00\x89\x31\x30\x00\x00\x00", 22);
 
 TEST(Faults, AFullDiskStopsWith101AndSparesTheOtherFiles) {
   struct Case {
@@ -36,15 +35,16 @@ TEST(Faults, AFullDiskStopsWith101AndSparesTheOtherFiles) {
     ScratchDir dir;
     const bool listing = c.arguments[0] == BASLIST_PATH;
     if (listing) {
-      dir.Write("prog.prg", kProgram);
+      dir.Write("prog.prg", kSampleProgram);
     } else {
-      dir.Write("prog.txt", kListing);
+      dir.Write("prog.txt", kSampleListing);
     }
     dir.Write("other.txt", "someone else's");
     ASSERT_EQ(::symlink("/dev/full", dir.File(c.full).c_str()), 0);
     const Finished run = RunWithoutTerminal({c.arguments, "yy", dir.path()});
     ExpectStop(run, 101);
-    EXPECT_EQ(listing ? dir.Read("prog.prg") : dir.Read("prog.txt"), listing ? kProgram : kListing)
+    EXPECT_EQ(listing ? dir.Read("prog.prg") : dir.Read("prog.txt"),
+              listing ? kSampleProgram : kSampleListing)
         << c.full;
     EXPECT_EQ(dir.Read("other.txt"), "someone else's");
   }
@@ -53,8 +53,8 @@ TEST(Faults, AFullDiskStopsWith101AndSparesTheOtherFiles) {
 TEST(Faults, BaslistRefusesLinksToItsInput) {
   ScratchDir dir;
   ::mkdir(dir.File("other").c_str(), 0777);
-  dir.Write("hard.prg", kProgram);
-  dir.Write("other/soft.prg", kProgram);
+  dir.Write("hard.prg", kSampleProgram);
+  dir.Write("other/soft.prg", kSampleProgram);
   ASSERT_EQ(::link(dir.File("hard.prg").c_str(), dir.File("hard.txt").c_str()), 0);
   ASSERT_EQ(::symlink("other/soft.prg", dir.File("soft.txt").c_str()), 0);
   for (const char* input : {"hard.prg", "other/soft.prg"}) {
@@ -62,8 +62,8 @@ TEST(Faults, BaslistRefusesLinksToItsInput) {
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.standardError.find("is the input file itself!"), std::string::npos) << input;
   }
-  EXPECT_EQ(dir.Read("hard.prg"), kProgram);
-  EXPECT_EQ(dir.Read("other/soft.prg"), kProgram);
+  EXPECT_EQ(dir.Read("hard.prg"), kSampleProgram);
+  EXPECT_EQ(dir.Read("other/soft.prg"), kSampleProgram);
 }
 
 // Keys with escape sequences answer the question as 0 (declined) and leave
@@ -71,7 +71,7 @@ TEST(Faults, BaslistRefusesLinksToItsInput) {
 TEST(Faults, FunctionKeysAreConsumedWhole) {
   for (const char* key : {"F1", "F5", "F12", "Up", "Home", "PageDown", "Escape"}) {
     ScratchDir dir;
-    dir.Write("prog.txt", kListing);
+    dir.Write("prog.txt", kSampleListing);
     dir.Write("prog.bas", "old program");
     TmuxPane pane(dir.path(), ShellQuoted(BASPACK_PATH) + " prog.txt");
     ASSERT_TRUE(pane.WaitForText("Shall it be overwritten")) << key;
@@ -86,16 +86,16 @@ TEST(Faults, FunctionKeysAreConsumedWhole) {
 TEST(Faults, SigtermAtAQuestionGivesTheTerminalBack) {
   for (const char* program : {BASPACK_PATH, BASLIST_PATH}) {
     ScratchDir dir;
-    dir.Write("prog.txt", kListing);  // BASPACK's input, BasList's listing
-    dir.Write("prog.bas", kProgram);  // the other way round
+    dir.Write("prog.txt", kSampleListing);  // BASPACK's input, BasList's listing
+    dir.Write("prog.bas", kSampleProgram);  // the other way round
     const std::string input = program == std::string(BASPACK_PATH) ? "prog.txt" : "prog.bas";
     TmuxPane pane(dir.path(), ShellQuoted(program) + " " + input);
     ASSERT_TRUE(pane.WaitForText("Shall it be overwritten")) << program;
     pane.SignalPrograms(SIGTERM);
     ASSERT_EQ(pane.WaitForExit(), 128 + SIGTERM) << program;
     EXPECT_EQ(pane.ModeAfter(), pane.ModeBefore()) << program;
-    EXPECT_EQ(dir.Read("prog.txt"), kListing);
-    EXPECT_EQ(dir.Read("prog.bas"), kProgram);
+    EXPECT_EQ(dir.Read("prog.txt"), kSampleListing);
+    EXPECT_EQ(dir.Read("prog.bas"), kSampleProgram);
   }
 }
 

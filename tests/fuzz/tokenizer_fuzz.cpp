@@ -7,44 +7,11 @@
 
 #include "baspack/search_replace.h"
 #include "baspack/tokenizer.h"
-#include "common/keyword_table.h"
+#include "tests/support/reference_search.h"
 
-namespace {
-
-size_t NaiveFind(std::string_view pattern, std::string_view text) {
-  for (size_t i = 0; i + pattern.size() <= text.size(); ++i) {
-    if (text.substr(i, pattern.size()) == pattern) return i + 1;
-  }
-  return 0;
-}
-
-std::string NaiveReplace(std::string_view pattern, std::string_view replacement,
-                         std::string_view text) {
-  std::string result;
-  for (size_t i = 0; i < text.size();) {
-    if (text.substr(i, pattern.size()) == pattern) {
-      result += replacement;
-      i += pattern.size();
-    } else {
-      result += text[i++];
-    }
-  }
-  const size_t limit = std::max<size_t>(255, text.size());
-  return result.size() > limit ? result.substr(0, limit) : result;
-}
-
-std::string LiteralKeywordPass(std::string piece) {
-  for (const c64::Keyword& entry : c64::kKeywordTable) {
-    const std::string code(1, static_cast<char>(entry.code));
-    baspack::ReplaceAll(entry.keyword, entry.code == 0xCC ? "" : code, piece);
-    if (entry.abbreviation != c64::kNoAbbreviation) {
-      baspack::ReplaceAll(entry.abbreviation, code, piece);
-    }
-  }
-  return piece;
-}
-
-}  // namespace
+using testing_support::LiteralKeywordPass;
+using testing_support::NaiveFind;
+using testing_support::NaiveReplace;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);

@@ -4,6 +4,8 @@
 
 #include <random>
 
+#include "tests/support/reference_search.h"
+
 namespace baspack {
 namespace {
 
@@ -87,30 +89,8 @@ TEST(ReplaceAll, LeftToRightWithoutOverlapOrRescan) {
   }
 }
 
-// The simplest possible references: try every position from the left.
-size_t NaiveFind(std::string_view pattern, std::string_view text) {
-  for (size_t i = 0; i + pattern.size() <= text.size(); ++i) {
-    if (text.substr(i, pattern.size()) == pattern) return i + 1;
-  }
-  return 0;
-}
-
-std::string NaiveReplace(std::string_view pattern, std::string_view replacement,
-                         std::string_view text) {
-  std::string result;
-  size_t i = 0;
-  while (i < text.size()) {
-    if (text.substr(i, pattern.size()) == pattern) {
-      result += replacement;
-      i += pattern.size();
-    } else {
-      result += text[i++];
-    }
-  }
-  return result.size() > std::max<size_t>(255, text.size())
-             ? result.substr(0, std::max<size_t>(255, text.size()))
-             : result;
-}
+using testing_support::NaiveFind;
+using testing_support::NaiveReplace;
 
 std::string RandomText(std::mt19937& random, size_t maxLength, std::string_view alphabet) {
   std::uniform_int_distribution<size_t> length(0, maxLength);

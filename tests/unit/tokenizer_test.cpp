@@ -4,8 +4,8 @@
 
 #include <random>
 
-#include "baspack/search_replace.h"
 #include "common/keyword_table.h"
+#include "tests/support/reference_search.h"
 
 namespace baspack {
 namespace {
@@ -139,17 +139,7 @@ TEST(TokenizeBody, ManyStringsAndDataStatementsInOneBody) {
   EXPECT_EQ(Tokenized(huge), expected);
 }
 
-// The keyword pass as its meaning reads: every keyword, then its
-// abbreviation, replaced over the whole piece in ascending order of code, and
-// the spaces deleted last.
-std::string LiteralKeywordPass(std::string piece) {
-  for (const c64::Keyword& entry : c64::kKeywordTable) {
-    const std::string code(1, static_cast<char>(entry.code));
-    ReplaceAll(entry.keyword, entry.code == 0xCC ? "" : code, piece);
-    if (entry.abbreviation != c64::kNoAbbreviation) ReplaceAll(entry.abbreviation, code, piece);
-  }
-  return piece;
-}
+using testing_support::LiteralKeywordPass;
 
 TEST(ReplaceKeywords, AgreesWithTheLiteralPassOnRandomPieces) {
   std::mt19937 random(64);

@@ -1,0 +1,13 @@
+// The two-line program the tests share: 10 print "hi" and 20 goto 10, as a
+// listing and as the 22-byte program file it packs into.
+#pragma once
+
+#include <string>
+
+namespace testing_support {
+
+inline const std::string kSampleListing = "10 print \"hi\"\r\n20 goto 10\r\n";
+inline const std::string kSampleProgram(
+    "\x01\x08\x0b\x08\x0a\x00\x99\x22\x48\x49\x22\x00\x13\x08\x14\x00\x89\x31\x30\x00\x00\x00", 22);
+
+}  // namespace testing_support
