@@ -37,7 +37,9 @@ void RestoreTerminalMode() {
   if (gModeSaved) ::tcsetattr(gTerminalFd, TCSANOW, &gSavedMode);
 }
 
-void OnBreak(int) { RequestBreak(); }
+void OnBreak(int) {
+  RequestBreak();
+}
 
 void OnFatalSignal(int signalNumber) {
   RestoreTerminalMode();
@@ -111,13 +113,13 @@ Console::Console() {
     Catch(SIGTSTP, OnSuspend);
     gModeSaved = true;
     ::tcsetattr(fd, TCSANOW, &gRunMode);
-    QueryCursorPosition();
   } else if (fd >= 0) {
     ::close(fd);
   }
   const bool inputIsTerminal = ::isatty(0) == 1;
   keyFd_ = inputIsTerminal && terminalFd_ >= 0 ? terminalFd_ : 0;
   keysFromTerminal_ = ::isatty(keyFd_) == 1;
+  if (terminalFd_ >= 0) QueryCursorPosition();
 }
 
 Console::~Console() {
@@ -148,7 +150,7 @@ void Console::QueryCursorPosition() {
     if (got <= 0) continue;
     received.append(chunk, static_cast<size_t>(got));
     if (const auto report = FindCursorReport(received)) {
-      typedAhead_.assign(report->typedAhead.begin(), report->typedAhead.end());
+      KeepTypedAhead(report->typedAhead);
       const uint8_t row = ClampToByte(report->row, 1);
       const uint8_t column = ClampToByte(report->column, 1);
       model_.emplace(columns, rows, std::min(column, columns), std::min(row, rows));
@@ -156,7 +158,12 @@ void Console::QueryCursorPosition() {
     }
   }
   // No answer: the terminal is written to as text comes, without placement.
-  typedAhead_.assign(received.begin(), received.end());
+  KeepTypedAhead(received);
+}
+
+void Console::KeepTypedAhead(std::string_view keys) {
+  // Keys typed on the terminal count only when the keys come from there.
+  if (keyFd_ == terminalFd_) typedAhead_.assign(keys.begin(), keys.end());
 }
 
 void Console::CheckBreak() {

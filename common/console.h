@@ -60,6 +60,7 @@ class Console {
   void Flush();
   std::optional<uint8_t> NextKeyByte(int waitMilliseconds);
   void QueryCursorPosition();
+  void KeepTypedAhead(std::string_view keys);
 
   int terminalFd_ = -1;
   int outputFd_ = 2;

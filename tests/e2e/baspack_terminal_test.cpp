@@ -118,6 +118,17 @@ TEST(BaspackInTerminal, AnswersToBothQuestions) {
   }
 }
 
+// A key typed before the program asked is kept and answers the question.
+TEST(BaspackInTerminal, KeysTypedAheadAnswerTheQuestion) {
+  ScratchDir dir;
+  dir.Write("prog.txt", kSampleListing);
+  dir.Write("prog.bas", "old program");
+  TmuxPane pane(dir.path(), "sleep 0.5; " + Baspack("prog.txt"));
+  pane.Type("y");
+  ASSERT_EQ(pane.WaitForExit(), 0);
+  EXPECT_EQ(dir.Read("prog.bas"), testing_support::kSampleProgram);
+}
+
 TEST(BaspackInTerminal, CtrlCAtAQuestionEndsWith255) {
   ScratchDir dir;
   dir.Write("prog.txt", kSampleListing);
