@@ -1,6 +1,8 @@
 // BASPACK in a real terminal: a private tmux server with an 80 x 25 pane.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "tests/support/run_program.h"
 #include "tests/support/samples.h"
 #include "tests/support/scratch_dir.h"
@@ -140,6 +142,29 @@ TEST(BaspackInTerminal, CtrlCAtAQuestionEndsWith255) {
   EXPECT_EQ(pane.Row(12), "^C");
   EXPECT_EQ(pane.ModeAfter(), pane.ModeBefore());
   EXPECT_EQ(dir.Read("prog.bas"), "old program");
+}
+
+}  // namespace
+
+namespace {
+
+// A terminal that does not answer the cursor-position query is written to as
+// text comes: no placement, and each changed figure on a line of its own.
+TEST(BaspackInSilentTerminal, WritesAsTextComes) {
+  ScratchDir dir;
+  dir.Write("prog.txt", kSampleListing + "5 x\r\n");
+  dir.Write("prog.bas", "old program");
+  const auto started = std::chrono::steady_clock::now();
+  const testing_support::Finished run =
+      testing_support::RunInSilentTerminal({{BASPACK_PATH, "prog.txt"}, "y", dir.path()});
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.standardOutput,
+            "\x1b[6n\r\nBASPACK V1.0\r\n   packs YOUR typed-in listings into c64 basic files\r\n"
+            "   BASIC V2\r\n\r\nFile `prog.bas` exists. Shall it be overwritten (y/n)?\r\n"
+            "\r\n\r\nconverting file: 47%\r\nconverting file: 84%\r\nconverting file: 100%\r\n"
+            "\aERROR: invalid line or line number out of range #1\r\n");
+  EXPECT_EQ(dir.Read("prog.bas"), testing_support::kSampleProgram);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -119,6 +120,71 @@ Finished RunWithoutTerminal(const NoTerminalRun& run) {
   finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   finished.standardOutput = ReadFile(out);
   finished.standardError = ReadFile(err);
+  return finished;
+}
+
+Finished RunInSilentTerminal(const NoTerminalRun& run) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+    throw std::runtime_error("no pseudo-terminal");
+  }
+  const std::string slave = ::ptsname(master);
+  std::vector<char*> argv;
+  for (const std::string& argument : run.arguments) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setsid();
+    const int fd = ::open(slave.c_str(), O_RDWR);  // becomes the controlling terminal
+    ::dup2(fd, 0);
+    ::dup2(fd, 1);
+    ::dup2(fd, 2);
+    ::close(master);
+    if (::chdir(run.directory.c_str()) != 0) ::_exit(126);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  Finished finished;
+  bool typed = false;
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (;;) {
+    struct pollfd ready {
+      master, POLLIN, 0
+    };
+    if (::poll(&ready, 1, 20) > 0) {
+      char chunk[4096];
+      const ssize_t got = ::read(master, chunk, sizeof chunk);
+      if (got > 0) finished.standardOutput.append(chunk, static_cast<size_t>(got));
+    }
+    if (!typed && !finished.standardOutput.empty() && !run.keys.empty()) {
+      // After the query has gone unanswered, as a user would type.
+      std::this_thread::sleep_for(std::chrono::milliseconds(700));
+      if (::write(master, run.keys.data(), run.keys.size()) < 0) break;
+      typed = true;
+    }
+    if (::waitpid(child, &status, WNOHANG) == child) break;
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      break;
+    }
+  }
+  // What the program wrote last may still wait in the terminal.
+  for (char chunk[4096];;) {
+    struct pollfd ready {
+      master, POLLIN, 0
+    };
+    if (::poll(&ready, 1, 50) <= 0) break;
+    const ssize_t got = ::read(master, chunk, sizeof chunk);
+    if (got <= 0) break;
+    finished.standardOutput.append(chunk, static_cast<size_t>(got));
+  }
+  ::close(master);
+  finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return finished;
 }
 

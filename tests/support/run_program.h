@@ -27,6 +27,11 @@ struct NoTerminalRun {
 // terminal, and waits for it (at most 30 seconds).
 Finished RunWithoutTerminal(const NoTerminalRun& run);
 
+// Runs the program on a pseudo-terminal of its own that never answers the
+// cursor-position query, typing `keys` once its first output arrived, and
+// returns all it wrote to the terminal as standard output.
+Finished RunInSilentTerminal(const NoTerminalRun& run);
+
 // Whether `standardOutput` is exactly the stop's message for `errorNumber`:
 // "Runtime error NNN at SSSS:OOOO." and CR LF, with upper-case hex digits.
 bool IsStopMessage(std::string_view standardOutput, int errorNumber);
