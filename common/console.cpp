@@ -182,6 +182,7 @@ void Console::AcknowledgeBreak() {
   typedAhead_.clear();
   scanCodeDue_.reset();
   if (terminalFd_ >= 0) ::tcflush(terminalFd_, TCIFLUSH);
+  WriteHeldFigure();
   Append("^C\r\n");
   Flush();
 }
@@ -204,6 +205,7 @@ void Console::Flush() {
 
 void Console::Write(std::string_view text) {
   CheckBreak();
+  WriteHeldFigure();
   Append(text);
   wroteSinceProgress_ = true;
 }
@@ -219,12 +221,35 @@ void Console::WriteLineEnd() {
 
 void Console::PlaceCursor(uint8_t column, uint8_t row) {
   CheckBreak();
+  WriteHeldFigure();
   if (model_) model_->Place(column, row, pending_);
   wroteSinceProgress_ = true;
 }
 
 void Console::ShowProgress(uint8_t row, int32_t percent) {
   CheckBreak();
+  if (model_ && model_->InWindow(1, row)) {
+    // Each figure covers the one before it on its row (the figure never
+    // shrinks), so only the last one before other output must be written,
+    // and one every so often keeps the figure moving.
+    heldFigure_ = Figure{row, percent};
+    if (Clock::now() - lastFigureTime_ >= kFigureInterval) WriteHeldFigure();
+    return;
+  }
+  WriteFigure(row, percent);
+}
+
+void Console::WriteHeldFigure() {
+  if (!heldFigure_) return;
+  const Figure figure = *heldFigure_;
+  heldFigure_.reset();
+  WriteFigure(figure.row, figure.percent);
+}
+
+void Console::WriteFigure(uint8_t row, int32_t percent) {
+  // A figure is written again only where it would change what is shown: on
+  // its row when other output came in between, or as a line of its own when
+  // its text changed.
   const bool sameFigure = percent == lastProgress_;
   if (model_) {
     if (sameFigure && !wroteSinceProgress_ && model_->InWindow(1, row)) return;
@@ -238,6 +263,7 @@ void Console::ShowProgress(uint8_t row, int32_t percent) {
   Flush();
   lastProgress_ = percent;
   wroteSinceProgress_ = false;
+  lastFigureTime_ = Clock::now();
 }
 
 std::optional<uint8_t> Console::NextKeyByte(int waitMilliseconds) {
@@ -273,6 +299,7 @@ std::optional<uint8_t> Console::NextKeyByte(int waitMilliseconds) {
 
 uint8_t Console::ReadKey() {
   CheckBreak();
+  WriteHeldFigure();
   Flush();
   if (scanCodeDue_) {
     const uint8_t code = *scanCodeDue_;
@@ -296,6 +323,7 @@ uint8_t Console::ReadKey() {
 }
 
 void Console::Release() {
+  WriteHeldFigure();
   Flush();
   if (gModeSaved) {
     RestoreTerminalMode();

@@ -3,6 +3,7 @@
 // is acted on at the next write or key read by throwing BreakKey.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -40,7 +41,9 @@ class Console {
   void PlaceCursor(uint8_t column, uint8_t row);
 
   // "converting file: N%" and a line end at column 1 of `row`. A figure that
-  // would not change the screen is not written again; without a cursor
+  // would not change the screen is not written again, and figures that the
+  // next one covers are written at most every few milliseconds: what the
+  // screen shows after any other output is the same. Without a cursor
   // position, a figure is written as its own line only when its text changed.
   void ShowProgress(uint8_t row, int32_t percent);
 
@@ -60,6 +63,8 @@ class Console {
   void Flush();
   std::optional<uint8_t> NextKeyByte(int waitMilliseconds);
   void QueryCursorPosition();
+  void WriteFigure(uint8_t row, int32_t percent);
+  void WriteHeldFigure();
   void KeepTypedAhead(std::string_view keys);
 
   int terminalFd_ = -1;
@@ -71,7 +76,15 @@ class Console {
   std::string pending_;
   std::deque<uint8_t> typedAhead_;
   std::optional<uint8_t> scanCodeDue_;
+  using Clock = std::chrono::steady_clock;
+  static constexpr Clock::duration kFigureInterval = std::chrono::milliseconds(20);
+  struct Figure {
+    uint8_t row;
+    int32_t percent;
+  };
   std::optional<int32_t> lastProgress_;
+  std::optional<Figure> heldFigure_;  // shown, not yet written
+  Clock::time_point lastFigureTime_{};
   bool wroteSinceProgress_ = true;
   bool brokeOff_ = false;
 };
