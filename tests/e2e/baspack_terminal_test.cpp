@@ -120,6 +120,43 @@ TEST(BaspackInTerminal, AnswersToBothQuestions) {
   }
 }
 
+// The console wraps after the last column at once, as the terminal is made
+// to: a message of exactly 80 characters and its line end leave an empty row.
+TEST(BaspackInTerminal, AFullRowThenALineEndLeavesAnEmptyRow) {
+  ScratchDir dir;
+  const std::string name(40, 'n');  // 13 + 40 + 27 characters of message
+  TmuxPane pane(dir.path(), Baspack(name));
+  ASSERT_EQ(pane.WaitForExit(), 0);
+  EXPECT_EQ(pane.Row(6), "ERROR: File `" + name + "` not in current directory!");
+  EXPECT_EQ(pane.Row(7), "");
+  EXPECT_EQ(pane.Cursor(), std::make_pair(1, 8));
+}
+
+// In a narrow window long lines wrap, and the figure still lands two rows
+// above where the cursor really was.
+TEST(BaspackInTerminal, NarrowWindowWrapsAndPlacesTheFigure) {
+  ScratchDir dir;
+  dir.Write("prog.txt", kSampleListing);
+  dir.Write("prog.bas", "old program");
+  TmuxPane pane(dir.path(), Baspack("prog.txt"), 0, 40);
+  ASSERT_TRUE(pane.WaitForText("written (y/n)?"));
+  pane.Type("y");
+  ASSERT_EQ(pane.WaitForExit(), 0);
+  const std::vector<std::string> screen = pane.Screen();
+  const std::vector<std::string> expected = {
+      "",
+      "BASPACK V1.0",
+      "   packs YOUR typed-in listings into c64",
+      " basic files",
+      "   BASIC V2",
+      "",
+      "converting file: 100%s. Shall it be over",
+      "written (y/n)?",
+  };
+  EXPECT_EQ(std::vector<std::string>(screen.begin(), screen.begin() + 8), expected);
+  EXPECT_EQ(dir.Read("prog.bas"), testing_support::kSampleProgram);
+}
+
 // A key typed before the program asked is kept and answers the question.
 TEST(BaspackInTerminal, KeysTypedAheadAnswerTheQuestion) {
   ScratchDir dir;

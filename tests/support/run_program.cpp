@@ -188,7 +188,8 @@ Finished RunInSilentTerminal(const NoTerminalRun& run) {
   return finished;
 }
 
-TmuxPane::TmuxPane(const std::string& directory, const std::string& command, int linesBefore)
+TmuxPane::TmuxPane(const std::string& directory, const std::string& command, int linesBefore,
+                   int columns)
     : directory_(directory) {
   static std::atomic<int> counter{0};
   socket_ = "c64test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
@@ -204,8 +205,8 @@ TmuxPane::TmuxPane(const std::string& directory, const std::string& command, int
          << "mv .status-new .status\n"
          << "exec sleep 600\n";
   WriteFile(directory_ + "/.pane.sh", script.str());
-  Tmux("new-session -d -x 80 -y 25 -c " + ShellQuoted(directory_) + " " +
-       ShellQuoted("bash " + ShellQuoted(directory_ + "/.pane.sh")));
+  Tmux("new-session -d -x " + std::to_string(columns) + " -y 25 -c " + ShellQuoted(directory_) +
+       " " + ShellQuoted("bash " + ShellQuoted(directory_ + "/.pane.sh")));
 }
 
 TmuxPane::~TmuxPane() {

@@ -41,13 +41,14 @@ void ExpectStop(const Finished& run, int errorNumber);
 // Quotes a text for the shell.
 std::string ShellQuoted(std::string_view text);
 
-// A detached 80 x 25 tmux pane on a private server. The pane clears the
+// A detached tmux pane of 25 rows (80 columns unless told) on a private server. The pane clears the
 // screen, prints `linesBefore` lines to place the cursor, notes the terminal's
 // mode, runs the command, and then notes the mode again, the input the
 // program left unread, and the exit status.
 class TmuxPane {
  public:
-  TmuxPane(const std::string& directory, const std::string& command, int linesBefore = 0);
+  TmuxPane(const std::string& directory, const std::string& command, int linesBefore = 0,
+           int columns = 80);
   ~TmuxPane();
   TmuxPane(const TmuxPane&) = delete;
   TmuxPane& operator=(const TmuxPane&) = delete;
