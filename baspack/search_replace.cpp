@@ -43,11 +43,7 @@ size_t FindFirst(std::string_view pattern, std::string_view text) {
 }
 
 void ReplaceAll(std::string_view pattern, std::string_view replacement, std::string& text) {
-  ReplaceAll(pattern, replacement, text, BuildSkipTable(pattern));
-}
-
-void ReplaceAll(std::string_view pattern, std::string_view replacement, std::string& text,
-                const SkipTable& table) {
+  const SkipTable table = BuildSkipTable(pattern);
   const size_t m = pattern.size();
   size_t read = 0;
   size_t found = SkipSearch(pattern, text, table);

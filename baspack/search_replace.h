@@ -44,10 +44,8 @@ size_t FindFirst(std::string_view pattern, std::string_view text);
 // Replaces every occurrence of `pattern` in `text` by `replacement`, from left
 // to right: occurrences do not overlap, and neither a replacement nor text that
 // a replacement joins is searched again. A result longer than 255 characters
-// is cut to 255, or to the text's own length when that was longer.
+// is cut to 255, or to the text's own length when that was longer. The
+// pattern's table is built once for all the searches of the call.
 void ReplaceAll(std::string_view pattern, std::string_view replacement, std::string& text);
-// The same with the pattern's table built beforehand.
-void ReplaceAll(std::string_view pattern, std::string_view replacement, std::string& text,
-                const SkipTable& table);
 
 }  // namespace baspack
