@@ -133,15 +133,45 @@ struct Occurrence {
 // first byte of a replaced text, kInsideReplacement at its other bytes.
 constexpr uint8_t kInsideReplacement = 1;
 
+constexpr std::string_view kQuote = "\"";
+constexpr std::string_view kColon = ":";
 constexpr std::string_view kRemark = "rem";
 constexpr std::string_view kData = "data";
 constexpr SkipTable kRemarkTable = BuildSkipTable(kRemark);
 constexpr SkipTable kDataTable = BuildSkipTable(kData);
 
-size_t Find(char c, std::string_view text) {
-  const size_t at = text.find(c);
-  return at == std::string_view::npos ? 0 : at + 1;
-}
+constexpr size_t kNowhere = std::string_view::npos;
+
+// Where a pattern next begins in a body, at or after an offset. The pieces of
+// a body are taken from left to right, so a place once found stays the answer
+// until the offset passes it: each pattern is searched for once over the whole
+// body, however many strings and DATA statements it holds.
+class NextPlace {
+ public:
+  // A pattern of one byte needs no table: it is found with memchr.
+  NextPlace(std::string_view body, std::string_view pattern, const SkipTable* table)
+      : body_(body), pattern_(pattern), table_(table) {}
+
+  size_t From(size_t offset) {
+    if (!searched_ || (place_ != kNowhere && place_ < offset)) {
+      if (table_ == nullptr) {
+        place_ = body_.find(pattern_[0], offset);
+      } else {
+        const size_t found = SkipSearch(pattern_, body_.substr(offset), *table_);
+        place_ = found == 0 ? kNowhere : offset + found - 1;
+      }
+      searched_ = true;
+    }
+    return place_;
+  }
+
+ private:
+  std::string_view body_;
+  std::string_view pattern_;
+  const SkipTable* table_;
+  bool searched_ = false;
+  size_t place_ = kNowhere;
+};
 
 }  // namespace
 
@@ -223,54 +253,62 @@ void ReplaceKeywords(std::string& piece) {
 }
 
 void TokenizeBody(std::string& body) {
-  // Works through the pieces in a loop: a body may hold any number of strings
-  // and DATA statements.
   thread_local std::string result;
   thread_local std::string head;
   result.clear();
-  std::string_view rest = body;
-  const auto tokenize = [&](std::string_view piece) {
-    head.assign(piece);
+  const std::string_view text = body;
+  const auto tokenize = [&](size_t from, size_t to) {
+    head.assign(text.substr(from, to - from));
     ReplaceKeywords(head);
     result += head;
   };
-  while (!rest.empty()) {
-    const size_t quote = Find('"', rest);
-    const std::string_view beforeString = quote > 0 ? rest.substr(0, quote) : rest;
-    const size_t remark = SkipSearch(kRemark, beforeString, kRemarkTable);
-    const size_t data = SkipSearch(kData, beforeString, kDataTable);
+  const auto keep = [&](size_t from, size_t to) { result += text.substr(from, to - from); };
+  NextPlace quotes(text, kQuote, nullptr);
+  NextPlace colons(text, kColon, nullptr);
+  NextPlace remarks(text, kRemark, &kRemarkTable);
+  NextPlace datas(text, kData, &kDataTable);
 
-    if (remark > 0 && (data == 0 || remark < data)) {
+  // The piece from `at` runs to its first double quote, that included; rem
+  // and data count only when they begin before that quote.
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t quote = quotes.From(at);
+    const size_t pieceEnd = quote == kNowhere ? text.size() : quote + 1;
+    size_t remark = remarks.From(at);
+    if (remark != kNowhere && remark > quote) remark = kNowhere;
+    size_t data = datas.From(at);
+    if (data != kNowhere && data > quote) data = kNowhere;
+
+    if (remark != kNowhere && (data == kNowhere || remark < data)) {
       // Everything after the letters rem belongs to the remark.
-      tokenize(rest.substr(0, remark + 2));
-      result += rest.substr(remark + 2);
+      tokenize(at, remark + kRemark.size());
+      keep(remark + kRemark.size(), text.size());
       break;
     }
-    std::string_view after;
-    if (data > 0) {
+    if (data != kNowhere) {
       // DATA items run to the next colon, which ends them even inside quotes.
-      tokenize(rest.substr(0, data + 3));
-      after = rest.substr(data + 3);
-      const size_t colon = Find(':', after);
-      if (colon == 0) {
-        result += after;
+      const size_t itemsStart = data + kData.size();
+      tokenize(at, itemsStart);
+      const size_t colon = colons.From(itemsStart);
+      if (colon == kNowhere) {
+        keep(itemsStart, text.size());
         break;
       }
-      result += after.substr(0, colon);
-      rest = after.substr(colon);
+      keep(itemsStart, colon + 1);
+      at = colon + 1;
       continue;
     }
     // Plain code up to and including an opening double quote, then the string
     // up to its closing quote, carried over unchanged.
-    tokenize(beforeString);
-    after = rest.substr(beforeString.size());
-    const size_t closing = Find('"', after);
-    if (closing == 0) {
-      result += after;
+    tokenize(at, pieceEnd);
+    if (quote == kNowhere) break;
+    const size_t closing = quotes.From(quote + 1);
+    if (closing == kNowhere) {
+      keep(quote + 1, text.size());
       break;
     }
-    result += after.substr(0, closing);
-    rest = after.substr(closing);
+    keep(quote + 1, closing + 1);
+    at = closing + 1;
   }
   body.swap(result);
 }

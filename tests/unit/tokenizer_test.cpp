@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 
 #include "common/keyword_table.h"
@@ -154,6 +155,23 @@ TEST(ReplaceKeywords, AgreesWithTheLiteralPassOnRandomPieces) {
     ReplaceKeywords(fast);
     ASSERT_EQ(fast, LiteralKeywordPass(piece)) << piece;
   }
+}
+
+// Each kind of search goes once over a body, however many pieces it has: a
+// long body of DATA statements without a quote takes no longer than reading it.
+TEST(TokenizeBody, LongBodiesTakeLinearTime) {
+  std::string body;
+  std::string expected;
+  for (int i = 0; i < 200000; ++i) {
+    body += "data 1:";
+    expected += "\x83 1:";
+  }
+  body += "rem";
+  expected += "\x8f";
+  const auto started = std::chrono::steady_clock::now();
+  TokenizeBody(body);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+  EXPECT_EQ(body, expected);
 }
 
 TEST(TokenizeBody, NeverGrowsOnRandomBodies) {
