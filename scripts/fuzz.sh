@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the libFuzzer targets with clang and runs each for a bounded time,
-# seeded from the test fixtures and the bundled example. Any finding fails.
+# seeded from the test fixtures and the bundled example. Any finding fails,
+# and so does an input that takes longer than 10 seconds.
 # Usage: scripts/fuzz.sh [seconds per target]
 set -eu
 cd "$(dirname "$0")/.."
@@ -16,7 +17,7 @@ mkdir -p build-fuzz/findings
 for target in line_reader tokenizer baspack baslist; do
   mkdir -p "$corpus/$target"
   log="$corpus/$target.log"
-  if ! build-fuzz/tests/fuzz/${target}_fuzz -max_total_time="$seconds" -max_len=4096 \
+  if ! build-fuzz/tests/fuzz/${target}_fuzz -max_total_time="$seconds" -max_len=65536 -timeout=10 \
       -artifact_prefix="build-fuzz/findings/$target-" "$corpus/$target" tests/fixtures examples > "$log" 2>&1; then
     tail -n 40 "$log"
     echo "fuzz target $target found a failure"
