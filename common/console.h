@@ -54,7 +54,6 @@ class Console {
   // discarded and "^C" and a line end written, once.
   void AcknowledgeBreak();
 
-  bool HasTerminal() const { return terminalFd_ >= 0; }
 
  private:
   void CheckBreak();
