@@ -2,9 +2,17 @@
 // listing and as the 22-byte program file it packs into.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 namespace testing_support {
+
+// A string of the given byte values: Bytes({0x01, 0x08}).
+inline std::string Bytes(std::initializer_list<int> values) {
+  std::string bytes;
+  for (const int v : values) bytes += static_cast<char>(v);
+  return bytes;
+}
 
 inline const std::string kSampleListing = "10 print \"hi\"\r\n20 goto 10\r\n";
 inline const std::string kSampleProgram(

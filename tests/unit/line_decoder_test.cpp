@@ -4,6 +4,7 @@
 
 #include "common/names_numbers.h"
 #include "common/stop.h"
+#include "tests/support/samples.h"
 #include "tests/support/scratch_dir.h"
 
 namespace baslist {
@@ -11,11 +12,7 @@ namespace {
 
 using testing_support::ScratchDir;
 
-std::string Bytes(std::initializer_list<int> values) {
-  std::string bytes;
-  for (const int v : values) bytes += static_cast<char>(v);
-  return bytes;
-}
+using testing_support::Bytes;
 
 struct Listed {
   std::vector<std::string> lines;

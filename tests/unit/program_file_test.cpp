@@ -3,15 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "baspack/driver.h"
+#include "tests/support/samples.h"
 
 namespace baspack {
 namespace {
 
-std::string Bytes(std::initializer_list<int> values) {
-  std::string bytes;
-  for (const int v : values) bytes += static_cast<char>(v);
-  return bytes;
-}
+using testing_support::Bytes;
 
 TEST(SplitAtFirstSpace, BothModes) {
   struct Case {
