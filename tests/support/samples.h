@@ -18,4 +18,9 @@ inline const std::string kSampleListing = "10 print \"hi\"\r\n20 goto 10\r\n";
 inline const std::string kSampleProgram(
     "\x01\x08\x0b\x08\x0a\x00\x99\x22\x48\x49\x22\x00\x13\x08\x14\x00\x89\x31\x30\x00\x00\x00", 22);
 
+// BASPACK's -o listing of kSampleListing: the accepted lines as converted.
+inline const std::string kSampleConverted =
+    "10 \x99\"HI\"\r\n20 \x89"
+    "10\r\n";
+
 }  // namespace testing_support

@@ -1,4 +1,4 @@
-#include "common/keyword_table.h"
+#include "core/keyword_table.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@ namespace c64 {
 namespace {
 
 TEST(KeywordTable, OneEntryPerCodeWithItsMarkers) {
-  EXPECT_EQ(kKeywordTable.size(), 77u);
   const auto withoutAbbreviation =
       std::count_if(kKeywordTable.begin(), kKeywordTable.end(),
                     [](const Keyword& k) { return k.abbreviation == kNoAbbreviation; });

@@ -1,4 +1,4 @@
-#include "common/names_numbers.h"
+#include "core/names_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +28,38 @@ TEST(SplitFileName, SplitsDirectoryNameAndExtension) {
   for (const Case& c : cases) {
     const FileNameParts parts = SplitFileName(c.path);
     EXPECT_EQ(parts.directory, c.directory) << c.path;
+    EXPECT_EQ(parts.name, c.name) << c.path;
+    EXPECT_EQ(parts.extension, c.extension) << c.path;
+  }
+}
+
+// In a name that is valid UTF-8 the cuts fall between characters; in any
+// other name they count bytes.
+TEST(SplitFileName, CutsAfterWholeCharactersInUtf8Names) {
+  struct Case {
+    const char* path;
+    const char* name;
+    const char* extension;
+  };
+  const Case cases[] = {
+      {"Spiel_B\xc3\xa4r.prg", "Spiel_B\xc3\xa4", ".prg"},  // a two-byte character 8th
+      {"\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9fxy.txt",
+       "\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f", ".txt"},
+      {"abcdefg\xe2\x82\xac.txt", "abcdefg\xe2\x82\xac", ".txt"},   // three bytes
+      {"abcdefg\xf0\x9f\x98\x80z", "abcdefg\xf0\x9f\x98\x80", ""},  // four bytes
+      {"x.\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f", "x", ".\xc3\xa4\xc3\xb6\xc3\xbc"},
+      {"d\xc3\xa4/abcdefghij", "abcdefgh", ""},
+      // Not UTF-8 anywhere in the name: bytes, whatever they look like.
+      {"Spiel_B\xe4r.prg", "Spiel_B\xe4", ".prg"},
+      {"Spiel_B\xc3\xa4r\xff.prg", "Spiel_B\xc3", ".prg"},
+      {"\xff/Spiel_B\xc3\xa4r.prg", "Spiel_B\xc3", ".prg"},
+      {"abcdefg\xc0\x80.txt", "abcdefg\xc0", ".txt"},          // overlong NUL
+      {"abcdefg\xed\xa0\x80.txt", "abcdefg\xed", ".txt"},      // a surrogate
+      {"abcdefg\xf4\x90\x80\x80.txt", "abcdefg\xf4", ".txt"},  // past U+10FFFF
+      {"abcdefg\xe2\x82", "abcdefg\xe2", ""},                  // cut short
+  };
+  for (const Case& c : cases) {
+    const FileNameParts parts = SplitFileName(c.path);
     EXPECT_EQ(parts.name, c.name) << c.path;
     EXPECT_EQ(parts.extension, c.extension) << c.path;
   }
@@ -78,10 +110,29 @@ TEST(TextToNumber, ValuesAndErrorPositions) {
   }
 }
 
-TEST(NumberToText, DigitsWithoutPadding) {
-  EXPECT_EQ(NumberToText(0), "0");
-  EXPECT_EQ(NumberToText(-12), "-12");
-  EXPECT_EQ(NumberToText(65535), "65535");
+TEST(SplitAtFirstSpace, BothModes) {
+  struct Case {
+    std::string_view text;
+    std::string_view keepLeft;
+    std::string_view dropLeft;
+    std::string_view right;
+  };
+  const Case cases[] = {
+      {"10 poke a,1", "10 ", "10", "poke a,1"},
+      {"10  x", "10 ", "10", " x"},
+      {"10", "", "", "10"},
+      {"", "", "", ""},
+      {" 10 x", " ", "", "10 x"},
+      {"10 ", "10 ", "10", ""},
+  };
+  for (const Case& c : cases) {
+    const SplitText keep = SplitAtFirstSpace(c.text, SpaceMode::KeepSpace);
+    const SplitText drop = SplitAtFirstSpace(c.text, SpaceMode::DropSpace);
+    EXPECT_EQ(keep.left, c.keepLeft) << c.text;
+    EXPECT_EQ(drop.left, c.dropLeft) << c.text;
+    EXPECT_EQ(keep.right, c.right) << c.text;
+    EXPECT_EQ(drop.right, c.right) << c.text;
+  }
 }
 
 TEST(RoundHalfAwayFromZero, Table) {

@@ -1,14 +1,14 @@
-#include "baspack/tokenizer.h"
+#include "core/tokenizer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <random>
 
-#include "common/keyword_table.h"
-#include "tests/support/reference_search.h"
+#include "core/keyword_table.h"
+#include "tests/support/reference_tokenizer.h"
 
-namespace baspack {
+namespace c64 {
 namespace {
 
 std::string Tokenized(std::string body) {
@@ -31,8 +31,6 @@ TEST(TokenizeBody, Table) {
        "a\xb2"
        "1:\x8f goto 10 \"x\""},
       {"data 1, 2:print x", "\x83 1, 2:\x99x"},
-      {"data \"a:b\":print x", "\x83 \"a:b\":print x"},
-      {"data \"a:b\":print \"x y\"", "\x83 \"a:b\":print \"xy\""},
       {"data 1:rem x", "\x83 1:\x8f x"},
       {"rem x:data 1", "\x8f x:data 1"},
       {"print \"rem\":x=1",
@@ -43,19 +41,9 @@ TEST(TokenizeBody, Table) {
       {"metadata=2:x=1",
        "meta\x83=2:x\xb2"
        "1"},
-      {"forem=1",
-       "\x81"
-       "em=1"},
       {"total=5",
        "\xa4tal\xb2"
        "5"},
-      {"ton", "t\x91"},
-      {"cont", "c\x91t"},
-      {"verify", "ver\x8by"},
-      {"cO", "\x9a"},
-      {"vE", "\x95"},
-      {"nE", "\x82"},
-      {"clO", "c\x93"},
       {"go to 10",
        "\xcb\xa4"
        "10"},
@@ -88,7 +76,6 @@ TEST(TokenizeBody, Table) {
       {"x$=\"\":y=1",
        "x$\xb2\"\":y\xb2"
        "1"},
-      {"restore", "\x8c"},
       {"print a and b or c",
        "\x99"
        "a\xaf"
@@ -103,6 +90,63 @@ TEST(TokenizeBody, Table) {
        "1\xa4"
        "9\xa9"
        "2"},
+      // Where keywords overlap, the one that starts first takes the letters.
+      {"ifw1>=1thend6=1",
+       "\x8bw1\xb1\xb2"
+       "1\xa7"
+       "d6\xb2"
+       "1"},
+      {"nexti:gosub6000:d1=0:d6=w1:ifw1>=1thend6=1",
+       "\x82i:\x8d"
+       "6000:d1\xb2"
+       "0:d6\xb2w1:\x8bw1\xb1\xb2"
+       "1\xa7"
+       "d6\xb2"
+       "1"},
+      {"fori=1ton",
+       "\x81i\xb2"
+       "1\xa4n"},
+      {"ton", "\xa4n"},
+      {"cont", "\x9a"},
+      {"verify", "\x95"},
+      {"cO", "\x9a"},
+      {"vE", "\x95"},
+      {"nE", "\x82"},  // the abbreviation of next and of new: next comes first
+      {"clO", "\xa0"},
+      {"printto", "\x99\xa4"},
+      {"fnend", "\xa5\x80"},
+      {"ifa=btheno=1",
+       "\x8b"
+       "a\xb2"
+       "b\xa7o\xb2"
+       "1"},
+      {"forem=1",
+       "\x81"
+       "em\xb2"
+       "1"},
+      {"forem:print",
+       "\x81"
+       "em:\x99"},
+      {"input #1",
+       "\x85#"
+       "1"},
+      {"kqnf not5",
+       "kqnf\xa8"
+       "5"},
+      {"kqnfnot 5", "kqn\xa5ot5"},
+      // DATA items run to the first colon outside double quotes.
+      {"data \" gen. 18:6-8\"", "\x83 \" gen. 18:6-8\""},
+      {"data \"abraham\",\" gen. 18:6-8\"", "\x83 \"abraham\",\" gen. 18:6-8\""},
+      {"data \"a:b:c\",1:print x", "\x83 \"a:b:c\",1:\x99x"},
+      {"data \"a:b\":print \"x y\"", "\x83 \"a:b\":\x99\"x y\""},
+      {"data \"a:b:print x", "\x83 \"a:b:print x"},
+      {"data a\"b:c\"d:e to", "\x83 a\"b:c\"d:e\xa4"},
+      {"dA 1,2:print", "\x83 1,2:\x99"},
+      // A tab goes as a space does, outside strings, remarks and DATA items.
+      {"print\tx", "\x99x"},
+      {"go\tto", "\xcb\xa4"},
+      {"print \"\t\":rem\t:data\t1", "\x99\"\t\":\x8f\t:data\t1"},
+      {"data\t1:x", "\x83\t1:x"},
   };
   for (const auto& [body, expected] : cases) {
     EXPECT_EQ(Tokenized(body), expected) << body;
@@ -112,17 +156,36 @@ TEST(TokenizeBody, Table) {
 TEST(TokenizeBody, EveryKeywordAlone) {
   for (const c64::Keyword& entry : c64::kKeywordTable) {
     if (entry.code == 0xCC) continue;
-    std::string expected(1, static_cast<char>(entry.code));
-    // Keywords holding a keyword of a lower code are not recognised whole.
-    if (entry.keyword == "cont") expected = "c\x91t";
-    if (entry.keyword == "verify") expected = "ver\x8by";
-    // "rem" and "data" keep what follows, and here nothing follows.
-    EXPECT_EQ(Tokenized(std::string(entry.keyword)), expected) << entry.keyword;
+    const std::string code(1, static_cast<char>(entry.code));
+    EXPECT_EQ(Tokenized(std::string(entry.keyword)), code) << entry.keyword;
     if (entry.abbreviation == c64::kNoAbbreviation) continue;
-    std::string abbreviated(1, static_cast<char>(entry.code));
-    if (entry.abbreviation == "nE") abbreviated = "\x82";  // the lower code wins
-    if (entry.abbreviation == "clO") abbreviated = "c\x93";
-    EXPECT_EQ(Tokenized(std::string(entry.abbreviation)), abbreviated) << entry.abbreviation;
+    // nE stands for next and for new; next has the lower code.
+    EXPECT_EQ(Tokenized(std::string(entry.abbreviation)),
+              entry.abbreviation == "nE" ? "\x82" : code)
+        << entry.abbreviation;
+  }
+}
+
+// Bytes left in code that the machine would not read as typed.
+TEST(TokenizeBody, StrayBytesInCode) {
+  const std::pair<std::string, BodyCode> cases[] = {
+      {"PRINT \"CAPS\"", BodyCode::StrayByte},
+      {"print \"CAPS\":rem LOUD", BodyCode::Clean},
+      {"data CAPS,\x01:print x", BodyCode::Clean},
+      {"data x:Y=1", BodyCode::StrayByte},
+      {"pO1,2:gO10:reS:?x", BodyCode::Clean},  // abbreviations take their upper case
+      {"x=1\x01", BodyCode::StrayByte},
+      {"x=1\x7f", BodyCode::StrayByte},
+      {"print \xe2\x80\x9chi\xe2\x80\x9d", BodyCode::StrayByte},  // curly quotes
+      {"print \"\xe2\x80\x9chi\xe2\x80\x9d\"", BodyCode::Clean},
+      {"x=\x99", BodyCode::StrayByte},  // a keyword code typed as a byte
+      {"x=\xff*2", BodyCode::Clean},    // pi
+      {"a\tb", BodyCode::Clean},
+      {"", BodyCode::Clean},
+  };
+  for (const auto& [body, expected] : cases) {
+    std::string tokenized = body;
+    EXPECT_EQ(TokenizeBody(tokenized), expected) << body;
   }
 }
 
@@ -140,26 +203,12 @@ TEST(TokenizeBody, ManyStringsAndDataStatementsInOneBody) {
   EXPECT_EQ(Tokenized(huge), expected);
 }
 
-using testing_support::LiteralKeywordPass;
-
-TEST(ReplaceKeywords, AgreesWithTheLiteralPassOnRandomPieces) {
-  std::mt19937 random(64);
-  // Letters and marks the keywords are made of, so that they overlap often.
-  const std::string_view alphabet = "aeinoprstdgmlcfuvxOENTSRAIF#$(?*=<> 1";
-  std::uniform_int_distribution<size_t> length(0, 80);
-  std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
-  for (int round = 0; round < 50000; ++round) {
-    std::string piece(length(random), ' ');
-    for (char& c : piece) c = alphabet[pick(random)];
-    std::string fast = piece;
-    ReplaceKeywords(fast);
-    ASSERT_EQ(fast, LiteralKeywordPass(piece)) << piece;
-  }
-}
-
-// Each kind of search goes once over a body, however many pieces it has: a
-// long body of DATA statements without a quote takes no longer than reading it.
+// One reading of the body: a long body of DATA statements takes no longer
+// than reading it.
 TEST(TokenizeBody, LongBodiesTakeLinearTime) {
+#ifdef BASPACK_SANITIZED
+  GTEST_SKIP() << "time bounds mean nothing under the sanitizers";
+#endif
   std::string body;
   std::string expected;
   for (int i = 0; i < 200000; ++i) {
@@ -174,19 +223,29 @@ TEST(TokenizeBody, LongBodiesTakeLinearTime) {
   EXPECT_EQ(body, expected);
 }
 
-TEST(TokenizeBody, NeverGrowsOnRandomBodies) {
+// Against the rule applied literally, on bodies made of the letters and marks
+// that keywords, strings and DATA items are made of, so that they overlap
+// often, and now and then any byte at all.
+TEST(TokenizeBody, AgreesWithTheLiteralRuleOnRandomBodies) {
   std::mt19937 random(1982);
-  const std::string_view alphabet = "aeinoprstdmgOEN\":$ 1(#?*";
-  std::uniform_int_distribution<size_t> length(0, 300);
+  const std::string_view alphabet = "aeinoprstdgmlcfhuvxyOENTSRAIFHLP#$(?*=<>\": 1\t";
+  std::uniform_int_distribution<size_t> length(0, 120);
   std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
-  for (int round = 0; round < 20000; ++round) {
+  std::uniform_int_distribution<int> anyByte(0, 255);
+  std::uniform_int_distribution<int> oneIn(0, 40);
+  for (int round = 0; round < 100000; ++round) {
     std::string body(length(random), ' ');
-    for (char& c : body) c = alphabet[pick(random)];
-    const size_t before = body.size();
-    TokenizeBody(body);
-    ASSERT_LE(body.size(), before);
+    for (char& c : body) {
+      c = oneIn(random) == 0 ? static_cast<char>(anyByte(random)) : alphabet[pick(random)];
+    }
+    const testing_support::ReferenceTokens reference = testing_support::ReferenceTokenize(body);
+    std::string tokenized = body;
+    const BodyCode code = TokenizeBody(tokenized);
+    ASSERT_EQ(tokenized, reference.body) << body;
+    ASSERT_EQ(code == BodyCode::StrayByte, reference.strayByte) << body;
+    ASSERT_LE(tokenized.size(), body.size());
   }
 }
 
 }  // namespace
-}  // namespace baspack
+}  // namespace c64

@@ -8,13 +8,15 @@
 namespace c64 {
 
 struct FileNameParts {
-  std::string directory;  // up to and including the last '/', '\' or ':', at most 67
-  std::string name;       // up to the first '.' after it, at most 8
-  std::string extension;  // the rest, from the '.', at most 4
+  std::string directory;  // up to and including the last '/', '\' or ':', at most 67 characters
+  std::string name;       // up to the first '.' after it, at most 8 characters
+  std::string extension;  // the rest, from the '.', at most 4 characters
 };
 
 // Splits a file name; outputs are named after `name`, so they land in the
-// current directory whatever folder the input is in.
+// current directory whatever folder the input is in. In a name that is valid
+// UTF-8 the limits count characters (whole UTF-8 sequences), otherwise bytes,
+// so that a cut never leaves half a character.
 FileNameParts SplitFileName(std::string_view path);
 
 struct ParsedNumber {
@@ -29,6 +31,17 @@ struct ParsedNumber {
 ParsedNumber TextToNumber(std::string_view text);
 
 std::string NumberToText(int64_t number);
+
+enum class SpaceMode { KeepSpace, DropSpace };
+
+struct SplitText {
+  std::string_view left;
+  std::string_view right;
+};
+
+// Splits at the first space: left is what stands before it (with the space in
+// KeepSpace), right what follows it. Without a space left is empty.
+SplitText SplitAtFirstSpace(std::string_view text, SpaceMode mode);
 
 // Nearest whole number, halves away from zero (12.5 gives 13, -2.5 gives -3).
 int32_t RoundHalfAwayFromZero(double value);

@@ -1,4 +1,4 @@
-#include "common/keyword_table.h"
+#include "core/keyword_table.h"
 
 namespace c64 {
 

@@ -1,47 +1,50 @@
-#include "baslist/line_decoder.h"
-
 #include <gtest/gtest.h>
 
-#include "common/names_numbers.h"
-#include "common/stop.h"
+#include "core/convert.h"
 #include "tests/support/samples.h"
-#include "tests/support/scratch_dir.h"
 
-namespace baslist {
+namespace c64 {
 namespace {
-
-using testing_support::ScratchDir;
 
 using testing_support::Bytes;
 
 struct Listed {
   std::vector<std::string> lines;
-  std::vector<int32_t> figures;  // the progress figure after each line
-  uint16_t stop = 0;             // the error number of a stop, 0 when none
+  std::vector<int32_t> figures;  // the progress figures, each as it changed
+  ListEnd end = ListEnd::Complete;
 };
 
-// Lists a whole program file the way the driver does, after its load address.
+// Lists a whole program file, fed one byte at a time so that every piece
+// boundary is met, and checks that it gives what one piece gives.
 Listed ListProgram(const std::string& file) {
-  ScratchDir dir;
-  dir.Write("p.bas", file);
-  c64::InputFile input;
-  input.Open(dir.File("p.bas"));
+  const ListResult whole = List(file);
   Listed listed;
-  try {
-    input.ReadByte();
-    input.ReadByte();
-    std::string line;
-    while (ReadProgramLine(input, line)) {
-      listed.lines.push_back(line);
-      listed.figures.push_back(c64::ProgressPercent(input.Position(), input.Size()));
-    }
-  } catch (const c64::Stop& stop) {
-    listed.stop = stop.errorNumber;
+  listed.end = whole.end;
+  for (size_t at = 0; at < whole.listing.size();) {
+    const size_t end = whole.listing.find("\r\n", at);
+    EXPECT_NE(end, std::string::npos);
+    if (end == std::string::npos) break;
+    listed.lines.push_back(whole.listing.substr(at, end - at));
+    at = end + 2;
   }
+  for (const Event& event : whole.events) listed.figures.push_back(event.percent);
+
+  struct Gather final : ConversionSink {
+    std::string listing;
+    void WriteProgram(std::string_view) override { ADD_FAILURE(); }
+    void WriteListing(std::string_view bytes) override { listing += bytes; }
+    void Report(const Event&) override {}
+  } bytewise;
+  Lister lister(file.size());
+  for (const char c : file) {
+    if (!lister.Feed(std::string_view(&c, 1), bytewise)) break;
+  }
+  EXPECT_EQ(lister.Finish(bytewise), whole.end);
+  EXPECT_EQ(bytewise.listing, whole.listing);
   return listed;
 }
 
-TEST(ReadProgramLine, ProgramsAndTheirFigures) {
+TEST(List, ProgramsAndTheirFigures) {
   struct Case {
     const char* name;
     std::string file;
@@ -52,42 +55,42 @@ TEST(ReadProgramLine, ProgramsAndTheirFigures) {
       {"smallest program",
        Bytes({0x01, 0x08, 0x07, 0x08, 0x0A, 0x00, 0x99, 0x00, 0x00, 0x00}),
        {"10 print "},
-       {80}},
+       {80, 100}},
       {"worked example",
        Bytes({0x01, 0x08, 0x0B, 0x08, 0x0A, 0x00, 0x99, 0x22, 0x48, 0x49, 0x22,
               0x00, 0x13, 0x08, 0x14, 0x00, 0x89, 0x31, 0x30, 0x00, 0x00, 0x00}),
        {"10 print \"hi\"", "20 goto 10"},
-       {55, 91}},
+       {55, 91, 100}},
       {"62.5 per cent rounds up",
        Bytes({0x01, 0x08, 0x09, 0x08, 0x01, 0x00, 0x31, 0x32, 0x33, 0x00, 0x00, 0x00, 0xAA, 0xBB,
               0xCC, 0xDD}),
        {"1 123"},
-       {63}},
+       {63, 100}},
       {"line numbers 0 and 65535, an empty body",
        Bytes({0x01, 0x08, 0x01, 0x01, 0xFF, 0xFF, 0x41, 0x00, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00,
               0x00}),
        {"65535 a", "0 "},
-       {53, 87}},
+       {53, 87, 100}},
       {"links with one zero byte start ordinary lines",
        Bytes({0x01, 0x08, 0x00, 0x10, 0x01, 0x00, 0x41, 0x00, 0x10, 0x00, 0x02, 0x00, 0x42, 0x00,
               0x00, 0x00}),
        {"1 a", "2 b"},
-       {50, 88}},
+       {50, 88, 100}},
       {"bytes after the end marker are ignored",
        Bytes({0x01, 0x08, 0x07, 0x08, 0x0A, 0x00, 0x99, 0x00, 0x00, 0x00, 0x07, 0x08, 0x14, 0x00,
               0x99, 0x00}),
        {"10 print "},
-       {50}},
+       {50, 100}},
   };
   for (const Case& c : cases) {
     const Listed listed = ListProgram(c.file);
     EXPECT_EQ(listed.lines, c.lines) << c.name;
     EXPECT_EQ(listed.figures, c.figures) << c.name;
-    EXPECT_EQ(listed.stop, 0) << c.name;
+    EXPECT_EQ(listed.end, ListEnd::Complete) << c.name;
   }
 }
 
-TEST(ReadProgramLine, AThousandByteProgramEndsAt100) {
+TEST(List, AThousandByteProgramEndsAt100) {
   // Load address, one line of 991 body bytes, end marker: 998 of 1000 bytes.
   const std::string file = Bytes({0x01, 0x08, 0xE5, 0x0B, 0x0A, 0x00}) + std::string(991, 'A') +
                            Bytes({0x00, 0x00, 0x00});
@@ -96,13 +99,34 @@ TEST(ReadProgramLine, AThousandByteProgramEndsAt100) {
   EXPECT_EQ(listed.figures, std::vector<int32_t>{100});
 }
 
-TEST(ReadProgramLine, ACutOffProgramStopsWith100AfterTheLinesBeforeIt) {
+TEST(List, ACutOffProgramIsCutAfterTheLinesBeforeIt) {
   const std::string whole = Bytes({0x01, 0x08, 0x07, 0x08, 0x0A, 0x00, 0x99, 0x00, 0x0D, 0x08, 0x14,
                                    0x00, 0x89, 0x00, 0x00, 0x00});
   for (size_t cut = 8; cut < whole.size(); ++cut) {
     const Listed listed = ListProgram(whole.substr(0, cut));
-    EXPECT_EQ(listed.stop, c64::kReadPastEnd) << cut;
+    EXPECT_EQ(listed.end, ListEnd::Cut) << cut;
     EXPECT_EQ(listed.lines.size(), cut < 14 ? 1u : 2u) << cut;
+  }
+}
+
+TEST(List, OnlyProgramsStoredFor0801AreListed) {
+  struct Case {
+    std::string file;
+    ListEnd end;
+  };
+  const Case cases[] = {
+      {"", ListEnd::Cut},
+      {Bytes({0x01}), ListEnd::Cut},
+      {Bytes({0x02}), ListEnd::NotAProgram},
+      {Bytes({0x01, 0x09, 0x00, 0x00}), ListEnd::NotAProgram},
+      {Bytes({0x00, 0x08, 0x00, 0x00}), ListEnd::NotAProgram},
+      {Bytes({0x01, 0x08}), ListEnd::Cut},
+      {Bytes({0x01, 0x08, 0x00, 0x00}), ListEnd::Complete},
+  };
+  for (const Case& c : cases) {
+    const ListResult result = List(c.file);
+    EXPECT_EQ(result.end, c.end) << testing::PrintToString(c.file);
+    EXPECT_EQ(result.listing, "") << testing::PrintToString(c.file);
   }
 }
 
@@ -125,12 +149,13 @@ TEST(AppendListingText, QuotesKeywordsAndLetters) {
   };
   for (const Case& c : cases) {
     std::string line;
-    AppendListingText(c.body, line);
+    bool inQuote = false;
+    AppendListingText(c.body, line, inQuote);
     EXPECT_EQ(line, c.text) << testing::PrintToString(c.body);
   }
 }
 
-TEST(ReadProgramLine, LongLinesAreListedWholeAndTheNextLineFollows) {
+TEST(List, LongLinesAreListedWholeAndTheNextLineFollows) {
   std::string file = Bytes({0x01, 0x08, 0x01, 0x01, 0x0A, 0x00});
   file += std::string(250, static_cast<char>(0xA7));  // " then " each
   file += Bytes({0x00, 0x01, 0x01, 0x14, 0x00, 0x41, 0x00, 0x00, 0x00});
@@ -141,4 +166,4 @@ TEST(ReadProgramLine, LongLinesAreListedWholeAndTheNextLineFollows) {
 }
 
 }  // namespace
-}  // namespace baslist
+}  // namespace c64

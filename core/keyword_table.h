@@ -21,10 +21,10 @@ inline constexpr std::string_view kNoAbbreviation = "*";
 inline constexpr uint8_t kFirstKeywordCode = 0x80;
 inline constexpr uint8_t kLastKeywordCode = 0xCB;
 
-// One entry for every code from 0x80 to 0xCC, in ascending order: the tokenizer
-// works through them in this order, so where two texts overlap the lower code
-// wins. The last entry, a single space, is no keyword: it stands for deleting
-// every space once all keywords are replaced.
+// One entry for every code from 0x80 to 0xCC, in ascending order: at each
+// place of a line the tokenizer tries the keywords and abbreviations in this
+// order, and the first that starts there wins. The last entry, a single
+// space, is no keyword and never becomes a code.
 inline constexpr std::array<Keyword, 77> kKeywordTable{{
     {0x80, "end", "eN", "end"},
     {0x81, "for", "fO", "for "},

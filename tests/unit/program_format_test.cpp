@@ -1,39 +1,14 @@
-#include "baspack/program_file.h"
+#include "core/program_format.h"
 
 #include <gtest/gtest.h>
 
-#include "baspack/driver.h"
+#include "core/convert.h"
 #include "tests/support/samples.h"
 
-namespace baspack {
+namespace c64 {
 namespace {
 
 using testing_support::Bytes;
-
-TEST(SplitAtFirstSpace, BothModes) {
-  struct Case {
-    std::string_view text;
-    std::string_view keepLeft;
-    std::string_view dropLeft;
-    std::string_view right;
-  };
-  const Case cases[] = {
-      {"10 poke a,1", "10 ", "10", "poke a,1"},
-      {"10  x", "10 ", "10", " x"},
-      {"10", "", "", "10"},
-      {"", "", "", ""},
-      {" 10 x", " ", "", "10 x"},
-      {"10 ", "10 ", "10", ""},
-  };
-  for (const Case& c : cases) {
-    const SplitText keep = SplitAtFirstSpace(c.text, SpaceMode::KeepSpace);
-    const SplitText drop = SplitAtFirstSpace(c.text, SpaceMode::DropSpace);
-    EXPECT_EQ(keep.left, c.keepLeft) << c.text;
-    EXPECT_EQ(drop.left, c.dropLeft) << c.text;
-    EXPECT_EQ(keep.right, c.right) << c.text;
-    EXPECT_EQ(drop.right, c.right) << c.text;
-  }
-}
 
 TEST(NumberOrZero, Table) {
   const std::pair<std::string_view, int32_t> cases[] = {
@@ -55,7 +30,7 @@ TEST(EncodeProgramLine, WorkedExampleOfTwoLines) {
                          0x14, 0x00, 0x89, 0x31, 0x30, 0x00}));
   EXPECT_EQ(state.nextAddress, 0x0813);
   EXPECT_EQ(state.lastLineNumber, 20);
-  EXPECT_EQ(state.errorCount, 1);
+  EXPECT_EQ(state.errorCount, 1u);
 }
 
 TEST(EncodeProgramLine, LineNumberRulesInOrder) {
@@ -75,7 +50,7 @@ TEST(EncodeProgramLine, LineNumberRulesInOrder) {
       {"64000 x", LineOutcome::Invalid},
   };
   WriterState state;
-  uint16_t invalid = 0;
+  uint64_t invalid = 0;
   for (const Case& c : cases) {
     std::string out;
     EXPECT_EQ(EncodeProgramLine(c.line, state, out), c.outcome) << c.line;
@@ -121,9 +96,10 @@ TEST(EncodeProgramLine, NoLinkPassesFFFF) {
   EXPECT_EQ(EncodeProgramLine("20 x", state, out), LineOutcome::Invalid);
 }
 
-TEST(InvalidLineMessage, BellAndCount) {
+TEST(InvalidLineMessage, BellAndACountThatIsNeverCut) {
   EXPECT_EQ(InvalidLineMessage(3), "\aERROR: invalid line or line number out of range #3");
+  EXPECT_EQ(InvalidLineMessage(65536), "\aERROR: invalid line or line number out of range #65536");
 }
 
 }  // namespace
-}  // namespace baspack
+}  // namespace c64

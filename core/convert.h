@@ -1,0 +1,131 @@
+// The two conversions, as one loop each that the console programs, the
+// tests, the fuzz targets, the benchmarks and the web page all run: a listing
+// into a program file (and the listing of the accepted lines), and a program
+// file back into a listing. Bytes go in as they come, in pieces of any size;
+// output bytes and events come out in order through a sink. Nothing here does
+// I/O or throws.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/program_format.h"
+#include "core/text_lines.h"
+#include "core/tokenizer.h"
+
+namespace c64 {
+
+// Something a conversion reports, in the order it happened.
+struct Event {
+  enum class Kind : uint8_t { Progress, InvalidLine };
+  Kind kind = Kind::Progress;
+  int32_t percent = 0;        // Progress: 0 to 100
+  uint64_t errorCount = 0;    // InvalidLine: its number in the message
+  uint64_t sourceLine = 0;    // InvalidLine: the text line, counted from 1
+  uint64_t sourceOffset = 0;  // InvalidLine: where that line starts in the input
+  uint64_t sourceLength = 0;  // InvalidLine: its length without the line end
+  bool operator==(const Event&) const = default;
+};
+
+// The bell and "ERROR: invalid line or line number out of range #N".
+std::string InvalidLineMessage(uint64_t errorCount);
+
+// Where the conversion's output goes.
+class ConversionSink {
+ public:
+  virtual ~ConversionSink() = default;
+  virtual void WriteProgram(std::string_view bytes) = 0;  // NAME.bas
+  virtual void WriteListing(std::string_view bytes) = 0;  // NAME.out or NAME.txt
+  virtual void Report(const Event& event) = 0;
+};
+
+// One source line as NAME.bas and NAME.out receive it, into `line`: the
+// number text as typed and its space, then the body in program form. The
+// body's trailing spaces go first, as the machine's screen editor drops them
+// from a typed line. A body whose code keeps a stray byte (see BodyCode) is
+// no line the machine would read as typed: the caller reports it invalid.
+BodyCode ConvertSourceLine(std::string_view sourceLine, std::string& line);
+
+// A text listing into a program file. The load address goes out with the
+// first piece, the end marker at Finish.
+class Packer {
+ public:
+  // `inputSize` is the size of the whole input for the progress figure (0
+  // when unknown: the figure is then 100). With `withListing`, every
+  // accepted line is also written to the listing, ended by CR LF.
+  Packer(uint64_t inputSize, bool withListing);
+
+  void Feed(std::string_view bytes, ConversionSink& sink);
+  // The last line, if it had no line end, and the end marker.
+  void Finish(ConversionSink& sink);
+  // Ctrl-Z was read: the rest of the input is not part of the text.
+  bool TextEnded() const { return lines_.TextEnded(); }
+
+ private:
+  void Start(ConversionSink& sink);
+  void PackLine(const TextLine& line, ConversionSink& sink);
+
+  uint64_t inputSize_;
+  bool withListing_;
+  bool started_ = false;
+  bool finished_ = false;
+  TextLineReader lines_;
+  uint64_t lineNumber_ = 0;
+  uint64_t bytesConsumed_ = 0;
+  std::string converted_;
+  std::string bytes_;
+  WriterState state_;
+};
+
+// How listing a program file ended.
+enum class ListEnd {
+  Complete,     // the end marker was read
+  NotAProgram,  // not stored for 0x0801: nothing listed
+  Cut,          // the input ended before the end marker (the stop 100)
+};
+
+// What the first bytes of a file say about it.
+enum class ProgramStart { NeedMore, NotAProgram, Program };
+ProgramStart CheckProgramStart(std::string_view firstBytes);
+
+// A program file into a text listing, each line ended by CR LF.
+class Lister {
+ public:
+  explicit Lister(uint64_t inputSize);
+
+  // Takes bytes of the file from its first byte on; returns false once no
+  // more are wanted (the end marker was read, or the file is no program).
+  bool Feed(std::string_view bytes, ConversionSink& sink);
+  // At the end of the input: how the listing ended.
+  ListEnd Finish(ConversionSink& sink);
+
+ private:
+  enum class Stage : uint8_t { LoadAddress, Header, Body, Done, NotAProgram };
+  void EndLine(ConversionSink& sink);
+
+  uint64_t inputSize_;
+  uint64_t bytesConsumed_ = 0;
+  Stage stage_ = Stage::LoadAddress;
+  bool inQuote_ = false;
+  std::string header_;
+  std::string line_;
+};
+
+// Whole conversions in memory.
+struct PackResult {
+  std::string program;
+  std::string listing;        // empty unless asked for
+  std::vector<Event> events;  // a progress figure only when it changed
+};
+PackResult Pack(std::string_view listing, bool withListing);
+
+struct ListResult {
+  ListEnd end = ListEnd::Complete;
+  std::string listing;
+  std::vector<Event> events;
+};
+ListResult List(std::string_view program);
+
+}  // namespace c64

@@ -1,0 +1,62 @@
+// The tokenized program file a Commodore 64 loads, defined once for the
+// writer and the reader: the load address 01 08, then the program lines as
+// they lie in memory from 0x0801 on (link to the next line, line number, body,
+// terminator 00), then the end marker 00 00. Words are stored low byte first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace c64 {
+
+inline constexpr uint16_t kLoadAddress = 0x0801;
+inline constexpr uint8_t kLoadAddressLow = kLoadAddress & 0xFF;
+inline constexpr uint8_t kLoadAddressHigh = kLoadAddress >> 8;
+inline constexpr std::string_view kLoadAddressBytes{"\x01\x08", 2};
+inline constexpr std::string_view kEndMarker{"\0\0", 2};
+inline constexpr uint8_t kLineTerminator = 0x00;
+inline constexpr int32_t kHighestLineNumber = 63999;
+// A line with link, number and terminator must fit in 255 bytes.
+inline constexpr size_t kLongestBody = 250;
+inline constexpr uint32_t kHighestAddress = 0xFFFF;
+inline constexpr size_t kLineOverhead = 5;    // link, line number, terminator
+inline constexpr size_t kLineHeaderSize = 4;  // link, line number
+
+// Appends a 16-bit word, low byte first.
+inline void AppendWord(std::string& out, uint32_t value) {
+  out += static_cast<char>(value & 0xFF);
+  out += static_cast<char>((value >> 8) & 0xFF);
+}
+
+inline uint16_t WordAt(std::string_view bytes, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1])
+                                                                     << 8);
+}
+
+// Carried from line to line through one conversion into a program file.
+struct WriterState {
+  uint16_t nextAddress = kLoadAddress;  // where the next line or the end marker begins
+  uint16_t lastLineNumber = 0;          // number of the last accepted line
+  uint64_t errorCount = 0;              // invalid lines reported so far
+};
+
+enum class LineOutcome { Skipped, Accepted, Invalid };
+
+// The line number of a number text; 0 when the text is not a number.
+int32_t NumberOrZero(std::string_view text);
+
+// Checks one converted line ("number body") against the line-number rules and
+// the limits of the format. An accepted line has its program-line bytes
+// appended to `out`; an invalid one counts in `errorCount`; an empty line is
+// skipped.
+LineOutcome EncodeProgramLine(std::string_view line, WriterState& state, std::string& out);
+
+// Appends the listing text of (a piece of) a line body: keyword codes outside
+// double quotes are spelled out, every other byte goes through the letter
+// mapping. `inQuote` carries the quote state from piece to piece; a line
+// starts outside quotes.
+void AppendListingText(std::string_view body, std::string& line, bool& inQuote);
+
+}  // namespace c64

@@ -1,0 +1,220 @@
+#include "core/tokenizer.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+#include <string_view>
+
+#include "core/keyword_table.h"
+
+namespace c64 {
+
+namespace {
+
+// The last table entry, the space, is no keyword: it never becomes a code.
+constexpr uint8_t kSpaceEntry = 0xCC;
+constexpr uint8_t kRemarkCode = 0x8F;
+constexpr uint8_t kDataCode = 0x83;
+constexpr char kQuote = '"';
+constexpr char kColon = ':';
+constexpr char kSpace = ' ';
+constexpr char kTab = '\t';
+constexpr uint8_t kPi = 0xFF;
+
+// A keyword or abbreviation as the reading compares it with the text: at most
+// 8 bytes, packed into a word as memory holds them, with a mask over as many
+// bytes as it has, so that one load and one compare test it at a place.
+struct Candidate {
+  uint64_t bytes = 0;
+  uint64_t mask = 0;
+  uint8_t length = 0;
+  uint8_t code = 0;
+};
+
+constexpr size_t kWordSize = sizeof(uint64_t);
+
+constexpr Candidate MakeCandidate(std::string_view text, uint8_t code) {
+  Candidate candidate;
+  for (size_t k = 0; k < text.size(); ++k) {
+    const size_t shift = std::endian::native == std::endian::little ? 8 * k : 56 - 8 * k;
+    candidate.bytes |= uint64_t{static_cast<uint8_t>(text[k])} << shift;
+    candidate.mask |= uint64_t{0xFF} << shift;
+  }
+  candidate.length = static_cast<uint8_t>(text.size());
+  candidate.code = code;
+  return candidate;
+}
+
+constexpr size_t CountCandidates() {
+  size_t count = 0;
+  for (const Keyword& entry : kKeywordTable) {
+    if (entry.code == kSpaceEntry) continue;
+    count += entry.abbreviation == kNoAbbreviation ? size_t{1} : size_t{2};
+  }
+  return count;
+}
+
+constexpr size_t kCandidateCount = CountCandidates();
+static_assert(kCandidateCount == 130);
+
+// The candidates grouped by their first byte, each group in code order (a
+// keyword before its abbreviation, though the two never start at one place):
+// the group of byte b is [groupStart[b], groupStart[b + 1]).
+struct CandidateGroups {
+  std::array<Candidate, kCandidateCount> candidates{};
+  std::array<uint8_t, 257> groupStart{};
+};
+
+constexpr CandidateGroups BuildCandidateGroups() {
+  CandidateGroups groups{};
+  size_t next = 0;
+  for (size_t first = 0; first < 256; ++first) {
+    groups.groupStart[first] = static_cast<uint8_t>(next);
+    for (const Keyword& entry : kKeywordTable) {
+      if (entry.code == kSpaceEntry) continue;
+      if (static_cast<uint8_t>(entry.keyword[0]) == first) {
+        groups.candidates[next++] = MakeCandidate(entry.keyword, entry.code);
+      }
+      if (entry.abbreviation != kNoAbbreviation &&
+          static_cast<uint8_t>(entry.abbreviation[0]) == first) {
+        groups.candidates[next++] = MakeCandidate(entry.abbreviation, entry.code);
+      }
+    }
+  }
+  groups.groupStart[256] = static_cast<uint8_t>(next);
+  return groups;
+}
+
+constexpr CandidateGroups kGroups = BuildCandidateGroups();
+
+constexpr bool CandidatesFitAWord() {
+  for (const Keyword& entry : kKeywordTable) {
+    if (entry.keyword.size() > kWordSize || entry.abbreviation.size() > kWordSize) return false;
+  }
+  return true;
+}
+static_assert(CandidatesFitAWord());
+
+// A byte of code that would not read back as typed.
+constexpr bool IsStrayByte(uint8_t byte) {
+  const bool upperCase = byte >= 'A' && byte <= 'Z';
+  const bool control = byte < 0x20 || byte == 0x7F;
+  const bool high = byte >= 0x80 && byte != kPi;
+  return upperCase || control || high;
+}
+
+// What a byte of code asks of the reading, decided by the byte alone.
+enum class ByteKind : uint8_t { Kept, Stray, Dropped, Quote, StartsCandidates };
+
+constexpr std::array<ByteKind, 256> BuildByteKinds() {
+  std::array<ByteKind, 256> kinds{};
+  for (size_t byte = 0; byte < 256; ++byte) {
+    const auto b = static_cast<uint8_t>(byte);
+    if (kGroups.groupStart[byte] != kGroups.groupStart[byte + 1]) {
+      kinds[byte] = ByteKind::StartsCandidates;
+    } else if (b == kSpace || b == kTab) {
+      kinds[byte] = ByteKind::Dropped;
+    } else if (b == kQuote) {
+      kinds[byte] = ByteKind::Quote;
+    } else if (IsStrayByte(b)) {
+      kinds[byte] = ByteKind::Stray;
+    } else {
+      kinds[byte] = ByteKind::Kept;
+    }
+  }
+  return kinds;
+}
+
+constexpr std::array<ByteKind, 256> kByteKinds = BuildByteKinds();
+
+// A byte that starts candidates but matches none is kept as it stands, so no
+// such byte may be stray.
+constexpr bool NoCandidateStartsWithAStrayByte() {
+  for (size_t byte = 0; byte < 256; ++byte) {
+    if (kGroups.groupStart[byte] != kGroups.groupStart[byte + 1] &&
+        IsStrayByte(static_cast<uint8_t>(byte))) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(NoCandidateStartsWithAStrayByte());
+
+}  // namespace
+
+BodyCode TokenizeBody(std::string& body) {
+  const size_t size = body.size();
+  // Zeros after the end let every place load a whole word; no candidate holds
+  // a zero byte, so none matches the padding. The codes are written over the
+  // text already read: the result is never longer than what it was made of.
+  body.append(kWordSize, '\0');
+  char* const text = body.data();
+  size_t read = 0;
+  size_t write = 0;
+  bool stray = false;
+  const auto copy = [&](size_t end) {
+    std::memmove(text + write, text + read, end - read);
+    write += end - read;
+    read = end;
+  };
+  while (read < size) {
+    const auto byte = static_cast<uint8_t>(text[read]);
+    switch (kByteKinds[byte]) {
+      case ByteKind::Kept:
+        text[write++] = text[read++];
+        continue;
+      case ByteKind::Stray:
+        stray = true;
+        text[write++] = text[read++];
+        continue;
+      case ByteKind::Dropped:
+        ++read;
+        continue;
+      case ByteKind::Quote: {
+        const void* closing = std::memchr(text + read + 1, kQuote, size - read - 1);
+        copy(closing == nullptr
+                 ? size
+                 : static_cast<size_t>(static_cast<const char*>(closing) - text) + 1);
+        continue;
+      }
+      case ByteKind::StartsCandidates:
+        break;
+    }
+    uint64_t word;
+    std::memcpy(&word, text + read, sizeof word);
+    const Candidate* match = nullptr;
+    for (size_t i = kGroups.groupStart[byte]; i < kGroups.groupStart[byte + 1u]; ++i) {
+      const Candidate& candidate = kGroups.candidates[i];
+      if ((word & candidate.mask) == candidate.bytes) {
+        match = &candidate;
+        break;
+      }
+    }
+    if (match == nullptr) {
+      text[write++] = text[read++];
+      continue;
+    }
+    text[write++] = static_cast<char>(match->code);
+    read += match->length;
+    if (match->code == kRemarkCode) {
+      copy(size);
+    } else if (match->code == kDataCode) {
+      // The items run to the first colon outside double quotes, which is then
+      // read as code again.
+      bool quoted = false;
+      size_t end = read;
+      for (; end < size; ++end) {
+        if (text[end] == kQuote) {
+          quoted = !quoted;
+        } else if (text[end] == kColon && !quoted) {
+          break;
+        }
+      }
+      copy(end);
+    }
+  }
+  body.resize(write);
+  return stray ? BodyCode::StrayByte : BodyCode::Clean;
+}
+
+}  // namespace c64

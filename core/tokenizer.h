@@ -1,0 +1,29 @@
+// The line tokenizer: reads a line body from left to right, as the machine
+// reads a typed line. Keywords and abbreviations outside strings, remarks and
+// DATA items become their one-byte codes, and spaces and tabs outside them go.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace c64 {
+
+// What the code of a tokenized body (every byte outside strings, remarks and
+// DATA items) holds. A stray byte is one the machine would read as something
+// other than what was typed: an upper-case letter (a shifted letter, or once
+// mapped even a keyword code), a control byte, or a byte from 0x80 up that
+// came from the text rather than from a keyword (0xFF, the machine's pi,
+// aside). A listing typed in capitals or a curly quote pasted from a web page
+// gives one.
+enum class BodyCode : uint8_t { Clean, StrayByte };
+
+// Tokenizes a line body in place, in one reading from left to right. At each
+// place the first keyword or abbreviation in code order that starts there
+// becomes its code and the reading goes on after it. A double quote copies
+// everything through the closing quote, or to the end of the body; after the
+// code of rem the rest of the body is copied; after the code of data
+// everything up to the first colon outside double quotes. Any other space or
+// tab goes, and any other byte is kept. The body never grows.
+BodyCode TokenizeBody(std::string& body);
+
+}  // namespace c64

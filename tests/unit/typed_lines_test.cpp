@@ -1,0 +1,153 @@
+// Whole listing lines through the conversion loops: the program bytes the
+// machine gives for lines as typed, lines that are invalid because they would
+// become codes by accident, trailing spaces, and round trips through BasList
+// and BASPACK.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/convert.h"
+#include "tests/support/samples.h"
+
+namespace c64 {
+namespace {
+
+using testing_support::Bytes;
+
+// The body of the one program line that `line` packs into; empty when the
+// line was not accepted.
+std::string PackedBody(const std::string& line) {
+  const PackResult packed = Pack(line + "\r\n", false);
+  for (const Event& event : packed.events) {
+    if (event.kind == Event::Kind::InvalidLine) return {};
+  }
+  // Load address, link and number before the body; terminator and end marker after.
+  if (packed.program.size() < 9) return {};
+  return packed.program.substr(6, packed.program.size() - 9);
+}
+
+TEST(TypedLines, GiveTheBytesTheMachineGives) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"2700 nexti:gosub6000:d1=0:d6=w1:ifw1>=1thend6=1",
+       Bytes({0x82, 0x49, 0x3A, 0x8D, 0x36, 0x30, 0x30, 0x30, 0x3A, 0x44, 0x31,
+              0xB2, 0x30, 0x3A, 0x44, 0x36, 0xB2, 0x57, 0x31, 0x3A, 0x8B, 0x57,
+              0x31, 0xB1, 0xB2, 0x31, 0xA7, 0x44, 0x36, 0xB2, 0x31})},
+      {"304 data \"abraham\",\" gen. 18:6-8\"",
+       Bytes({0x83, 0x20, 0x22, 0x41, 0x42, 0x52, 0x41, 0x48, 0x41, 0x4D, 0x22, 0x2C, 0x22,
+              0x20, 0x47, 0x45, 0x4E, 0x2E, 0x20, 0x31, 0x38, 0x3A, 0x36, 0x2D, 0x38, 0x22})},
+      {"10 fori=1ton", Bytes({0x81, 0x49, 0xB2, 0x31, 0xA4, 0x4E})},
+      {"10 cont", Bytes({0x9A})},
+      {"10 verify", Bytes({0x95})},
+      {"10 forem:print", Bytes({0x81, 0x45, 0x4D, 0x3A, 0x99})},
+      {"10 go to 10", Bytes({0xCB, 0xA4, 0x31, 0x30})},
+      {"10 clO 1", Bytes({0xA0, 0x31})},
+      {"10 nE", Bytes({0x82})},
+      {"10 ton", Bytes({0xA4, 0x4E})},
+      {"10 pO 53280,0:? \"HI\"",
+       Bytes({0x97, 0x35, 0x33, 0x32, 0x38, 0x30, 0x2C, 0x30, 0x3A, 0x99, 0x22, 0xC8, 0xC9, 0x22})},
+      // The screen editor drops trailing spaces, also from DATA items,
+      // remarks and strings.
+      {"10 data red,blue  ", Bytes({0x83, 0x20, 0x52, 0x45, 0x44, 0x2C, 0x42, 0x4C, 0x55, 0x45})},
+      {"10 rem hi   ", Bytes({0x8F, 0x20, 0x48, 0x49})},
+      {"10 print \"a  ", Bytes({0x99, 0x22, 0x41})},
+      {"10 data \"a  \"  ", Bytes({0x83, 0x20, 0x22, 0x41, 0x20, 0x20, 0x22})},
+  };
+  for (const auto& [line, body] : cases) {
+    EXPECT_EQ(PackedBody(line), body) << line;
+  }
+}
+
+// A line that would become codes by accident gets the numbered message and is
+// left out of the program and the listing, like any other invalid line, and
+// leaves the line numbers as they were.
+TEST(TypedLines, StrayBytesInCodeMakeAnInvalidLine) {
+  const std::string listing =
+      "10 PRINT \"CAPS\"\r\n"
+      "10 print \"CAPS\":rem LOUD\r\n"
+      "20 print \xe2\x80\x9chi\xe2\x80\x9d\r\n"
+      "30 x=1\x01\r\n"
+      "30 data Y:x=A\r\n"
+      "30 data Y:x=\xff\r\n";
+  const PackResult packed = Pack(listing, true);
+  EXPECT_EQ(packed.listing,
+            "10 \x99\"\xc3\xc1\xd0\xd3\":\x8f \xcc\xcf\xd5\xc4\r\n"
+            "30 \x83 \xd9:X\xb2\xff\r\n");
+  std::vector<uint64_t> invalid;
+  std::vector<uint64_t> counts;
+  for (const Event& event : packed.events) {
+    if (event.kind != Event::Kind::InvalidLine) continue;
+    invalid.push_back(event.sourceLine);
+    counts.push_back(event.errorCount);
+  }
+  EXPECT_EQ(invalid, (std::vector<uint64_t>{1, 3, 4, 5}));
+  EXPECT_EQ(counts, (std::vector<uint64_t>{1, 2, 3, 4}));
+}
+
+// Losing its trailing spaces never turns a line into an empty one that is
+// skipped without a message.
+TEST(TypedLines, LinesOfSpacesStayInvalid) {
+  for (const std::string line : {"   ", "10 ", "10    ", " "}) {
+    const PackResult packed = Pack(line + "\r\n", false);
+    ASSERT_EQ(packed.events.size(), 2u) << '"' << line << '"';
+    EXPECT_EQ(packed.events[1].kind, Event::Kind::InvalidLine) << '"' << line << '"';
+    EXPECT_EQ(packed.program, std::string("\x01\x08\x00\x00", 4));
+  }
+}
+
+// Through BasList and then BASPACK, a program comes back byte for byte: cont,
+// verify and lines whose keywords overlap included.
+TEST(RoundTrip, ListedProgramsPackBackByteForByte) {
+  const std::string lines[] = {
+      "10 cont",
+      "10 verify",
+      "10 if a then cont:verify \"x\",8",
+      "10 cO:vE",  // listed as cont and verify
+      "2700 nexti:gosub6000:d1=0:d6=w1:ifw1>=1thend6=1",
+      "10 fori=1ton:next",
+      "10 forem:print",
+      "10 printto",
+      "10 fnend",
+      "10 ifa=btheno=1",
+      "10 clO 1:nE",
+      "10 go to 10",
+      "10 print#1,\"x\":input#1,a$:input a",
+      "10 print \"a:b\";tab(3);spc(2)",
+      "10 poke 53280,0:? \"HI\"",
+  };
+  for (const std::string& line : lines) {
+    const PackResult packed = Pack(line + "\r\n", false);
+    const ListResult listed = List(packed.program);
+    ASSERT_EQ(listed.end, ListEnd::Complete) << line;
+    const PackResult again = Pack(listed.listing, false);
+    EXPECT_EQ(again.program, packed.program) << line << " listed as " << listed.listing;
+    EXPECT_GT(packed.program.size(), 4u) << line;
+  }
+}
+
+// The lines that do not come back: letters typed against a keyword are listed
+// next to it and read back as another keyword; a space inside input# is not
+// listed; remarks and DATA items keep the space their listing text ends in.
+TEST(RoundTrip, OneWayLines) {
+  struct Case {
+    std::string typed;
+    std::string listed;
+    std::string packedAgain;  // the body
+  };
+  const Case cases[] = {
+      {"10 kqnf not5", "10 kqnfnot 5\r\n", Bytes({0x4B, 0x51, 0x4E, 0xA5, 0x4F, 0x54, 0x35})},
+      {"10 go sub 20", "10 gosub20\r\n", Bytes({0x8D, 0x32, 0x30})},
+      {"10 input #1", "10 input#1\r\n", Bytes({0x84, 0x31})},
+      {"10 rem hi", "10 rem   hi\r\n", Bytes({0x8F, 0x20, 0x20, 0x20, 0x48, 0x49})},
+      {"10 data \"a:b\"", "10 data  \"a:b\"\r\n",
+       Bytes({0x83, 0x20, 0x20, 0x22, 0x41, 0x3A, 0x42, 0x22})},
+  };
+  for (const Case& c : cases) {
+    const ListResult listed = List(Pack(c.typed + "\r\n", false).program);
+    EXPECT_EQ(listed.listing, c.listed) << c.typed;
+    EXPECT_EQ(PackedBody(listed.listing.substr(0, listed.listing.size() - 2)), c.packedAgain)
+        << c.typed;
+  }
+}
+
+}  // namespace
+}  // namespace c64
