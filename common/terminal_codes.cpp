@@ -1,7 +1,7 @@
 #include "common/terminal_codes.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
 
 namespace c64 {
 
@@ -46,49 +46,87 @@ constexpr std::array kKeySequences{
     KeySequence{"F", kScanEnd},
 };
 
+// The length of the valid UTF-8 sequence of two or more bytes at the start
+// of `bytes` (no overlong forms, no surrogates, nothing above U+10FFFF), and
+// its code point; a length of 0 when there is none.
+struct Utf8Sequence {
+  size_t length = 0;
+  uint32_t codePoint = 0;
+};
+Utf8Sequence MultiByteSequenceAt(std::string_view bytes) {
+  const auto lead = static_cast<uint8_t>(bytes[0]);
+  const size_t continuations = ContinuationsAfter(lead);
+  if (continuations == 0 || bytes.size() <= continuations) return {};
+  // The second byte's range rules out overlong forms, surrogates and values
+  // above U+10FFFF.
+  uint8_t low = 0x80;
+  uint8_t high = 0xBF;
+  if (lead == 0xE0) low = 0xA0;
+  if (lead == 0xED) high = 0x9F;
+  if (lead == 0xF0) low = 0x90;
+  if (lead == 0xF4) high = 0x8F;
+  uint32_t codePoint = lead & (0x3Fu >> continuations);
+  for (size_t i = 1; i <= continuations; ++i) {
+    const auto byte = static_cast<uint8_t>(bytes[i]);
+    if (i == 1 ? byte < low || byte > high : !IsContinuation(byte)) return {};
+    codePoint = (codePoint << 6) | (byte & 0x3Fu);
+  }
+  return {continuations + 1, codePoint};
+}
+
 bool IsFinalByte(char c) {
   return c >= 0x40 && c <= 0x7E;
 }
 
 }  // namespace
 
-void CursorModel::NewLine(std::string& out) {
-  out += '\n';
-  if (row_ < rows_) ++row_;
+void CursorModel::NewLine(ScreenSink& out) {
+  out.Text('\n');
+  if (row_ < rows_) {
+    ++row_;
+  } else if (lowestTextRow_ > 0) {
+    --lowestTextRow_;  // the screen scrolled: the text moved up with it
+  }
 }
 
-void CursorModel::FinishCharacter(std::string& out) {
+void CursorModel::FinishCharacter(ScreenSink& out) {
   if (!wrapDue_) return;
   wrapDue_ = false;
-  out += '\r';
+  justWrapped_ = true;
+  out.EndWrappedRow();
   column_ = 1;
-  NewLine(out);
+  if (row_ < rows_) {
+    ++row_;
+  } else if (lowestTextRow_ > 0) {
+    --lowestTextRow_;
+  }
 }
 
-void CursorModel::Put(uint8_t byte, std::string& out) {
+void CursorModel::Put(uint8_t byte, ScreenSink& out) {
   if (continuationsLeft_ > 0) {
     if (IsContinuation(byte)) {
-      out += static_cast<char>(byte);
+      out.Text(static_cast<char>(byte));
       if (--continuationsLeft_ == 0) FinishCharacter(out);
       return;
     }
     continuationsLeft_ = 0;  // a broken sequence: the terminal shows what it had
     FinishCharacter(out);
   }
+  justWrapped_ = false;
   const uint8_t shown = ShownByte(byte);
   switch (shown) {
     case kBell:
-      out += static_cast<char>(kBell);
+      out.Text(static_cast<char>(kBell));
       return;
     case kBackspace:
       if (column_ > 1) {
         --column_;
-        out += static_cast<char>(kBackspace);
+        out.Text(static_cast<char>(kBackspace));
       }
       return;
     case kCarriageReturn:
       column_ = 1;
-      out += '\r';
+      out.Text('\r');
       return;
     case kLineFeed:
       NewLine(out);
@@ -96,7 +134,8 @@ void CursorModel::Put(uint8_t byte, std::string& out) {
     default:
       break;
   }
-  out += static_cast<char>(shown);
+  out.Text(static_cast<char>(shown));
+  lowestTextRow_ = std::max(lowestTextRow_, row_);
   if (column_ >= columns_) {
     wrapDue_ = true;
   } else {
@@ -106,16 +145,14 @@ void CursorModel::Put(uint8_t byte, std::string& out) {
   if (continuationsLeft_ == 0) FinishCharacter(out);
 }
 
-bool CursorModel::Place(uint8_t column, uint8_t row, std::string& out) {
+bool CursorModel::Place(int column, int row, ScreenSink& out) {
   if (!InWindow(column, row)) return false;
   if (continuationsLeft_ > 0) {
     continuationsLeft_ = 0;
     FinishCharacter(out);
   }
-  char sequence[16];
-  std::snprintf(sequence, sizeof sequence, "\x1b[%u;%uH", static_cast<unsigned>(row),
-                static_cast<unsigned>(column));
-  out += sequence;
+  justWrapped_ = false;
+  out.MoveTo(column, row);
   column_ = column;
   row_ = row;
   return true;
@@ -154,6 +191,25 @@ uint8_t ScanCodeOf(std::string_view sequence) {
   return kScanUnknown;
 }
 
+std::string NameAsShown(std::string_view name) {
+  std::string shown;
+  shown.reserve(name.size());
+  while (!name.empty()) {
+    const Utf8Sequence sequence = MultiByteSequenceAt(name);
+    if (sequence.length > 0) {
+      const bool c1 = sequence.codePoint >= 0x80 && sequence.codePoint <= 0x9F;
+      shown += c1 ? std::string_view("?") : name.substr(0, sequence.length);
+      name.remove_prefix(sequence.length);
+      continue;
+    }
+    const auto byte = static_cast<uint8_t>(name[0]);
+    const bool control = byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte <= 0x9F);
+    shown += control ? '?' : name[0];
+    name.remove_prefix(1);
+  }
+  return shown;
+}
+
 std::optional<CursorReport> FindCursorReport(std::string_view bytes) {
   for (size_t start = bytes.find('\x1b'); start != std::string_view::npos;
        start = bytes.find('\x1b', start + 1)) {
@@ -172,8 +228,8 @@ std::optional<CursorReport> FindCursorReport(std::string_view bytes) {
     }
     if (!ok) continue;
     CursorReport report;
-    report.row = static_cast<uint16_t>(numbers[0]);
-    report.column = static_cast<uint16_t>(numbers[1]);
+    report.row = static_cast<int>(numbers[0]);
+    report.column = static_cast<int>(numbers[1]);
     report.typedAhead = std::string(bytes.substr(0, start)) + std::string(bytes.substr(i + 1));
     return report;
   }

@@ -27,38 +27,59 @@ constexpr uint8_t ShownByte(uint8_t byte) {
   return control && !allowed ? static_cast<uint8_t>('?') : byte;
 }
 
+// What the cursor model sends on: text, the explicit end of a row that a
+// character in the last column filled, and placements.
+class ScreenSink {
+ public:
+  virtual ~ScreenSink() = default;
+  virtual void Text(char byte) = 0;
+  virtual void EndWrappedRow() = 0;
+  virtual void MoveTo(int column, int row) = 0;
+};
+
 // The console's own idea of the cursor, counted from 1. BEL does not move, BS
 // moves left unless in column 1, CR goes to column 1, LF goes down or scrolls
 // on the last row, and any other character moves right and wraps after the last
 // column at once. Terminals defer that wrap, so a character in the last column
-// is followed by an explicit CR LF. A UTF-8 sequence counts as one character.
+// is followed by an explicit end of the row. A UTF-8 sequence counts as one
+// character. The model also knows the lowest row that holds a character it
+// wrote, moving it up as the screen scrolls.
 class CursorModel {
  public:
-  CursorModel(uint8_t columns, uint8_t rows, uint8_t column, uint8_t row)
+  CursorModel(int columns, int rows, int column, int row)
       : columns_(columns), rows_(rows), column_(column), row_(row) {}
 
-  // Appends to `out` what the terminal must receive for `byte`.
-  void Put(uint8_t byte, std::string& out);
-  // Moves to (column, row) and appends the placement sequence, when both lie in
-  // the window; otherwise nothing happens and false is returned.
-  bool Place(uint8_t column, uint8_t row, std::string& out);
-  bool InWindow(uint8_t column, uint8_t row) const {
+  // Sends on what the terminal must receive for `byte`.
+  void Put(uint8_t byte, ScreenSink& out);
+  // Moves to (column, row) and sends the placement on, when both lie in the
+  // window; otherwise nothing happens and false is returned.
+  bool Place(int column, int row, ScreenSink& out);
+  bool InWindow(int column, int row) const {
     return column >= 1 && column <= columns_ && row >= 1 && row <= rows_;
   }
 
-  uint8_t Column() const { return column_; }
-  uint8_t Row() const { return row_; }
+  int Column() const { return column_; }
+  int Row() const { return row_; }
+  int Rows() const { return rows_; }
+  // The lowest row holding a character written through the model; 0 when
+  // none is on the screen.
+  int LowestTextRow() const { return lowestTextRow_; }
+  // Whether the last thing written filled its row to the last column, so
+  // that the cursor stands at column 1 of the row below it.
+  bool JustWrapped() const { return justWrapped_; }
 
  private:
-  void NewLine(std::string& out);
-  void FinishCharacter(std::string& out);
+  void NewLine(ScreenSink& out);
+  void FinishCharacter(ScreenSink& out);
 
-  uint8_t columns_;
-  uint8_t rows_;
-  uint8_t column_;
-  uint8_t row_;
+  int columns_;
+  int rows_;
+  int column_;
+  int row_;
+  int lowestTextRow_ = 0;
   uint8_t continuationsLeft_ = 0;
   bool wrapDue_ = false;
+  bool justWrapped_ = false;
 };
 
 // Scan codes of the keys that send escape sequences.
@@ -90,10 +111,18 @@ uint8_t ScanCodeOf(std::string_view sequence);
 // The terminal's answer to the cursor-position query, ESC [ row ; col R, found
 // among other bytes; the bytes around it are keys typed ahead, kept in order.
 struct CursorReport {
-  uint16_t row = 0;
-  uint16_t column = 0;
+  int row = 0;
+  int column = 0;
   std::string typedAhead;
 };
 std::optional<CursorReport> FindCursorReport(std::string_view bytes);
+
+// A file name as a message shows it. A name is outside input, so every
+// control character in it becomes '?': the C0 controls (BEL, BS, CR and LF
+// included, so that no name moves the cursor), DEL, and the C1 controls,
+// whether raw bytes from 0x80 to 0x9F outside a valid UTF-8 sequence or
+// U+0080 to U+009F encoded in UTF-8 (an 8-bit terminal takes 0x9B for CSI).
+// Valid UTF-8 and every other byte stay as they are.
+std::string NameAsShown(std::string_view name);
 
 }  // namespace c64

@@ -5,11 +5,22 @@
 namespace c64 {
 namespace {
 
+// What a terminal that defers the wrap receives from the model.
+class SentBytes final : public ScreenSink {
+ public:
+  void Text(char byte) override { bytes += byte; }
+  void EndWrappedRow() override { bytes += "\r\n"; }
+  void MoveTo(int column, int row) override {
+    bytes += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  }
+  std::string bytes;
+};
+
 // Feeds text to a model and returns what the terminal receives.
 std::string Feed(CursorModel& model, std::string_view text) {
-  std::string out;
+  SentBytes out;
   for (const char c : text) model.Put(static_cast<uint8_t>(c), out);
-  return out;
+  return out.bytes;
 }
 
 TEST(CursorModel, FullRowThenLineEndLeavesAnEmptyRow) {
@@ -66,16 +77,16 @@ TEST(CursorModel, WideCharacterInTheLastColumnWrapsAfterItsLastByte) {
 
 TEST(CursorModel, PlacementOutsideTheWindowIsIgnored) {
   CursorModel model(80, 25, 7, 9);
-  std::string sent;
+  SentBytes sent;
   for (const auto& [column, row] :
-       std::vector<std::pair<uint8_t, uint8_t>>{{1, 0}, {0, 1}, {1, 26}, {81, 1}, {1, 254}}) {
+       std::vector<std::pair<int, int>>{{1, 0}, {0, 1}, {1, 26}, {81, 1}, {1, 254}, {1, -1}}) {
     EXPECT_FALSE(model.Place(column, row, sent));
   }
-  EXPECT_EQ(sent, "");
+  EXPECT_EQ(sent.bytes, "");
   EXPECT_EQ(model.Column(), 7);
   EXPECT_EQ(model.Row(), 9);
   EXPECT_TRUE(model.Place(1, 25, sent));
-  EXPECT_EQ(sent, "\x1b[25;1H");
+  EXPECT_EQ(sent.bytes, "\x1b[25;1H");
   EXPECT_EQ(model.Row(), 25);
 }
 
@@ -121,12 +132,24 @@ TEST(FindCursorReport, KeepsTheKeysAroundTheAnswer) {
   EXPECT_FALSE(FindCursorReport("y"));
 }
 
-TEST(ShownByte, OnlyHarmlessBytesPass) {
-  for (int byte = 0; byte < 256; ++byte) {
-    const auto b = static_cast<uint8_t>(byte);
-    const bool passes = (byte >= 0x20 && byte != 0x7F) || b == kBell || b == kBackspace ||
-                        b == kLineFeed || b == kCarriageReturn;
-    EXPECT_EQ(ShownByte(b), passes ? b : '?') << byte;
+TEST(NameAsShown, EveryControlCharacterBecomesAQuestionMark) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"prog.txt", "prog.txt"},
+      {"\x01x\x1b[2J\x1f", "?x?[2J?"},                           // C0
+      {"\a\b\r\n\t", "?????"},                                   // BEL, BS, CR and LF too
+      {"a\x7f", "a?"},                                           // DEL
+      {"\x9b[2J\x80\x9f", "?[2J??"},                             // C1 as raw bytes
+      {"\xc2\x9bJ\xc2\x80\xc2\x9f", "?J??"},                     // C1 encoded in UTF-8
+      {"Spiel_B\xc3\xa4r \xc2\xa0\xe2\x82\xac\xf0\x9f\x98\x80",  // valid UTF-8 stays
+       "Spiel_B\xc3\xa4r \xc2\xa0\xe2\x82\xac\xf0\x9f\x98\x80"},
+      {"B\xe4r\xff", "B\xe4r\xff"},  // other bytes stay
+      {"\xe2\x9bJ", "\xe2?J"},       // a broken sequence's C1 byte
+      {"\xc0\x80\xed\xa0\x80\xf4\x90\x80\x80",
+       "\xc0?\xed\xa0?\xf4???"},  // overlong, surrogate, past U+10FFFF
+      {"\xc2", "\xc2"},           // cut at the end
+  };
+  for (const auto& [name, shown] : cases) {
+    EXPECT_EQ(NameAsShown(name), shown) << testing::PrintToString(std::string(name));
   }
 }
 

@@ -1,0 +1,124 @@
+#include "platform/posix/signal_guard.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "common/stop.h"
+#include "common/temporaries.h"
+
+namespace c64 {
+
+namespace {
+
+// What the handlers need to give the terminal its mode back. Only
+// async-signal-safe calls touch it there.
+volatile sig_atomic_t gTerminalFd = -1;
+volatile sig_atomic_t gRunModeOn = 0;  // the terminal is in the run's mode
+struct termios gSavedMode {};
+struct termios gRunMode {};
+
+// Signals whose default action ends the process.
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP,  SIGQUIT,   SIGABRT, SIGSEGV, SIGBUS,
+                                 SIGFPE,  SIGILL,  SIGXCPU,   SIGXFSZ, SIGALRM, SIGUSR1,
+                                 SIGUSR2, SIGPROF, SIGVTALRM, SIGSYS,  SIGTRAP};
+
+bool InForeground(int fd) {
+  return ::tcgetpgrp(fd) == ::getpgrp();
+}
+
+void GiveModeBack() {
+  if (gRunModeOn == 0) return;
+  ::tcsetattr(gTerminalFd, TCSANOW, &gSavedMode);
+  gRunModeOn = 0;
+}
+
+void OnBreak(int) {
+  RequestBreak();
+}
+
+void OnFatalSignal(int signalNumber) {
+  GiveModeBack();
+  RemoveTemporariesFromSignal();
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  ::sigaction(signalNumber, &byDefault, nullptr);
+  ::raise(signalNumber);  // delivered when the handler returns
+}
+
+void OnSuspend(int) {
+  // Give the shell its mode while stopped, and take the run's mode back after
+  // unless the program goes on in the background.
+  const int savedErrno = errno;
+  const bool hadRunMode = gRunModeOn != 0;
+  GiveModeBack();
+  struct sigaction byDefault {};
+  struct sigaction ours {};
+  byDefault.sa_handler = SIG_DFL;
+  sigemptyset(&byDefault.sa_mask);
+  ::sigaction(SIGTSTP, &byDefault, &ours);
+  ::raise(SIGTSTP);
+  sigset_t suspend;
+  sigemptyset(&suspend);
+  sigaddset(&suspend, SIGTSTP);
+  ::sigprocmask(SIG_UNBLOCK, &suspend, nullptr);  // stops here until SIGCONT
+  ::sigaction(SIGTSTP, &ours, nullptr);
+  if (hadRunMode && InForeground(gTerminalFd)) {
+    ::tcsetattr(gTerminalFd, TCSANOW, &gRunMode);
+    gRunModeOn = 1;
+  }
+  errno = savedErrno;
+}
+
+}  // namespace
+
+SignalGuard::SignalGuard() {
+  Ignore(SIGPIPE);
+  Catch(SIGINT, OnBreak);
+  for (const int signalNumber : kFatalSignals) Catch(signalNumber, OnFatalSignal);
+}
+
+SignalGuard::~SignalGuard() {
+  RestoreTerminalMode();
+  gTerminalFd = -1;
+  while (savedCount_ > 0) {
+    const Saved& saved = saved_[--savedCount_];
+    ::sigaction(saved.signalNumber, &saved.action, nullptr);
+  }
+}
+
+void SignalGuard::Catch(int signalNumber, void (*handler)(int)) {
+  struct sigaction previous {};
+  ::sigaction(signalNumber, nullptr, &previous);
+  if (previous.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no restart: a key read or a file wait wakes up to act on Ctrl-C
+  if (savedCount_ < kMaxSignals) saved_[savedCount_++] = {signalNumber, previous};
+  ::sigaction(signalNumber, &action, nullptr);
+}
+
+void SignalGuard::Ignore(int signalNumber) {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  struct sigaction previous {};
+  ::sigaction(signalNumber, &action, &previous);
+  if (savedCount_ < kMaxSignals) saved_[savedCount_++] = {signalNumber, previous};
+}
+
+void SignalGuard::GuardTerminalMode(int fd, const termios& savedMode, const termios& runMode) {
+  gSavedMode = savedMode;
+  gRunMode = runMode;
+  gTerminalFd = fd;
+  gRunModeOn = 1;
+  Catch(SIGTSTP, OnSuspend);
+}
+
+void SignalGuard::RestoreTerminalMode() {
+  GiveModeBack();
+}
+
+}  // namespace c64

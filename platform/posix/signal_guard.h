@@ -1,0 +1,46 @@
+// The signals of a run, handled in one place: installed when the terminal
+// port opens and the previous handlers put back when it closes.
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+namespace c64 {
+
+class SignalGuard {
+ public:
+  // Ctrl-C (SIGINT) sets the break flag; a closed pipe is a failed write, not
+  // the end; every fatal signal gives the terminal its mode back (see
+  // GuardTerminalMode), removes the run's temporaries and then ends the
+  // process as the signal would have. A signal ignored when the program
+  // started stays ignored (Ctrl-C of a program started in the background).
+  SignalGuard();
+  ~SignalGuard();
+  SignalGuard(const SignalGuard&) = delete;
+  SignalGuard& operator=(const SignalGuard&) = delete;
+
+  // The terminal `fd` is now in `runMode` and had `savedMode` before: the
+  // handlers give it back on a fatal signal and while the program is
+  // suspended (Ctrl-Z), and take the run's mode again when it continues in
+  // the foreground.
+  void GuardTerminalMode(int fd, const termios& savedMode, const termios& runMode);
+  // Gives the terminal its saved mode back, if the run's mode is on it.
+  void RestoreTerminalMode();
+  // A background job writes to the terminal without being stopped, even
+  // when the terminal stops background output (stty tostop).
+  void WriteInTheBackground() { Ignore(SIGTTOU); }
+
+ private:
+  struct Saved {
+    int signalNumber;
+    struct sigaction action;
+  };
+  void Catch(int signalNumber, void (*handler)(int));
+  void Ignore(int signalNumber);
+
+  static constexpr int kMaxSignals = 32;
+  Saved saved_[kMaxSignals]{};
+  int savedCount_ = 0;
+};
+
+}  // namespace c64

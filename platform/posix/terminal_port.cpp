@@ -1,0 +1,182 @@
+// The terminal port on POSIX: the controlling terminal (/dev/tty) in the
+// run's mode, or, without one, standard error for text and standard input
+// for keys. Both catch the run's signals for as long as they are open.
+#include "common/terminal_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "platform/posix/signal_guard.h"
+
+namespace c64 {
+
+namespace {
+
+void WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return;  // console writes never fail the program
+    bytes.remove_prefix(static_cast<size_t>(wrote));
+  }
+}
+
+int MillisecondsOf(std::chrono::milliseconds wait) {
+  return static_cast<int>(std::min<std::chrono::milliseconds::rep>(wait.count(), 1 << 30));
+}
+
+// Text and keys over file descriptors; what both implementations share.
+class DescriptorTerminal : public TerminalPort {
+ public:
+  DescriptorTerminal(int outputFd, int keyFd)
+      : outputFd_(outputFd), keyFd_(keyFd), keysFromTerminal_(::isatty(keyFd) == 1) {}
+
+  WindowSize Window() override { return {}; }
+  std::optional<ScreenPosition> DirectCursor() override { return std::nullopt; }
+  void RequestCursorReport() override {}
+  std::string ReadTerminal(std::chrono::milliseconds) override { return {}; }
+
+  void Write(std::string_view text) override { pending_ += text; }
+  void EndWrappedRow() override { pending_ += "\r\n"; }
+  void PlaceCursor(ScreenPosition position) override {
+    char sequence[32];
+    std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", position.row, position.column);
+    pending_ += sequence;
+  }
+  void ClearToRowEnd() override { pending_ += "\x1b[K"; }
+  void Flush() override {
+    WriteAll(outputFd_, pending_);
+    pending_.clear();
+  }
+
+  bool KeysFromTerminal() const override { return keysFromTerminal_; }
+  KeyInput ReadKey(std::optional<std::chrono::milliseconds> wait) override {
+    if (wait) {
+      struct pollfd ready {
+        keyFd_, POLLIN, 0
+      };
+      const int polled = ::poll(&ready, 1, MillisecondsOf(*wait));
+      if (polled < 0 && errno == EINTR) return {KeyInput::Kind::Interrupted, 0};
+      if (polled == 0) return {KeyInput::Kind::TimedOut, 0};
+      // An error or a hang-up: the read below tells which.
+    }
+    uint8_t byte = 0;
+    const ssize_t got = ::read(keyFd_, &byte, 1);
+    if (got == 1) return {KeyInput::Kind::Byte, byte};
+    if (got < 0 && errno == EINTR) return {KeyInput::Kind::Interrupted, 0};
+    return {KeyInput::Kind::Ended, 0};
+  }
+  void DiscardTypedAhead() override {}
+  void Restore() override {}
+
+  std::chrono::steady_clock::time_point Now() const override {
+    return std::chrono::steady_clock::now();
+  }
+
+ protected:
+  int outputFd_;
+  int keyFd_;
+  bool keysFromTerminal_;
+  std::string pending_;
+  SignalGuard signals_;
+};
+
+// No controlling terminal: console text to standard error, keys from
+// standard input.
+class NoTerminal final : public DescriptorTerminal {
+ public:
+  NoTerminal() : DescriptorTerminal(STDERR_FILENO, STDIN_FILENO) {}
+  ConsoleMode Mode() const override { return ConsoleMode::NoTerminal; }
+};
+
+// The controlling terminal, opened as /dev/tty. In the foreground it owns
+// the terminal's mode: non-canonical without echo for the run, the previous
+// mode back at the end. A background job (its process group is not the
+// terminal's foreground group) leaves the mode alone and is written to as
+// text; a key read then waits, stopped by the shell, until the job is
+// brought to the foreground.
+class TtyTerminal final : public DescriptorTerminal {
+ public:
+  TtyTerminal(int fd, const termios& mode)
+      : DescriptorTerminal(fd, ::isatty(STDIN_FILENO) == 1 ? fd : STDIN_FILENO),
+        fd_(fd),
+        foreground_(::tcgetpgrp(fd) == ::getpgrp()) {
+    if (!foreground_) {
+      signals_.WriteInTheBackground();
+      return;
+    }
+    termios runMode = mode;
+    runMode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    runMode.c_lflag |= ISIG;
+    runMode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
+    runMode.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // LF moves down and keeps the column
+    runMode.c_cc[VMIN] = 1;
+    runMode.c_cc[VTIME] = 0;
+    signals_.GuardTerminalMode(fd, mode, runMode);
+    ::tcsetattr(fd, TCSANOW, &runMode);
+  }
+  ~TtyTerminal() override {
+    Restore();
+    ::close(fd_);
+  }
+
+  ConsoleMode Mode() const override {
+    return foreground_ ? ConsoleMode::PlacedTerminal : ConsoleMode::TextTerminal;
+  }
+
+  WindowSize Window() override {
+    struct winsize size {};
+    WindowSize window;
+    if (::ioctl(fd_, TIOCGWINSZ, &size) == 0) {
+      if (size.ws_col > 0) window.columns = size.ws_col;
+      if (size.ws_row > 0) window.rows = size.ws_row;
+    }
+    return window;
+  }
+
+  void RequestCursorReport() override {
+    pending_ += "\x1b[6n";
+    Flush();
+  }
+
+  std::string ReadTerminal(std::chrono::milliseconds wait) override {
+    struct pollfd ready {
+      fd_, POLLIN, 0
+    };
+    if (::poll(&ready, 1, MillisecondsOf(wait)) <= 0) return {};
+    char chunk[256];
+    const ssize_t got = ::read(fd_, chunk, sizeof chunk);
+    if (got <= 0) return {};
+    return std::string(chunk, static_cast<size_t>(got));
+  }
+
+  void DiscardTypedAhead() override {
+    if (foreground_) ::tcflush(fd_, TCIFLUSH);
+  }
+  void Restore() override { signals_.RestoreTerminalMode(); }
+
+ private:
+  int fd_;
+  bool foreground_;
+};
+
+}  // namespace
+
+std::unique_ptr<TerminalPort> OpenTerminalPort() {
+  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  termios mode{};
+  if (fd >= 0 && ::tcgetattr(fd, &mode) == 0) return std::make_unique<TtyTerminal>(fd, mode);
+  if (fd >= 0) ::close(fd);
+  return std::make_unique<NoTerminal>();
+}
+
+}  // namespace c64
