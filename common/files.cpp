@@ -1,41 +1,26 @@
 #include "common/files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <cerrno>
-
+#include "common/process.h"
 #include "common/stop.h"
-#include "common/system_calls.h"
+#include "common/temporaries.h"
 
 namespace c64 {
 
 namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
-constexpr uint8_t kCr = 0x0D;
-constexpr uint8_t kLf = 0x0A;
 
-// Opens without waiting for a writer when the name is a FIFO, then reads block
-// as usual.
-int OpenWithoutBlocking(const std::string& name, int flags) {
-  int fd;
-  do {
-    fd = Sys().open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd >= 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
-}
-
-// Ctrl-C while waiting for a pipe or a slow device ends the run.
+// Ctrl-C while a file operation waits (on a pipe, a FIFO, a slow device)
+// ends the run; any other signal lets the operation go on. Asked before each
+// call that may wait as well, so that a Ctrl-C that came just before it is
+// not left waiting.
 void LeaveOnBreak() {
   if (BreakRequested()) throw BreakKey{};
 }
 
 }  // namespace
 
-InputFile::InputFile() : buffer_(kBufferSize) {}
+InputFile::InputFile(FileSystem& files) : files_(files), buffer_(kBufferSize) {}
 
 InputFile::~InputFile() {
   Close();
@@ -43,24 +28,24 @@ InputFile::~InputFile() {
 
 uint16_t InputFile::OpenForReading(const std::string& name) {
   Close();
-  const int fd = OpenWithoutBlocking(name, O_RDONLY);
-  if (fd < 0) return ErrorNumberForOpen(errno, name);
-  struct stat info {};
-  if (Sys().fstat(fd, &info) != 0) {
-    const int err = errno;
-    Sys().close(fd);
-    return ErrorNumberForOpen(err, name);
+  FileHandle handle = kNoFile;
+  uint16_t error;
+  do {
+    LeaveOnBreak();
+  } while ((error = files_.OpenForReading(name, handle)) == kInterrupted);
+  if (error != 0) return error;
+  FileStatus status;
+  if (const uint16_t statusError = files_.Status(handle, status); statusError != 0) {
+    files_.Close(handle);
+    return statusError;
   }
-  if (S_ISDIR(info.st_mode)) {
-    Sys().close(fd);
+  if (status.kind == FileKind::Directory) {
+    files_.Close(handle);
     return kAccessDenied;
   }
-  fd_ = fd;
-  name_ = name;
-  size_ = S_ISREG(info.st_mode) ? static_cast<uint64_t>(info.st_size) : 0;
-  device_ = info.st_dev;
-  inode_ = info.st_ino;
-  next_ = end_ = 0;
+  handle_ = handle;
+  size_ = status.size;
+  identity_ = status.identity;
   position_ = 0;
   return 0;
 }
@@ -73,87 +58,112 @@ void InputFile::Open(const std::string& name, const SourcePlace& where) {
   if (const uint16_t error = OpenForReading(name); error != 0) RaiseStop(error, where);
 }
 
-void InputFile::Restart(const SourcePlace& where) {
-  // A pipe cannot be wound back, but then nothing of it has been taken yet.
-  if (position_ == 0 && end_ == 0) return;
-  if (Sys().lseek(fd_, 0, SEEK_SET) != 0) RaiseStop(ErrorNumberForOpen(errno, name_), where);
-  next_ = end_ = 0;
-  position_ = 0;
-}
-
 void InputFile::Close() {
-  if (fd_ >= 0) Sys().close(fd_);
-  fd_ = -1;
+  if (handle_ != kNoFile) files_.Close(handle_);
+  handle_ = kNoFile;
 }
 
-bool InputFile::Fill(const SourcePlace& where) {
-  if (fd_ < 0) RaiseStop(kGeneralFailure, where);
-  ssize_t got;
+std::string_view InputFile::ReadSome(const SourcePlace& where) {
+  if (handle_ == kNoFile) RaiseStop(kGeneralFailure, where);
+  size_t got = 0;
+  uint16_t error;
   do {
-    got = Sys().read(fd_, buffer_.data(), buffer_.size());
-    if (got < 0 && errno == EINTR) LeaveOnBreak();
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) RaiseStop(ErrorNumberForOpen(errno, name_), where);
-  next_ = 0;
-  end_ = static_cast<size_t>(got);
-  return got > 0;
-}
-
-bool InputFile::AtTextEnd(const SourcePlace& where) {
-  return !HasByte(where) || buffer_[next_] == kCtrlZ;
-}
-
-uint8_t InputFile::ReadLine(std::string& text, const SourcePlace& where) {
-  text.clear();
-  while (HasByte(where)) {
-    const uint8_t* begin = buffer_.data() + next_;
-    const uint8_t* stop =
-        std::find_if(begin, static_cast<const uint8_t*>(buffer_.data() + end_),
-                     [](uint8_t b) { return b == kCr || b == kLf || b == kCtrlZ; });
-    const size_t taken = static_cast<size_t>(stop - begin);
-    text.append(reinterpret_cast<const char*>(begin), taken);
-    next_ += taken;
-    position_ += taken;
-    if (next_ == end_) continue;  // the line goes on in the next buffer
-    const uint8_t ending = buffer_[next_];
-    if (ending == kCtrlZ) return 0;
-    ++next_;
-    ++position_;
-    if (ending == kCr && HasByte(where) && buffer_[next_] == kLf) {
-      ++next_;
-      ++position_;
-      return 2;
-    }
-    return 1;
-  }
-  return 0;
+    LeaveOnBreak();
+  } while ((error = files_.Read(handle_, buffer_.data(), buffer_.size(), got)) == kInterrupted);
+  if (error != 0) RaiseStop(error, where);
+  position_ += got;
+  return {buffer_.data(), got};
 }
 
 bool InputFile::IsSameFile(const std::string& name) const {
-  struct stat info {};
-  return fd_ >= 0 && ::stat(name.c_str(), &info) == 0 && info.st_dev == device_ &&
-         info.st_ino == inode_;
+  FileStatus status;
+  return handle_ != kNoFile && files_.StatusOfName(name, status) == 0 &&
+         status.identity == identity_;
 }
 
-OutputFile::OutputFile() {
+OutputFile::OutputFile(FileSystem& files) : files_(files) {
   buffer_.reserve(kBufferSize);
 }
 
 OutputFile::~OutputFile() {
-  if (fd_ < 0) return;
-  WriteOut();
-  Sys().close(fd_);
+  Abandon();
+}
+
+void OutputFile::Abandon() {
+  if (handle_ != kNoFile) {
+    if (temporary_.empty()) WriteOut();  // a device keeps what it was given
+    files_.Close(handle_);
+    handle_ = kNoFile;
+  }
+  if (!temporary_.empty()) {
+    files_.Remove(temporary_);
+    ForgetTemporary(temporary_);
+    temporary_.clear();
+  }
+  buffer_.clear();
+  created_ = false;
 }
 
 void OutputFile::Create(const std::string& name, const SourcePlace& where) {
-  if (fd_ >= 0) Close(where);
-  buffer_.clear();
-  fd_ = OpenWithoutBlocking(name, O_WRONLY | O_CREAT | O_TRUNC);
-  if (fd_ < 0) RaiseStop(ErrorNumberForOpen(errno, name), where);
+  Abandon();
+  FileStatus status;
+  const uint16_t error = files_.StatusOfName(name, status);
+  if (error == kFileNotFound) {
+    // A new name, or a dangling link: replaced where it stands.
+    CreateTemporary(name, std::nullopt, where);
+    return;
+  }
+  if (error != 0) RaiseStop(error, where);
+  switch (status.kind) {
+    case FileKind::Directory:
+      RaiseStop(kAccessDenied, where);
+    case FileKind::Regular:
+      // A rename would replace even a file the user may not write.
+      if (const uint16_t refused = files_.CheckWritable(name); refused != 0) {
+        RaiseStop(refused, where);
+      }
+      CreateTemporary(files_.ReplacementTarget(name), status.permissions, where);
+      return;
+    case FileKind::Device:
+    case FileKind::Fifo:
+    case FileKind::Other:
+      break;
+  }
+  FileHandle handle = kNoFile;
+  uint16_t openError;
+  do {
+    LeaveOnBreak();
+  } while ((openError = files_.OpenForWriting(name, handle)) == kInterrupted);
+  if (openError != 0) RaiseStop(openError, where);
+  handle_ = handle;
+  target_ = name;
+  created_ = true;
+}
+
+void OutputFile::CreateTemporary(const std::string& target,
+                                 const std::optional<uint32_t>& permissions,
+                                 const SourcePlace& where) {
+  std::string temporary;
+  FileHandle handle = kNoFile;
+  {
+    // No signal between the create and the note: a temporary is never missed.
+    const SignalsHeld held;
+    const uint16_t error = files_.CreateTemporaryBeside(target, permissions, temporary, handle);
+    if (error != 0) RaiseStop(error, where);
+    if (!NoteTemporary(temporary)) {
+      files_.Close(handle);
+      files_.Remove(temporary);
+      RaiseStop(kTooManyOpenFiles, where);
+    }
+  }
+  handle_ = handle;
+  target_ = target;
+  temporary_ = temporary;
+  created_ = true;
 }
 
 void OutputFile::Write(std::string_view bytes, const SourcePlace& where) {
-  if (fd_ < 0) RaiseStop(kGeneralFailure, where);
+  if (handle_ == kNoFile) RaiseStop(kGeneralFailure, where);
   buffer_.append(bytes);
   if (buffer_.size() >= kBufferSize) Flush(where);
 }
@@ -163,41 +173,57 @@ void OutputFile::WriteByte(uint8_t byte, const SourcePlace& where) {
 }
 
 void OutputFile::Close(const SourcePlace& where) {
-  if (fd_ < 0) return;
+  if (handle_ == kNoFile) return;
   Flush(where);
-  const int fd = fd_;
-  fd_ = -1;
-  if (Sys().close(fd) != 0 && errno != EINTR) RaiseStop(ErrorNumberForWrite(errno), where);
+  const FileHandle handle = handle_;
+  handle_ = kNoFile;
+  if (const uint16_t error = files_.Close(handle); error != 0) RaiseStop(error, where);
 }
 
 void OutputFile::Flush(const SourcePlace& where) {
-  if (WriteOut()) return;
-  LeaveOnBreak();
-  RaiseStop(ErrorNumberForWrite(errno), where);
+  const uint16_t error = WriteOut();
+  if (error == kInterrupted) throw BreakKey{};
+  if (error != 0) RaiseStop(error, where);
 }
 
-bool OutputFile::WriteOut() {
+// Writes the buffer out; kInterrupted when the break key stopped it.
+uint16_t OutputFile::WriteOut() {
   size_t done = 0;
+  uint16_t error = 0;
   while (done < buffer_.size()) {
-    const ssize_t wrote = Sys().write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (wrote < 0 && errno == EINTR && !BreakRequested()) continue;
-    if (wrote <= 0) {
-      if (wrote == 0) errno = ENOSPC;
-      buffer_.erase(0, done);
-      return false;
+    size_t wrote = 0;
+    error = files_.Write(handle_, buffer_.data() + done, buffer_.size() - done, wrote);
+    if (error == kInterrupted) {
+      if (BreakRequested()) break;
+      continue;
     }
-    done += static_cast<size_t>(wrote);
+    if (error == 0 && wrote == 0) error = kDiskFull;  // nothing more fits
+    if (error != 0) break;
+    done += wrote;
   }
-  buffer_.clear();
-  return true;
+  buffer_.erase(0, done);
+  return error;
 }
 
-bool OutputExists(const std::string& name) {
-  InputFile probe;
-  const uint16_t error = probe.TrialOpen(name);
-  if (error == 0) return true;
-  struct stat info {};
-  return error == kAccessDenied && ::stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+void PutInPlace(std::initializer_list<OutputFile*> outputs, const SourcePlace& where) {
+  for (OutputFile* output : outputs) {
+    if (output->Created()) output->Close(where);
+  }
+  const SignalsHeld held;
+  for (OutputFile* output : outputs) {
+    if (output->temporary_.empty()) continue;
+    if (const uint16_t error = output->files_.Replace(output->temporary_, output->target_);
+        error != 0) {
+      RaiseStop(error, where);
+    }
+    ForgetTemporary(output->temporary_);
+    output->temporary_.clear();
+  }
+}
+
+bool OutputExists(const std::string& name, FileSystem& files) {
+  FileStatus status;
+  return files.StatusOfName(name, status) == 0 && status.kind != FileKind::Directory;
 }
 
 }  // namespace c64

@@ -1,8 +1,5 @@
 #include "common/stop.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <string_view>
@@ -22,24 +19,6 @@ uint16_t FileNumber(std::string_view path) {
     hash *= 16777619u;
   }
   return static_cast<uint16_t>((hash >> 16) ^ (hash & 0xFFFFu));
-}
-
-uint16_t CommonErrorNumber(int err) {
-  switch (err) {
-    case ENOTDIR:
-      return kPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return kTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-    case ETXTBSY:
-      return kAccessDenied;
-    default:
-      return kGeneralFailure;
-  }
 }
 
 volatile sig_atomic_t gBreakRequested = 0;
@@ -70,27 +49,6 @@ std::string StopMessage(const Stop& stop) {
 
 void RaiseStop(uint16_t errorNumber, const SourcePlace& where) {
   throw Stop{errorNumber, CallSiteOf(where)};
-}
-
-uint16_t ErrorNumberForOpen(int err, const std::string& path) {
-  if (err != ENOENT) return CommonErrorNumber(err);
-  const size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return kFileNotFound;
-  const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-  struct stat info {};
-  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return kPathNotFound;
-  return kFileNotFound;
-}
-
-uint16_t ErrorNumberForWrite(int err) {
-  switch (err) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return kDiskFull;
-    default:
-      return CommonErrorNumber(err);
-  }
 }
 
 }  // namespace c64

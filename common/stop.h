@@ -62,10 +62,4 @@ std::string StopMessage(const Stop& stop);
 
 [[noreturn]] void RaiseStop(uint16_t errorNumber, const SourcePlace& where);
 
-// Maps errno of a failed open, create, read or close to an error number. `path`
-// tells "file missing" (2) from "directory in the path missing" (3).
-uint16_t ErrorNumberForOpen(int err, const std::string& path);
-// Maps errno of a failed write: a full disk or an over-large file is 101.
-uint16_t ErrorNumberForWrite(int err);
-
 }  // namespace c64

@@ -2,102 +2,49 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <cerrno>
 #include <functional>
+#include <map>
 
 #include "common/stop.h"
-#include "common/system_calls.h"
+#include "common/temporaries.h"
+#include "tests/support/failing_file_system.h"
 #include "tests/support/scratch_dir.h"
 
 namespace c64 {
 namespace {
 
+using testing_support::FailingFileSystem;
+using testing_support::FileEntry;
+using testing_support::FileOperation;
+using testing_support::LinkEntry;
 using testing_support::ScratchDir;
+using Snapshot = std::map<std::string, std::string>;
 
-struct ReadResult {
-  std::vector<std::string> lines;
-  std::vector<int> lineEnds;
-};
-
-ReadResult ReadAllLines(const std::string& bytes) {
-  ScratchDir dir;
-  dir.Write("in.txt", bytes);
-  InputFile input;
-  EXPECT_EQ(input.TrialOpen(dir.File("in.txt")), 0);
-  ReadResult result;
-  while (!input.AtTextEnd()) {
-    std::string line;
-    result.lineEnds.push_back(input.ReadLine(line));
-    result.lines.push_back(line);
+uint16_t StopNumberOf(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const Stop& stop) {
+    return stop.errorNumber;
   }
-  return result;
+  return 0;
 }
 
-TEST(ReadLine, LineEndsAndCtrlZ) {
-  struct Case {
-    std::string bytes;
-    std::vector<std::string> lines;
-    std::vector<int> lineEnds;
-  };
-  const Case cases[] = {
-      {"10 a\r\n20 b", {"10 a", "20 b"}, {2, 0}},
-      {"10 a\r20 b\r", {"10 a", "20 b"}, {1, 1}},
-      {"10 a\n20 b\n", {"10 a", "20 b"}, {1, 1}},
-      {"10 a\r\n\x1a"
-       "20 b\r\n",
-       {"10 a"},
-       {2}},
-      {"10 a\x1a", {"10 a"}, {0}},
-      {"", {}, {}},
-      {"\x1a", {}, {}},
-      {"\r\n", {""}, {2}},
-      {"10 a\r\n\r\n", {"10 a", ""}, {2, 2}},
-      {"10 a\n\r20 b", {"10 a", "", "20 b"}, {1, 1, 0}},
-      {std::string("1\0"
-                   "2\r\n",
-                   5),
-       {std::string("1\0"
-                    "2",
-                    3)},
-       {2}},
-  };
-  for (const Case& c : cases) {
-    const ReadResult result = ReadAllLines(c.bytes);
-    EXPECT_EQ(result.lines, c.lines) << testing::PrintToString(c.bytes);
-    EXPECT_EQ(result.lineEnds, c.lineEnds) << testing::PrintToString(c.bytes);
-  }
-}
-
-TEST(ReadLine, LongLinesAreReadWhole) {
-  const std::string longLine(300, 'x');
-  const ReadResult result = ReadAllLines(longLine + "\r\n20 b");
-  EXPECT_EQ(result.lines, (std::vector<std::string>{longLine, "20 b"}));
-  // Across the input buffer's edge, and a CR LF split by it.
-  const std::string huge(64 * 1024 - 1, 'y');
-  const ReadResult split = ReadAllLines(huge + "\r\n" + huge + huge + "\r\nz");
-  EXPECT_EQ(split.lines, (std::vector<std::string>{huge, huge + huge, "z"}));
-  EXPECT_EQ(split.lineEnds, (std::vector<int>{2, 2, 0}));
-}
-
-TEST(InputFile, BytesSizePositionAndReadingPastTheEnd) {
+TEST(InputFile, PiecesSizeAndPosition) {
   ScratchDir dir;
-  dir.Write("p.bas", std::string("\x01\x08", 2));
+  const std::string bytes = std::string(64 * 1024, 'x') + "yz";
+  dir.Write("p.bas", bytes);
   InputFile input;
   input.Open(dir.File("p.bas"));
-  EXPECT_EQ(input.Size(), 2u);
-  EXPECT_EQ(input.ReadByte(), 0x01);
-  EXPECT_EQ(input.Position(), 1u);
-  EXPECT_EQ(input.ReadByte(), 0x08);
-  try {
-    input.ReadByte();
-    FAIL() << "no stop";
-  } catch (const Stop& stop) {
-    EXPECT_EQ(stop.errorNumber, kReadPastEnd);
+  EXPECT_EQ(input.Size(), bytes.size());
+  std::string read;
+  for (std::string_view piece; !(piece = input.ReadSome()).empty();) {
+    read += piece;
+    EXPECT_EQ(input.Position(), read.size());
   }
-  input.Restart();
-  EXPECT_EQ(input.Position(), 0u);
-  EXPECT_EQ(input.ReadByte(), 0x01);
+  EXPECT_EQ(read, bytes);
+  EXPECT_TRUE(input.ReadSome().empty());
 }
 
 TEST(InputFile, TrialOpenErrorNumbers) {
@@ -115,100 +62,243 @@ TEST(InputFile, TrialOpenErrorNumbers) {
   EXPECT_FALSE(input.IsSameFile(dir.File("folder")));
 }
 
-TEST(OutputExists, FilesCountDirectoriesDoNot) {
+// A signal that interrupts a read lets it go on; after the break key it ends
+// the run.
+TEST(InputFile, AnInterruptedReadGoesOnUnlessTheBreakKeyWasPressed) {
+  ScratchDir dir;
+  dir.Write("in", "data");
+  FailingFileSystem files;
+  files.failing = FileOperation::Read;
+  files.errorNumber = kInterrupted;
+  files.failures = 2;
+  InputFile input(files);
+  input.Open(dir.File("in"));
+  EXPECT_EQ(input.ReadSome(), "data");
+
+  files.failures = 1;
+  input.Open(dir.File("in"));
+  RequestBreak();
+  EXPECT_THROW(input.ReadSome(), BreakKey);
+  ClearBreak();
+}
+
+TEST(InputFile, FailuresOfThePortBecomeStopsAndTrialOpenNumbers) {
+  ScratchDir dir;
+  dir.Write("in", "data");
+  FailingFileSystem files;
+  files.failing = FileOperation::OpenForReading;
+  files.errorNumber = kTooManyOpenFiles;
+  InputFile input(files);
+  EXPECT_EQ(input.TrialOpen(dir.File("in")), kTooManyOpenFiles);
+  EXPECT_EQ(StopNumberOf([&] { input.Open(dir.File("in")); }), kTooManyOpenFiles);
+
+  files.failing = FileOperation::Read;
+  files.errorNumber = kGeneralFailure;
+  input.Open(dir.File("in"));
+  EXPECT_EQ(StopNumberOf([&] { input.ReadSome(); }), kGeneralFailure);
+}
+
+TEST(OutputExists, FilesAndLinksToThemCountFoldersAndDanglingLinksDoNot) {
   ScratchDir dir;
   dir.Write("file", "x");
   ::mkdir(dir.File("folder").c_str(), 0777);
+  ::symlink("file", dir.File("to-file").c_str());
+  ::symlink("folder", dir.File("to-folder").c_str());
+  ::symlink("nowhere", dir.File("dangling").c_str());
   EXPECT_TRUE(OutputExists(dir.File("file")));
+  EXPECT_TRUE(OutputExists(dir.File("to-file")));
+  EXPECT_TRUE(OutputExists("/dev/null"));
   EXPECT_FALSE(OutputExists(dir.File("folder")));
+  EXPECT_FALSE(OutputExists(dir.File("to-folder")));
+  EXPECT_FALSE(OutputExists(dir.File("dangling")));
   EXPECT_FALSE(OutputExists(dir.File("missing")));
 }
 
-TEST(OutputFile, WritesTextAndBytesThroughItsBuffer) {
+TEST(OutputFile, WritesATemporaryBesideItsNameAndPutsItInPlaceAtTheEnd) {
   ScratchDir dir;
+  dir.Write("o", "old");
+  ::chmod(dir.File("o").c_str(), 0640);
+  OutputFile out;
+  out.Create(dir.File("o"));
+  out.Write("10 a");
+  out.WriteLineEnd();
+  out.WriteByte(0);
+  // Until the end only the temporary, named after its output, has the bytes.
+  ASSERT_EQ(out.TemporaryName().rfind(dir.File("o."), 0), 0u) << out.TemporaryName();
+  EXPECT_EQ(out.TemporaryName().size(), dir.File("o.").size() + 6);
+  EXPECT_EQ(dir.Read("o"), "old");
+  PutInPlace({&out});
+  EXPECT_EQ(dir.Snapshot(), (Snapshot{{"o", FileEntry(std::string("10 a\r\n\0", 7), 0640)}}));
+}
+
+TEST(OutputFile, ANewFileGetsTheModeOfNewFiles) {
+  ScratchDir dir;
+  const mode_t saved = ::umask(027);
   {
     OutputFile out;
-    out.Create(dir.File("o"));
-    out.Write("10 a");
-    out.WriteLineEnd();
-    out.WriteByte(0);
-    out.Close();
+    out.Create(dir.File("n"));
+    out.Write("x");
+    PutInPlace({&out});
   }
-  EXPECT_EQ(dir.Read("o"), std::string("10 a\r\n\0", 7));
+  ::umask(saved);
+  EXPECT_EQ(dir.Snapshot(), (Snapshot{{"n", FileEntry("x", 0640)}}));
+}
+
+// The stop, the break key and every other way out before PutInPlace leave
+// each file as it was and no temporary behind.
+TEST(OutputFile, AnOutputNotPutInPlaceLeavesNothing) {
+  ScratchDir dir;
+  dir.Write("old", "old");
   {
-    OutputFile unclosed;  // a stop leaves files unclosed: the bytes still arrive
-    unclosed.Create(dir.File("o"));
-    unclosed.Write("kept");
+    OutputFile replacing;
+    replacing.Create(dir.File("old"));
+    replacing.Write("new");
+    OutputFile fresh;
+    fresh.Create(dir.File("fresh"));
+    fresh.Write(std::string(100 * 1024, 'x'));  // part of it is in the temporary
   }
-  EXPECT_EQ(dir.Read("o"), "kept");
+  EXPECT_EQ(dir.Snapshot(), (Snapshot{{"old", FileEntry("old")}}));
 }
 
-// Replaces one system call for the length of a test.
-class FailingCall : public testing::Test {
- protected:
-  ~FailingCall() override { Sys() = RealSystemCalls(); }
-};
+TEST(OutputFile, WhatANameLeadsToDecidesWhereItIsWritten) {
+  ScratchDir dir;
+  ::mkdir(dir.File("work").c_str(), 0777);
+  ::mkdir(dir.File("other").c_str(), 0777);
+  dir.Write("other/real", "old");
+  ::symlink("../other/real", dir.File("work/to-file").c_str());
+  ::symlink("../other/created", dir.File("work/dangling").c_str());
+  ::symlink("../other", dir.File("work/to-folder").c_str());
+  ::symlink("/dev/null", dir.File("work/to-device").c_str());
+  const Snapshot before = dir.Snapshot();
 
-uint16_t StopNumberOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const Stop& stop) {
-    return stop.errorNumber;
+  for (const char* name : {"work/to-file", "work/dangling", "work/to-device"}) {
+    OutputFile out;
+    out.Create(dir.File(name));
+    out.Write("new");
+    EXPECT_EQ(out.TemporaryName().empty(), std::string(name) == "work/to-device") << name;
+    PutInPlace({&out});
   }
-  return 0;
+  Snapshot after = before;
+  after["other/real"] = FileEntry("new");     // the link's target, in its own folder
+  after["work/dangling"] = FileEntry("new");  // the name itself, in the current folder
+  EXPECT_EQ(dir.Snapshot(), after);
+
+  for (const char* name : {"work/to-folder", "other"}) {
+    OutputFile out;
+    EXPECT_EQ(StopNumberOf([&] { out.Create(dir.File(name)); }), kAccessDenied) << name;
+  }
+  EXPECT_EQ(dir.Snapshot(), after);
 }
 
-TEST_F(FailingCall, WriteErrorsBecomeErrorNumbers) {
+TEST(OutputFile, AFileTheUserMayNotWriteIsNotReplaced) {
+  ScratchDir dir;
+  dir.Write("ro", "read only");
+  FailingFileSystem files;
+  files.failing = FileOperation::CheckWritable;
+  files.errorNumber = kAccessDenied;
+  OutputFile out(files);
+  EXPECT_EQ(StopNumberOf([&] { out.Create(dir.File("ro")); }), kAccessDenied);
+  EXPECT_EQ(dir.Snapshot(), (Snapshot{{"ro", FileEntry("read only")}}));
+}
+
+// A failure at any step stops with the port's error number, and the old file
+// and the folder are as they were.
+TEST(OutputFile, AFailureAtAnyStepLeavesTheOldFile) {
   struct Case {
-    int err;
+    FileOperation operation;
     uint16_t errorNumber;
   };
-  static int failWith = 0;
-  const Case cases[] = {{ENOSPC, kDiskFull},    {EDQUOT, kDiskFull},     {EFBIG, kDiskFull},
-                        {EIO, kGeneralFailure}, {EACCES, kAccessDenied}, {0, kDiskFull}};
-  ScratchDir dir;
+  const Case cases[] = {
+      {FileOperation::StatusOfName, kGeneralFailure},
+      {FileOperation::CreateTemporaryBeside, kAccessDenied},
+      {FileOperation::Write, kDiskFull},
+      {FileOperation::Close, kDiskFull},
+      {FileOperation::Replace, kAccessDenied},
+  };
   for (const Case& c : cases) {
-    failWith = c.err;
-    Sys().write = [](int, const void*, size_t) -> ssize_t {
-      if (failWith == 0) return 0;  // nothing written at all
-      errno = failWith;
-      return -1;
-    };
-    OutputFile out;
-    out.Create(dir.File("o"));
-    out.Write("x");
-    EXPECT_EQ(StopNumberOf([&] { out.Close(); }), c.errorNumber) << c.err;
-    Sys() = RealSystemCalls();
+    ScratchDir dir;
+    dir.Write("o", "old");
+    FailingFileSystem files;
+    files.failing = c.operation;
+    files.errorNumber = c.errorNumber;
+    const uint16_t stopped = StopNumberOf([&] {
+      OutputFile out(files);
+      out.Create(dir.File("o"));
+      out.Write("new");
+      PutInPlace({&out});
+    });
+    EXPECT_EQ(stopped, c.errorNumber) << static_cast<int>(c.operation);
+    EXPECT_EQ(dir.Snapshot(), (Snapshot{{"o", FileEntry("old")}})) << static_cast<int>(c.operation);
   }
 }
 
-TEST_F(FailingCall, OpenAndReadErrorsBecomeErrorNumbers) {
+TEST(OutputFile, AWriteThatTakesNothingIsAFullDisk) {
   ScratchDir dir;
-  dir.Write("in", "data");
-  static int failWith = 0;
-  Sys().open = [](const char*, int, mode_t) -> int {
-    errno = failWith;
-    return -1;
-  };
-  const std::pair<int, uint16_t> openCases[] = {
-      {EACCES, kAccessDenied}, {EMFILE, kTooManyOpenFiles}, {ENFILE, kTooManyOpenFiles},
-      {EROFS, kAccessDenied},  {ENOTDIR, kPathNotFound},    {EIO, kGeneralFailure}};
-  for (const auto& [err, errorNumber] : openCases) {
-    failWith = err;
-    OutputFile out;
-    EXPECT_EQ(StopNumberOf([&] { out.Create(dir.File("o")); }), errorNumber) << err;
-    InputFile in;
-    EXPECT_EQ(in.TrialOpen(dir.File("in")), errorNumber) << err;
-  }
-  Sys() = RealSystemCalls();
+  FailingFileSystem files;
+  files.writesNothing = true;
+  OutputFile out(files);
+  out.Create(dir.File("o"));
+  out.Write("x");
+  EXPECT_EQ(StopNumberOf([&] { PutInPlace({&out}); }), kDiskFull);
+}
 
-  InputFile in;
-  in.Open(dir.File("in"));
-  Sys().read = [](int, void*, size_t) -> ssize_t {
-    errno = EIO;
-    return -1;
-  };
-  EXPECT_EQ(StopNumberOf([&] { in.ReadByte(); }), kGeneralFailure);
+TEST(OutputFile, TheBreakKeyDuringAWriteEndsTheRunAndLeavesNothing) {
+  ScratchDir dir;
+  FailingFileSystem files;
+  files.failing = FileOperation::Write;
+  files.errorNumber = kInterrupted;
+  RequestBreak();
+  EXPECT_THROW(
+      {
+        OutputFile out(files);
+        out.Create(dir.File("o"));
+        out.Write("x");
+        PutInPlace({&out});
+      },
+      BreakKey);
+  ClearBreak();
+  EXPECT_TRUE(dir.Snapshot().empty());
+}
+
+// Outputs go in place in the order given (NAME.out before NAME.bas); when the
+// second cannot, the first is in place and the second's old file is kept.
+TEST(PutInPlace, InTheOrderGiven) {
+  ScratchDir dir;
+  dir.Write("p.bas", "old program");
+  FailingFileSystem files;
+  files.failing = FileOperation::Replace;
+  files.errorNumber = kAccessDenied;
+  files.callsBeforeFailing = 1;
+  const uint16_t stopped = StopNumberOf([&] {
+    OutputFile listing(files);
+    OutputFile unused(files);
+    OutputFile program(files);
+    listing.Create(dir.File("p.out"));
+    program.Create(dir.File("p.bas"));
+    listing.Write("listing");
+    program.Write("program");
+    PutInPlace({&listing, &unused, &program});
+  });
+  EXPECT_EQ(stopped, kAccessDenied);
+  ASSERT_EQ(files.replaced.size(), 1u);
+  EXPECT_EQ(files.replaced[0].second, dir.File("p.out"));
+  EXPECT_EQ(dir.Snapshot(),
+            (Snapshot{{"p.bas", FileEntry("old program")}, {"p.out", FileEntry("listing")}}));
+}
+
+TEST(RemoveTemporariesFromSignal, RemovesEveryTemporaryStillWaiting) {
+  ScratchDir dir;
+  dir.Write("kept", "old");
+  OutputFile first;
+  OutputFile second;
+  OutputFile done;
+  first.Create(dir.File("kept"));
+  second.Create(dir.File("new"));
+  done.Create(dir.File("done"));
+  PutInPlace({&done});
+  EXPECT_EQ(dir.Snapshot().size(), 4u);  // kept, done and two temporaries
+  RemoveTemporariesFromSignal();
+  EXPECT_EQ(dir.Snapshot(), (Snapshot{{"kept", FileEntry("old")}, {"done", FileEntry("")}}));
 }
 
 TEST(StopMessage, ThreeDigitsAndTheCallSite) {

@@ -1,0 +1,110 @@
+// The file-system port: every file operation the programs make, as small
+// calls on the operating system. InputFile and OutputFile (common/files.h)
+// build on it; the platform folder holds the implementation for the system
+// the programs are built for, and tests hand in fakes.
+//
+// Names are UTF-8 bytes exactly as typed; an implementation converts them to
+// the system's own form. Every failure comes back as the error number the
+// programs report (common/stop.h), mapped from the system's own code by the
+// implementation, so nothing above the port sees errno or GetLastError.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace c64 {
+
+// An open file as the system knows it: a descriptor or a handle.
+using FileHandle = intptr_t;
+inline constexpr FileHandle kNoFile = -1;
+
+// A call that a signal interrupted before it did anything (a wait for a FIFO's
+// writer, a read from a pipe). Not an error number: the caller acts on the
+// break key if it was pressed and otherwise makes the call again.
+inline constexpr uint16_t kInterrupted = 0xFFFF;
+
+enum class FileKind : uint8_t {
+  Regular,
+  Directory,
+  Device,  // a character or block device: /dev/null, /dev/full, a console
+  Fifo,    // a named pipe, or a pipe handed over as a name
+  Other,   // a socket and the like
+};
+
+// What tells one file from another whatever path or link reached it: the
+// device and the inode, or the volume serial number and the file index.
+struct FileIdentity {
+  uint64_t volume = 0;
+  uint64_t index = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+struct FileStatus {
+  FileKind kind = FileKind::Regular;
+  uint64_t size = 0;  // in bytes; 0 unless Regular
+  FileIdentity identity;
+  // The file's permissions as the system keeps them (mode bits, attributes),
+  // to be handed back to CreateTemporaryBeside for its replacement.
+  uint32_t permissions = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Opens an existing file for reading only; reading starts at its first byte.
+  // A FIFO waits for its writer (kInterrupted when a signal ends the wait).
+  virtual uint16_t OpenForReading(const std::string& name, FileHandle& handle) = 0;
+  // Opens an existing file that is not a regular file (a device, a FIFO) for
+  // writing, as it is: nothing is created or truncated. A FIFO waits for its
+  // reader (kInterrupted when a signal ends the wait).
+  virtual uint16_t OpenForWriting(const std::string& name, FileHandle& handle) = 0;
+
+  // The status of an open file.
+  virtual uint16_t Status(FileHandle handle, FileStatus& status) = 0;
+  // The status of the file a name leads to, through symbolic links. A missing
+  // name, a dangling link included, gives 2 (3 when a folder in it is missing).
+  virtual uint16_t StatusOfName(const std::string& name, FileStatus& status) = 0;
+  // The name under which a replacement of `name` belongs: for a symbolic link
+  // that leads to an existing file, that file's own name (through every link);
+  // otherwise `name` itself, so that a new name or a dangling link is replaced
+  // where it stands.
+  virtual std::string ReplacementTarget(const std::string& name) = 0;
+  // 0 when this user may write the existing file `name`, else the error
+  // number (5 for a file without write permission for them).
+  virtual uint16_t CheckWritable(const std::string& name) = 0;
+
+  // Creates a new, empty file exclusively in the folder of `target`, named
+  // `target`, a dot and a unique suffix, and opens it for writing. It gets
+  // `permissions` (from FileStatus), or without them those of a new file
+  // (on POSIX 0666 less the umask).
+  virtual uint16_t CreateTemporaryBeside(const std::string& target,
+                                         const std::optional<uint32_t>& permissions,
+                                         std::string& temporaryName, FileHandle& handle) = 0;
+
+  // Reads at most `capacity` bytes; `got` is 0 at the end of the file.
+  // kInterrupted when a signal came before any byte.
+  virtual uint16_t Read(FileHandle handle, char* bytes, size_t capacity, size_t& got) = 0;
+  // Writes at most `count` bytes; `wrote` may be less than `count`, and 0
+  // without an error means nothing more fits. kInterrupted when a signal came
+  // before any byte. A full disk is 101.
+  virtual uint16_t Write(FileHandle handle, const char* bytes, size_t count, size_t& wrote) = 0;
+  virtual uint16_t Close(FileHandle handle) = 0;
+
+  // Puts the file `from` in place of `to` in one step: `to` names either its
+  // old file or the new one at every moment, never nothing.
+  virtual uint16_t Replace(const std::string& from, const std::string& to) = 0;
+  virtual uint16_t Remove(const std::string& name) = 0;
+};
+
+// The file system of the system the programs run on.
+FileSystem& SystemFileSystem();
+
+// Removes the file `name` from a signal handler or another thread that
+// interrupts the program: async-signal-safe, no allocation, errors ignored.
+// `name` as CreateTemporaryBeside gave it.
+void RemoveFileFromSignal(const char* name) noexcept;
+
+}  // namespace c64

@@ -1,0 +1,56 @@
+#include "platform/posix/error_numbers.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "common/stop.h"
+
+namespace c64 {
+
+namespace {
+
+uint16_t CommonErrorNumber(int err) {
+  switch (err) {
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+      return kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ETXTBSY:
+      return kAccessDenied;
+    default:
+      return kGeneralFailure;
+  }
+}
+
+}  // namespace
+
+uint16_t ErrorNumberForOpen(int err, const std::string& path) {
+  if (err != ENOENT) return CommonErrorNumber(err);
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return kFileNotFound;
+  const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return kPathNotFound;
+  return kFileNotFound;
+}
+
+uint16_t ErrorNumberForWrite(int err) {
+  switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kDiskFull;
+    default:
+      return CommonErrorNumber(err);
+  }
+}
+
+}  // namespace c64

@@ -1,0 +1,16 @@
+// How a failed POSIX call's errno becomes the error number the programs
+// report: the mapping the POSIX file system port hands up.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace c64 {
+
+// errno of a failed open, status, read, remove or close. `path` tells "file
+// missing" (2) from "a folder in the path missing" (3).
+uint16_t ErrorNumberForOpen(int err, const std::string& path);
+// errno of a failed write, sync or rename: a full disk or an over-large file is 101.
+uint16_t ErrorNumberForWrite(int err);
+
+}  // namespace c64

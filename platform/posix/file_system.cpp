@@ -1,0 +1,185 @@
+// The file-system port on POSIX: descriptors, stat, rename(2).
+#include "common/file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <random>
+
+#include "platform/posix/error_numbers.h"
+
+namespace c64 {
+
+namespace {
+
+constexpr int kTemporaryAttempts = 100;
+constexpr mode_t kNewFileMode = 0666;  // less the umask, as the kernel applies it
+// Set-user-ID, set-group-ID and sticky bits are not carried over: the
+// replacement may have another owner than the file it replaces.
+constexpr mode_t kCarriedModeBits = 0777;
+
+FileKind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return FileKind::Regular;
+  if (S_ISDIR(mode)) return FileKind::Directory;
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return FileKind::Device;
+  if (S_ISFIFO(mode)) return FileKind::Fifo;
+  return FileKind::Other;
+}
+
+FileStatus StatusFrom(const struct stat& info) {
+  FileStatus status;
+  status.kind = KindOf(info.st_mode);
+  status.size = status.kind == FileKind::Regular ? static_cast<uint64_t>(info.st_size) : 0;
+  status.identity = {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+  status.permissions = static_cast<uint32_t>(info.st_mode & 07777);
+  return status;
+}
+
+FileHandle HandleOf(int fd) {
+  return static_cast<FileHandle>(fd);
+}
+
+int DescriptorOf(FileHandle handle) {
+  return static_cast<int>(handle);
+}
+
+// Six letters or digits that no other run is likely to pick at the same time.
+std::string UniqueSuffix() {
+  static std::minstd_rand generator = [] {
+    std::random_device entropy;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+    return std::minstd_rand(entropy() ^ static_cast<unsigned>(now) ^
+                            static_cast<unsigned>(::getpid()));
+  }();
+  constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+  std::string suffix(6, ' ');
+  for (char& c : suffix) c = kLetters[pick(generator)];
+  return suffix;
+}
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  uint16_t OpenForReading(const std::string& name, FileHandle& handle) override {
+    return OpenAsItIs(name, O_RDONLY, handle);
+  }
+
+  uint16_t OpenForWriting(const std::string& name, FileHandle& handle) override {
+    return OpenAsItIs(name, O_WRONLY, handle);
+  }
+
+  uint16_t Status(FileHandle handle, FileStatus& status) override {
+    struct stat info {};
+    if (::fstat(DescriptorOf(handle), &info) != 0) return ErrorNumberForOpen(errno, "");
+    status = StatusFrom(info);
+    return 0;
+  }
+
+  uint16_t StatusOfName(const std::string& name, FileStatus& status) override {
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0) return ErrorNumberForOpen(errno, name);
+    status = StatusFrom(info);
+    return 0;
+  }
+
+  std::string ReplacementTarget(const std::string& name) override {
+    struct stat info {};
+    if (::lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return name;
+    char* resolved = ::realpath(name.c_str(), nullptr);
+    if (resolved == nullptr) return name;  // dangling, or a loop of links
+    std::string target(resolved);
+    std::free(resolved);
+    return target;
+  }
+
+  uint16_t CheckWritable(const std::string& name) override {
+    if (::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0) return 0;
+    return ErrorNumberForOpen(errno, name);
+  }
+
+  uint16_t CreateTemporaryBeside(const std::string& target,
+                                 const std::optional<uint32_t>& permissions,
+                                 std::string& temporaryName, FileHandle& handle) override {
+    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+      const std::string name = target + "." + UniqueSuffix();
+      // Without permissions to copy, the kernel gives a new file's mode.
+      const mode_t mode = permissions ? 0600 : kNewFileMode;
+      const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+      if (fd < 0 && errno == EEXIST) continue;
+      if (fd < 0) return ErrorNumberForOpen(errno, name);
+      if (permissions && ::fchmod(fd, static_cast<mode_t>(*permissions) & kCarriedModeBits) != 0) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(name.c_str());
+        return ErrorNumberForOpen(err, name);
+      }
+      temporaryName = name;
+      handle = HandleOf(fd);
+      return 0;
+    }
+    return ErrorNumberForOpen(EEXIST, target);
+  }
+
+  uint16_t Read(FileHandle handle, char* bytes, size_t capacity, size_t& got) override {
+    got = 0;
+    const ssize_t taken = ::read(DescriptorOf(handle), bytes, capacity);
+    if (taken < 0) return errno == EINTR ? kInterrupted : ErrorNumberForOpen(errno, "");
+    got = static_cast<size_t>(taken);
+    return 0;
+  }
+
+  uint16_t Write(FileHandle handle, const char* bytes, size_t count, size_t& wrote) override {
+    wrote = 0;
+    const ssize_t written = ::write(DescriptorOf(handle), bytes, count);
+    if (written < 0) return errno == EINTR ? kInterrupted : ErrorNumberForWrite(errno);
+    wrote = static_cast<size_t>(written);
+    return 0;
+  }
+
+  uint16_t Close(FileHandle handle) override {
+    // After EINTR the descriptor is closed all the same (Linux, and POSIX
+    // leaves it open to the system); only a real failure counts.
+    if (::close(DescriptorOf(handle)) != 0 && errno != EINTR) return ErrorNumberForWrite(errno);
+    return 0;
+  }
+
+  uint16_t Replace(const std::string& from, const std::string& to) override {
+    if (::rename(from.c_str(), to.c_str()) != 0) return ErrorNumberForWrite(errno);
+    return 0;
+  }
+
+  uint16_t Remove(const std::string& name) override {
+    if (::unlink(name.c_str()) != 0) return ErrorNumberForOpen(errno, name);
+    return 0;
+  }
+
+ private:
+  // An open that waits as the file asks: a FIFO for its other end. A signal
+  // ends the wait with kInterrupted, so that Ctrl-C is acted on.
+  static uint16_t OpenAsItIs(const std::string& name, int access, FileHandle& handle) {
+    const int fd = ::open(name.c_str(), access | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return errno == EINTR ? kInterrupted : ErrorNumberForOpen(errno, name);
+    handle = HandleOf(fd);
+    return 0;
+  }
+};
+
+}  // namespace
+
+FileSystem& SystemFileSystem() {
+  static PosixFileSystem files;
+  return files;
+}
+
+void RemoveFileFromSignal(const char* name) noexcept {
+  const int savedErrno = errno;
+  ::unlink(name);
+  errno = savedErrno;
+}
+
+}  // namespace c64
