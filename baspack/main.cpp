@@ -1,5 +1,6 @@
 #include "baspack/driver.h"
+#include "common/process.h"
 
-int main(int argc, char** argv) {
+int c64::ProgramMain(int argc, const char* const* argv) {
   return baspack::Run(argc, argv);
 }
