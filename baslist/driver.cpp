@@ -3,9 +3,8 @@
 #include <string_view>
 #include <vector>
 
-#include "baslist/line_decoder.h"
 #include "common/dialogue.h"
-#include "common/names_numbers.h"
+#include "core/names_numbers.h"
 
 namespace baslist {
 
@@ -25,33 +24,40 @@ constexpr std::string_view kUsage[] = {
     "Creates an ASCII-file <FileName>.txt from a c64 basic file",
 };
 
-// The load address 0x0801, low byte first.
-constexpr uint8_t kLoadAddressLow = 0x01;
-constexpr uint8_t kLoadAddressHigh = 0x08;
-
 }  // namespace
 
 void ConvertProgram(c64::InputFile& input, const std::string& outputName, c64::Console& console) {
-  input.Restart();
-  if (input.ReadByte() != kLoadAddressLow) return;
-  if (input.ReadByte() != kLoadAddressHigh) return;
+  // The load address decides before anything is asked or created.
+  std::string head;
+  for (std::string_view piece; head.size() < 2 && !(piece = input.ReadSome()).empty();) {
+    head += piece;
+  }
+  const c64::ProgramStart start = c64::CheckProgramStart(head);
+  if (start == c64::ProgramStart::NeedMore)
+    c64::RaiseStop(c64::kReadPastEnd, c64::SourcePlace::Here());
+  if (start == c64::ProgramStart::NotAProgram) return;
   if (c64::RefuseOutputOverInput(input, outputName, console)) return;
   if (!c64::MayReplace(outputName, console)) return;
 
-  const auto progressRow = static_cast<uint8_t>(console.CursorRow() - 1);
+  const int progressRow = console.CursorRow() - 1;
   console.WriteLineEnd();
   c64::OutputFile listing;
   listing.Create(outputName);
-  std::string line;
-  while (DecodeLine(input, progressRow, line, console)) {
-    listing.Write(line);
-    listing.WriteLineEnd();
+  c64::ConsoleConversion conversion(console, progressRow, nullptr, &listing);
+  c64::Lister lister(input.Size());
+  bool wantsMore = lister.Feed(head, conversion);
+  for (std::string_view piece; wantsMore && !(piece = input.ReadSome()).empty();) {
+    wantsMore = lister.Feed(piece, conversion);
   }
-  listing.Close();
+  const c64::ListEnd end = lister.Finish(conversion);
+  // The lines before a cut are rescued: they are put in place before the stop.
+  c64::PutInPlace({&listing});
+  if (end == c64::ListEnd::Cut) c64::RaiseStop(c64::kReadPastEnd, c64::SourcePlace::Here());
 }
 
 int Run(int argc, const char* const* argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (const auto status = c64::AnswerHelpOrVersion(args, kUsage, kBanner[1])) return *status;
   return c64::RunWithConsole([&](c64::Console& console) {
     c64::WriteLines(console, kBanner);
     if (args.size() != 1) {

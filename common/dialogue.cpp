@@ -1,9 +1,9 @@
 #include "common/dialogue.h"
 
-#include <unistd.h>
-
+#include "common/process.h"
 #include "common/stop.h"
 #include "common/terminal_codes.h"
+#include "core/names_numbers.h"
 
 namespace c64 {
 
@@ -17,7 +17,7 @@ void WriteLines(Console& console, std::span<const std::string_view> lines) {
 void WriteFileError(Console& console, std::string_view name, std::string_view after) {
   console.WriteChar(kBell);
   console.Write("ERROR: File `");
-  console.Write(name);
+  console.Write(NameAsShown(name));
   console.Write(after);
   console.WriteLineEnd();
 }
@@ -29,16 +29,59 @@ bool RefuseOutputOverInput(const InputFile& input, const std::string& outputName
   return true;
 }
 
+std::string ProgressFigure(int32_t percent) {
+  return "converting file: " + NumberToText(percent) + "%";
+}
+
 bool MayReplace(const std::string& outputName, Console& console) {
   if (!OutputExists(outputName)) return true;
   console.Write("File `");
-  console.Write(outputName);
+  console.Write(NameAsShown(outputName));
   console.Write("` exists. Shall it be overwritten (y/n)?");
   console.WriteLineEnd();
   return console.ReadKey() == 'y';
 }
 
+std::optional<int> AnswerHelpOrVersion(std::span<const std::string_view> arguments,
+                                       std::span<const std::string_view> usage,
+                                       std::string_view nameLine) {
+  if (arguments.size() != 1) return std::nullopt;
+  std::string text;
+  if (arguments[0] == "--help") {
+    for (const std::string_view line : usage) (text += line) += '\n';
+  } else if (arguments[0] == "--version") {
+    (text += nameLine) += '\n';
+  } else {
+    return std::nullopt;
+  }
+  // A text that did not arrive is a failure, not a success.
+  return WriteToStandardOutput(text);
+}
+
+void ConsoleConversion::WriteProgram(std::string_view bytes) {
+  if (program_ != nullptr) program_->Write(bytes);
+}
+
+void ConsoleConversion::WriteListing(std::string_view bytes) {
+  if (listing_ != nullptr) listing_->Write(bytes);
+}
+
+void ConsoleConversion::Report(const Event& event) {
+  if (event.kind == Event::Kind::Progress) {
+    if (event.percent != figurePercent_) {
+      figurePercent_ = event.percent;
+      figure_ = ProgressFigure(event.percent);
+    }
+    console_.ShowProgress(progressRow_, figure_);
+  } else {
+    console_.Write(InvalidLineMessage(event.errorCount));
+    console_.ClearToRowEnd();
+    console_.WriteLineEnd();
+  }
+}
+
 int RunWithConsole(const std::function<void(Console&)>& body) {
+  MendStandardStreams();  // before the console or any file is opened
   Console console;
   try {
     body(console);
@@ -46,8 +89,7 @@ int RunWithConsole(const std::function<void(Console&)>& body) {
     return 0;
   } catch (const Stop& stop) {
     console.Release();
-    const std::string message = StopMessage(stop);
-    [[maybe_unused]] const ssize_t wrote = ::write(STDOUT_FILENO, message.data(), message.size());
+    WriteToStandardOutput(StopMessage(stop));  // nowhere to report its own failure
     return stop.errorNumber;
   } catch (const BreakKey&) {
     console.AcknowledgeBreak();  // when a file operation, not the console, met it

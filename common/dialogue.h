@@ -4,28 +4,62 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "common/console.h"
 #include "common/files.h"
+#include "core/convert.h"
 
 namespace c64 {
 
 // Each text followed by a line end.
 void WriteLines(Console& console, std::span<const std::string_view> lines);
 
-// The bell, "ERROR: File `", the name exactly as typed, then `after` and a line end.
+// The bell, "ERROR: File `", the name as typed with its control characters
+// shown as '?' (NameAsShown), then `after` and a line end.
 void WriteFileError(Console& console, std::string_view name, std::string_view after);
 
 // Replacing an output that is the input itself would empty the input before it
 // has been read: says so and returns true when `outputName` names the input.
 bool RefuseOutputOverInput(const InputFile& input, const std::string& outputName, Console& console);
 
-// Asks before an existing output is replaced; only a lower-case y says yes.
+// "converting file: " followed by a whole number of per cent and "%".
+std::string ProgressFigure(int32_t percent);
+
+// Asks before an existing output is replaced (its name shown as by
+// WriteFileError); only a lower-case y says yes.
 // True when the output may be written.
 bool MayReplace(const std::string& outputName, Console& console);
+
+// `--help` or `--version` as the first and only argument: writes the usage
+// lines or the banner's name line to standard output, each ended by LF, and
+// gives the exit status; no console, no file. Empty for any other command line.
+std::optional<int> AnswerHelpOrVersion(std::span<const std::string_view> arguments,
+                                       std::span<const std::string_view> usage,
+                                       std::string_view nameLine);
+
+// Where a conversion's bytes and events go in a console program: the output
+// files, and the progress figure and invalid-line messages on the console.
+class ConsoleConversion final : public ConversionSink {
+ public:
+  ConsoleConversion(Console& console, int progressRow, OutputFile* program, OutputFile* listing)
+      : console_(console), progressRow_(progressRow), program_(program), listing_(listing) {}
+  void WriteProgram(std::string_view bytes) override;
+  void WriteListing(std::string_view bytes) override;
+  void Report(const Event& event) override;
+
+ private:
+  Console& console_;
+  int progressRow_;
+  // Most lines repeat the figure of the line before: its text is made once.
+  int32_t figurePercent_ = -1;
+  std::string figure_;
+  OutputFile* program_;
+  OutputFile* listing_;
+};
 
 // Sets the console up, runs `body`, and returns the exit status: 0, the error
 // number after the stop ("Runtime error NNN at SSSS:OOOO." on standard
