@@ -65,7 +65,8 @@ TEST(BaslistWithoutTerminal, ListsIntoTheCurrentDirectoryUnderTheNamePart) {
     ::chmod(dir.File(input).c_str(), 0444);  // read access is all it needs
     const Finished run = Baslist(dir, {input});
     EXPECT_EQ(run.status, 0) << input;
-    EXPECT_EQ(run.standardError, kBanner + "\r\nconverting file: 55%\r\nconverting file: 91%\r\n")
+    EXPECT_EQ(run.standardError, kBanner + "\r\nconverting file: 55%\r\nconverting file: 91%\r\n"
+                                         "converting file: 100%\r\n")
         << input;
     EXPECT_EQ(dir.Read(listing), kSampleListing) << input;
   }
@@ -108,7 +109,7 @@ TEST(BaslistWithoutTerminal, ProgramWithoutLinesGivesAnEmptyListing) {
   dir.Write("demo.prg", std::string("\x01\x08\x00\x00", 4));
   const Finished run = Baslist(dir, {"demo.prg"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.standardError, kBanner + "\r\n");
+  EXPECT_EQ(run.standardError, kBanner + "\r\nconverting file: 100%\r\n");
   EXPECT_TRUE(dir.Exists("demo.txt"));
   EXPECT_EQ(dir.Read("demo.txt"), "");
 }

@@ -57,12 +57,22 @@ TEST(BaslistInTerminal, ProgressRowFollowsTheCursor) {
     dir.Write("demo.prg", kSampleProgram);
     TmuxPane pane(dir.path(), Baslist("demo.prg"), c.linesBefore);
     ASSERT_EQ(pane.WaitForExit(), 0) << c.linesBefore;
-    EXPECT_EQ(pane.Row(c.figureRow), "converting file: 91%") << c.linesBefore;
+    EXPECT_EQ(pane.Row(c.figureRow), "converting file: 100%") << c.linesBefore;
     EXPECT_EQ(pane.Row(c.bannerEndRow), "   converts YOUR old 64er listings to text format")
         << c.linesBefore;
     EXPECT_EQ(pane.Cursor(), std::make_pair(1, c.figureRow + 1)) << c.linesBefore;
     EXPECT_EQ(dir.Read("demo.txt"), kSampleListing);
   }
+}
+
+TEST(BaslistInTerminal, TallWindowPlacesTheFigureOnItsRow) {
+  ScratchDir dir;
+  dir.Write("demo.prg", kSampleProgram);
+  TmuxPane pane(dir.path(), Baslist("demo.prg"), 260, 80, 300);
+  ASSERT_EQ(pane.WaitForExit(), 0);
+  EXPECT_EQ(pane.Row(264), "   converts YOUR old 64er listings to text format");
+  EXPECT_EQ(pane.Row(265), "converting file: 100%");
+  EXPECT_EQ(pane.Cursor(), std::make_pair(1, 266));
 }
 
 TEST(BaslistInTerminal, AnswersToTheQuestion) {
@@ -84,9 +94,10 @@ TEST(BaslistInTerminal, AnswersToTheQuestion) {
     ASSERT_EQ(pane.WaitForExit(), 0) << c.key;
     EXPECT_EQ(dir.Read("DEMO.txt"), c.replaced ? kSampleListing : "old listing") << c.key;
     if (c.replaced) {
-      EXPECT_EQ(pane.Row(6), "converting file: 91%ts. Shall it be overwritten (y/n)?");
+      EXPECT_EQ(pane.Row(6), "converting file: 100%");
     }
-    EXPECT_EQ(pane.Row(7), "") << c.key;           // the key is not echoed
+    EXPECT_EQ(pane.Row(7), "") << c.key;  // the key is not echoed
+    EXPECT_EQ(pane.Cursor(), std::make_pair(1, 7)) << c.key;
     EXPECT_EQ(pane.LeftoverInput(), "") << c.key;  // nor left for the shell
     EXPECT_EQ(pane.ModeAfter(), pane.ModeBefore()) << c.key;
   }
@@ -101,6 +112,7 @@ TEST(BaslistInTerminal, CtrlCAtTheQuestionEndsWith255) {
   pane.Press("C-c");
   ASSERT_EQ(pane.WaitForExit(), 255);
   EXPECT_EQ(pane.Row(7), "^C");
+  EXPECT_EQ(pane.Cursor(), std::make_pair(1, 8));
   EXPECT_EQ(pane.ModeAfter(), pane.ModeBefore());
   EXPECT_EQ(dir.Read("demo.txt"), "old listing");
 }

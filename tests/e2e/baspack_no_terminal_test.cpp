@@ -70,7 +70,13 @@ TEST(BaspackWithoutTerminal, NamesControlBytesAreNeverWrittenRaw) {
   ScratchDir dir;
   const Finished run = Baspack(dir, {"\x1b]0;x\x07\x1b[2J.txt"});
   EXPECT_EQ(run.standardError,
-            kBanner + "\aERROR: File `?]0;x\a?[2J.txt` not in current directory!\r\n");
+            kBanner + "\aERROR: File `?]0;x??[2J.txt` not in current directory!\r\n");
+
+  // The question shows the output's name cleaned the same way.
+  dir.Write("\r\b.txt", kSampleListing);
+  dir.Write("\r\b.bas", "old program");
+  const Finished asked = Baspack(dir, {"\r\b.txt"}, "n");
+  EXPECT_EQ(asked.standardError, kBanner + Question("??.bas"));
 }
 
 TEST(BaspackWithoutTerminal, ConvertsWithListingAndProgress) {
@@ -182,7 +188,7 @@ TEST(BaspackWithoutTerminal, FailedFileOperationsStop) {
   ASSERT_EQ(::symlink("/dev/full", dir.File("prog.bas").c_str()), 0);
   const Finished full = Baspack(dir, {"-o", "prog.txt"}, "y");
   ExpectStop(full, 101);
-  EXPECT_EQ(dir.Read("prog.out"), kConverted);  // written before the stop
+  EXPECT_FALSE(dir.Exists("prog.out"));  // a run that stopped leaves no new output
 }
 
 TEST(BaspackWithoutTerminal, RefusedAccessStops) {
@@ -199,6 +205,27 @@ TEST(BaspackWithoutTerminal, RefusedAccessStops) {
       {{BASPACK_PATH, "prog.txt"}, "y", dir.path(), /*asUnprivilegedUser=*/true});
   ExpectStop(run, 5);
   EXPECT_EQ(dir.Read("prog.bas"), "read only");
+}
+
+// A line typed in capitals is an invalid line, trailing spaces go, and
+// overlapping keywords are read from left to right as the machine reads them.
+TEST(BaspackWithoutTerminal, LinesAreReadAsTheMachineReadsThem) {
+  ScratchDir dir;
+  dir.Write("prog.txt", "10 PRINT \"CAPS\"\r\n20 data red,blue  \r\n30 fori=1ton:cont\r\n");
+  const Finished run = Baspack(dir, {"-o", "prog.txt"});
+  EXPECT_EQ(run.status, 0);
+  const std::string message = "\aERROR: invalid line or line number out of range #1\r\n";
+  EXPECT_NE(run.standardError.find(message), std::string::npos) << run.standardError;
+  EXPECT_EQ(run.standardError.find("#2"), std::string::npos) << run.standardError;
+  using testing_support::Bytes;
+  EXPECT_EQ(dir.Read("prog.bas"),
+            Bytes({0x01, 0x08, 0x10, 0x08, 0x14, 0x00, 0x83, 0x20, 0x52, 0x45, 0x44,
+                   0x2C, 0x42, 0x4C, 0x55, 0x45, 0x00, 0x1D, 0x08, 0x1E, 0x00, 0x81,
+                   0x49, 0xB2, 0x31, 0xA4, 0x4E, 0x3A, 0x9A, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(dir.Read("prog.out"),
+            "20 \x83 RED,BLUE\r\n"
+            "30 \x81I\xb2"
+            "1\xa4N:\x9a\r\n");
 }
 
 // Every keyword and every abbreviation, strings, remarks and DATA items,

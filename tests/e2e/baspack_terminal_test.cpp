@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 #include "tests/support/run_program.h"
 #include "tests/support/samples.h"
@@ -37,6 +38,7 @@ TEST(BaspackInTerminal, BannerAndUsageFromTheTopOfTheScreen) {
   };
   const std::vector<std::string> screen = pane.Screen();
   EXPECT_EQ(std::vector<std::string>(screen.begin(), screen.begin() + 10), expected);
+  EXPECT_EQ(pane.Cursor(), std::make_pair(1, 10));  // nothing written after the text
   EXPECT_EQ(pane.ModeAfter(), pane.ModeBefore());
 }
 
@@ -75,6 +77,35 @@ TEST(BaspackInTerminal, ProgressRowFollowsTheCursor) {
   }
 }
 
+// The figure written last stands above the last invalid-line message: the
+// run ends with the cursor below that message, so the shell's prompt does not
+// cover it.
+TEST(BaspackInTerminal, TheLastMessageStaysAboveThePrompt) {
+  for (const auto& [linesBefore, figureRow] : {std::pair{0, 4}, {10, 14}, {30, 23}}) {
+    ScratchDir dir;
+    dir.Write("prog.txt", "10 print \"hi\"\r\n5 x\r\n7 y\r\n8 z\r\n20 goto 10\r\n");
+    TmuxPane pane(dir.path(), Baspack("prog.txt"), linesBefore);
+    ASSERT_EQ(pane.WaitForExit(), 0) << linesBefore;
+    EXPECT_EQ(pane.Row(figureRow), "converting file: 100%") << linesBefore;
+    EXPECT_EQ(pane.Row(figureRow + 1), "ERROR: invalid line or line number out of range #3")
+        << linesBefore;
+    EXPECT_EQ(pane.Cursor(), std::make_pair(1, figureRow + 2)) << linesBefore;
+    EXPECT_EQ(dir.Read("prog.bas"), kSampleProgram);
+  }
+}
+
+// A message written on the last row: its line end scrolls the screen by one
+// row, and nothing more is written.
+TEST(BaspackInTerminal, TextOnTheLastRowScrollsTheScreenOnce) {
+  ScratchDir dir;
+  TmuxPane pane(dir.path(), Baspack("missing.txt"), 30);
+  ASSERT_EQ(pane.WaitForExit(), 0);
+  EXPECT_EQ(pane.Row(24), "ERROR: File `missing.txt` not in current directory!");
+  EXPECT_EQ(pane.Row(22), "   BASIC V2");
+  EXPECT_EQ(pane.Row(1), "line 13");  // 30 lines, the banner and the message: 6 rows scrolled
+  EXPECT_EQ(pane.Cursor(), std::make_pair(1, 25));
+}
+
 TEST(BaspackInTerminal, FigureStandsTwoRowsAboveTheCursorAfterAQuestion) {
   ScratchDir dir;
   dir.Write("prog.txt", kSampleListing);
@@ -110,14 +141,31 @@ TEST(BaspackInTerminal, AnswersToBothQuestions) {
     EXPECT_EQ(dir.Read("prog.out") != "old listing", c.listingReplaced) << c.keys;
     EXPECT_EQ(dir.Read("prog.bas") != "old program", c.programReplaced) << c.keys;
     EXPECT_EQ(pane.ModeAfter(), pane.ModeBefore()) << c.keys;
-    // Two questions: the figure is written over the first, and the rest of
-    // that row stays visible. The keys are not echoed.
-    const std::string firstQuestion =
-        c.programReplaced ? "converting file: 100%s" : "File `prog.out` exists";
-    EXPECT_EQ(pane.Row(6), firstQuestion + ". Shall it be overwritten (y/n)?") << c.keys;
+    // Two questions: the figure is written over the first and clears the
+    // rest of its row; the second stays, and the cursor ends below it. The
+    // keys are not echoed.
+    EXPECT_EQ(pane.Row(6), c.programReplaced
+                               ? "converting file: 100%"
+                               : "File `prog.out` exists. Shall it be overwritten (y/n)?")
+        << c.keys;
     EXPECT_EQ(pane.Row(7), "File `prog.bas` exists. Shall it be overwritten (y/n)?");
     EXPECT_EQ(pane.Row(8), "");
+    EXPECT_EQ(pane.Cursor(), std::make_pair(1, 8)) << c.keys;
   }
+}
+
+// Rows are not cut to a byte: in a window of 300 rows the figure stands two
+// rows above the cursor as anywhere else.
+TEST(BaspackInTerminal, TallWindowPlacesTheFigureOnItsRow) {
+  ScratchDir dir;
+  dir.Write("prog.txt", kSampleListing + "5 x\r\n");
+  TmuxPane pane(dir.path(), Baspack("prog.txt"), 260, 80, 300);
+  ASSERT_EQ(pane.WaitForExit(), 0);
+  EXPECT_EQ(pane.Row(262), "BASPACK V1.0");
+  EXPECT_EQ(pane.Row(264), "converting file: 100%");
+  EXPECT_EQ(pane.Row(265), "ERROR: invalid line or line number out of range #1");
+  EXPECT_EQ(pane.Cursor(), std::make_pair(1, 266));
+  EXPECT_EQ(dir.Read("prog.bas"), kSampleProgram);
 }
 
 // The console wraps after the last column at once, as the terminal is made
@@ -150,7 +198,7 @@ TEST(BaspackInTerminal, NarrowWindowWrapsAndPlacesTheFigure) {
       " basic files",
       "   BASIC V2",
       "",
-      "converting file: 100%s. Shall it be over",
+      "converting file: 100%",
       "written (y/n)?",
   };
   EXPECT_EQ(std::vector<std::string>(screen.begin(), screen.begin() + 8), expected);
@@ -168,6 +216,73 @@ TEST(BaspackInTerminal, KeysTypedAheadAnswerTheQuestion) {
   EXPECT_EQ(dir.Read("prog.bas"), testing_support::kSampleProgram);
 }
 
+// Started as a background job from an interactive shell, the program
+// neither changes the terminal's mode nor asks for the cursor: it writes as
+// without a terminal, on the terminal, and is not stopped, even when the
+// terminal stops background output.
+TEST(BaspackInTerminal, BackgroundJobWritesAsText) {
+  for (const std::string tostop : {"-tostop", "tostop"}) {
+    ScratchDir dir;
+    dir.Write("prog.txt", kSampleListing + "5 x\r\n");
+    // Waits for the job to end or to be stopped, and kills a stopped one.
+    // The shell is interactive so that the job gets the signals' defaults.
+    const std::string job =
+        "stty " + tostop + "; " + Baspack("prog.txt") +
+        " & job=$!; i=0; state=; while [ $i -lt 100 ]; do i=$((i+1));"
+        " state=$(cut -d' ' -f3 /proc/$job/stat 2>/dev/null);"
+        " case $state in ''|T|Z) break;; esac; sleep 0.05; done;"
+        " echo \"$state\" > .state; kill -9 $job 2>/dev/null; wait $job; status=$?;"
+        " stty -tostop; exit $status";
+    const std::string command =
+        "bash --norc --noprofile -i -c " + ShellQuoted(job) + " 2>/dev/null";
+    TmuxPane pane(dir.path(), command, 2);
+    ASSERT_EQ(pane.WaitForExit(10), 0) << tostop << " " << dir.Read(".state");
+    const std::vector<std::string> screen = pane.Screen();
+    const std::vector<std::string> expected = {
+        "line 1",
+        "line 2",
+        "",
+        "BASPACK V1.0",
+        "   packs YOUR typed-in listings into c64 basic files",
+        "   BASIC V2",
+        "",
+        "",
+        "",
+        "converting file: 47%",
+        "converting file: 84%",
+        "converting file: 100%",
+        "ERROR: invalid line or line number out of range #1",
+        "",
+    };
+    EXPECT_EQ(std::vector<std::string>(screen.begin(), screen.begin() + 14), expected) << tostop;
+    EXPECT_EQ(pane.ModeAfter(), pane.ModeBefore()) << tostop;
+    EXPECT_EQ(dir.Read("prog.bas"), kSampleProgram) << tostop;
+  }
+}
+
+// A background job that reads a key waits, stopped by the shell, until it
+// is brought to the foreground; the key then answers in the terminal's own
+// mode, which the job never changed.
+TEST(BaspackInTerminal, BackgroundJobWaitsForTheForegroundToReadAKey) {
+  ScratchDir dir;
+  dir.Write("prog.txt", kSampleListing);
+  dir.Write("prog.bas", "old program");
+  const std::string job =
+      Baspack("prog.txt") + " & job=$!; sleep 1; cut -d' ' -f3 /proc/$job/stat > .state; fg %1";
+  TmuxPane pane(dir.path(), "bash --norc --noprofile -i -c " + ShellQuoted(job) + " 2>/dev/null");
+  ASSERT_TRUE(pane.WaitForText("Shall it be overwritten"));
+  for (int i = 0; i < 100 && !dir.Exists(".state"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_EQ(dir.Read(".state"), "T\n");
+  EXPECT_EQ(dir.Read("prog.bas"), "old program");
+  pane.Type("y");
+  pane.Press("Enter");
+  ASSERT_EQ(pane.WaitForExit(), 0);
+  EXPECT_EQ(dir.Read("prog.bas"), kSampleProgram);
+  EXPECT_EQ(pane.ModeAfter(), pane.ModeBefore());
+}
+
 TEST(BaspackInTerminal, CtrlCAtAQuestionEndsWith255) {
   ScratchDir dir;
   dir.Write("prog.txt", kSampleListing);
@@ -177,6 +292,7 @@ TEST(BaspackInTerminal, CtrlCAtAQuestionEndsWith255) {
   pane.Press("C-c");
   ASSERT_EQ(pane.WaitForExit(), 255);
   EXPECT_EQ(pane.Row(12), "^C");
+  EXPECT_EQ(pane.Cursor(), std::make_pair(1, 13));
   EXPECT_EQ(pane.ModeAfter(), pane.ModeBefore());
   EXPECT_EQ(dir.Read("prog.bas"), "old program");
 }
@@ -202,6 +318,48 @@ TEST(BaspackInSilentTerminal, WritesAsTextComes) {
             "\r\n\r\nconverting file: 47%\r\nconverting file: 84%\r\nconverting file: 100%\r\n"
             "\aERROR: invalid line or line number out of range #1\r\n");
   EXPECT_EQ(dir.Read("prog.bas"), testing_support::kSampleProgram);
+}
+
+}  // namespace
+
+namespace {
+
+// A terminal that answers the cursor query gets exactly the run's text: the
+// usage text ends at column 1 below itself, so nothing is added at the end.
+TEST(BaspackInAnsweringTerminal, UsageTextIsAllThatIsWritten) {
+  ScratchDir dir;
+  testing_support::PseudoTerminalRun run;
+  run.arguments = {BASPACK_PATH};
+  run.directory = dir.path();
+  run.answerRow = 3;
+  const testing_support::PseudoTerminalFinished done = testing_support::RunInPseudoTerminal(run);
+  EXPECT_EQ(done.status, 0);
+  EXPECT_EQ(done.written,
+            "\x1b[6n\r\nBASPACK V1.0\r\n   packs YOUR typed-in listings into c64 basic files\r\n"
+            "   BASIC V2\r\n\r\nUsage:  BASPACK [-o] <FileName.Extension>\r\n\r\n"
+            "Creates a c64 file <FileName>.bas plus an additional <FileName>.out if -o\r\n"
+            "specified\r\n");
+  EXPECT_EQ(done.leftOver, "");
+}
+
+// A terminal that answers the cursor query after the bound: the program
+// writes as text, and reads the late answer before it ends instead of
+// leaving it for the shell to take as typed keys.
+TEST(BaspackInAnsweringTerminal, ALateCursorAnswerIsNotLeftForTheShell) {
+  ScratchDir dir;
+  testing_support::PseudoTerminalRun run;
+  run.arguments = {BASPACK_PATH, "missing.txt"};
+  run.directory = dir.path();
+  run.answerRow = 3;
+  run.answerDelayMilliseconds = 800;
+  const auto started = std::chrono::steady_clock::now();
+  const testing_support::PseudoTerminalFinished done = testing_support::RunInPseudoTerminal(run);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2500));
+  EXPECT_EQ(done.status, 0);
+  EXPECT_EQ(done.written,
+            "\x1b[6n\r\nBASPACK V1.0\r\n   packs YOUR typed-in listings into c64 basic files\r\n"
+            "   BASIC V2\r\n\r\n\aERROR: File `missing.txt` not in current directory!\r\n");
+  EXPECT_EQ(done.leftOver, "");
 }
 
 }  // namespace

@@ -1,10 +1,25 @@
-// No file lost or damaged, and the terminal always given back: full disks,
-// declined questions, outputs that are the input, Ctrl-C, SIGTERM and keys
-// that send escape sequences.
+// Nothing lost, nothing leaked: every output is complete or untouched
+// whatever ends a run (full disks, failed creates, Ctrl-C, fatal signals, two
+// runs at once), closed standard streams and FIFOs are handled, memory stays
+// bounded, and the terminal is always given back. Each case compares every
+// file of the folder before and after the run, so a temporary left behind
+// fails it too.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <thread>
 
 #include "tests/support/run_program.h"
 #include "tests/support/samples.h"
@@ -13,15 +28,434 @@
 namespace {
 
 using testing_support::ExpectStop;
+using testing_support::FileEntry;
 using testing_support::Finished;
+using testing_support::FolderEntry;
+using testing_support::kSampleConverted;
 using testing_support::kSampleListing;
 using testing_support::kSampleProgram;
+using testing_support::LinkEntry;
+using testing_support::RunningProgram;
 using testing_support::RunWithoutTerminal;
 using testing_support::ScratchDir;
 using testing_support::ShellQuoted;
 using testing_support::TmuxPane;
 
-TEST(Faults, AFullDiskStopsWith101AndSparesTheOtherFiles) {
+using Snapshot = std::map<std::string, std::string>;
+// What a run changes: an entry's new description, or nullopt when it goes.
+using Changes = std::map<std::string, std::optional<std::string>>;
+
+Snapshot Changed(Snapshot snapshot, const Changes& changes) {
+  for (const auto& [name, entry] : changes) {
+    if (entry) {
+      snapshot[name] = *entry;
+    } else {
+      snapshot.erase(name);
+    }
+  }
+  return snapshot;
+}
+
+void Sleep(double seconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(seconds * 1000)));
+}
+
+// A listing of `lines` PRINT lines with long strings, marked with `mark` so
+// that two of them pack into different programs.
+std::string BigListing(char mark, int lines) {
+  std::string listing;
+  for (int number = 1; number <= lines; ++number) {
+    listing += std::to_string(number) + " print \"" + std::string(60, mark) + "\"\r\n";
+  }
+  return listing;
+}
+
+// What BASPACK makes of a listing when nothing disturbs it.
+std::string PackedAlone(const std::string& listing) {
+  ScratchDir dir;
+  dir.Write("alone.txt", listing);
+  const Finished run = RunWithoutTerminal({{BASPACK_PATH, "alone.txt"}, "", dir.path()});
+  EXPECT_EQ(run.status, 0);
+  return dir.Read("alone.bas");
+}
+
+// The writing end of a FIFO. Opened for a program that waits, it waits in
+// turn until the program has opened the other end; opened ahead of the
+// program, it is there before the program opens the FIFO.
+class FifoWriter {
+ public:
+  enum class Opened { AfterTheReader, AheadOfTheReader };
+  FifoWriter(const std::string& path, Opened when) {
+    ::signal(SIGPIPE, SIG_IGN);  // a program that ended is a failed write here
+    if (when == Opened::AheadOfTheReader) {
+      // Never waits, and keeps the FIFO open; not inherited by the program.
+      fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+      if (fd_ < 0) throw std::runtime_error("cannot open " + path);
+      return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((fd_ = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0) {
+      if (errno != ENXIO || std::chrono::steady_clock::now() > deadline) {
+        throw std::runtime_error("no reader came to " + path);
+      }
+      Sleep(0.005);
+    }
+    ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  }
+  ~FifoWriter() { Close(); }
+  FifoWriter(const FifoWriter&) = delete;
+  FifoWriter& operator=(const FifoWriter&) = delete;
+
+  void Write(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t wrote = ::write(fd_, bytes.data(), bytes.size());
+      if (wrote <= 0) return;
+      bytes.remove_prefix(static_cast<size_t>(wrote));
+    }
+  }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Waits until a file of the folder whose name starts with `prefix` holds at
+// least `size` bytes: the program has written that much to the disk.
+bool WaitForBytesOnDisk(const ScratchDir& dir, const std::string& prefix, uintmax_t size) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      std::error_code ignored;
+      if (entry.path().filename().string().rfind(prefix, 0) == 0 &&
+          entry.file_size(ignored) >= size && !ignored) {
+        return true;
+      }
+    }
+    Sleep(0.005);
+  }
+  return false;
+}
+
+enum class Streams { Open, AllClosed, InputClosed };
+
+struct FaultCase {
+  const char* what;
+  std::function<void(const ScratchDir&)> prepare;
+  std::vector<std::string> arguments;  // the program first
+  std::string keys;
+  std::string directory;  // where the program runs, inside the folder
+  Streams streams = Streams::Open;
+  int status = 0;   // a status other than 0 is a stop with its message
+  Changes changes;  // every change to the folder; nothing else may differ
+  bool asNobody = false;
+};
+
+void Link(const ScratchDir& dir, const std::string& target, const std::string& name) {
+  ASSERT_EQ(::symlink(target.c_str(), dir.File(name).c_str()), 0) << name;
+}
+
+void Folder(const ScratchDir& dir, const std::string& name) {
+  ASSERT_EQ(::mkdir(dir.File(name).c_str(), 0755), 0) << name;
+}
+
+TEST(Faults, EveryOutputIsCompleteOrUntouched) {
+  const std::string cutProgram = kSampleProgram.substr(0, kSampleProgram.size() - 4);
+  const FaultCase cases[] = {
+      {"started with every standard stream closed: console text goes nowhere",
+       [](const ScratchDir& d) { d.Write("a.txt", kSampleListing); },
+       {BASPACK_PATH, "-o", "a.txt"},
+       "",
+       "",
+       Streams::AllClosed,
+       0,
+       {{"a.bas", FileEntry(kSampleProgram)}, {"a.out", FileEntry(kSampleConverted)}}},
+      {"started with standard input closed: the question is not answered from the input",
+       [](const ScratchDir& d) {
+         d.Write("yy.txt", "y\n10 print\n");
+         d.Write("yy.bas", "old program");
+       },
+       {BASPACK_PATH, "yy.txt"},
+       "",
+       "",
+       Streams::InputClosed,
+       0,
+       {}},
+      {"the second output cannot be created: the first stays as it was",
+       [](const ScratchDir& d) {
+         d.Write("dir.txt", kSampleListing);
+         d.Write("dir.out", "old listing");
+         Folder(d, "dir.bas");
+       },
+       {BASPACK_PATH, "-o", "dir.txt"},
+       "y",
+       "",
+       Streams::Open,
+       5,
+       {}},
+      {"a full device as the program file: the listing stays as it was",
+       [](const ScratchDir& d) {
+         d.Write("full.txt", kSampleListing);
+         d.Write("full.out", "old listing");
+         Link(d, "/dev/full", "full.bas");
+       },
+       {BASPACK_PATH, "-o", "full.txt"},
+       "yy",
+       "",
+       Streams::Open,
+       101,
+       {}},
+      {"a full device as the listing: the program file stays as it was",
+       [](const ScratchDir& d) {
+         d.Write("full.txt", kSampleListing);
+         d.Write("full.bas", "old program");
+         Link(d, "/dev/full", "full.out");
+       },
+       {BASPACK_PATH, "-o", "full.txt"},
+       "yy",
+       "",
+       Streams::Open,
+       101,
+       {}},
+      {"a dangling link is replaced where it stands, not followed out of the folder",
+       [](const ScratchDir& d) {
+         Folder(d, "work");
+         Folder(d, "elsewhere");
+         d.Write("work/d.txt", kSampleListing);
+         Link(d, "../elsewhere/created.prg", "work/d.bas");
+       },
+       {BASPACK_PATH, "d.txt"},
+       "",
+       "work",
+       Streams::Open,
+       0,
+       {{"work/d.bas", FileEntry(kSampleProgram)}}},
+      {"a link to a file: the file it leads to is replaced and keeps its permissions",
+       [](const ScratchDir& d) {
+         Folder(d, "work");
+         Folder(d, "elsewhere");
+         d.Write("work/x.txt", kSampleListing);
+         d.Write("elsewhere/real.bas", "old program");
+         ::chmod(d.File("elsewhere/real.bas").c_str(), 0640);
+         Link(d, "../elsewhere/real.bas", "work/x.bas");
+       },
+       {BASPACK_PATH, "x.txt"},
+       "y",
+       "work",
+       Streams::Open,
+       0,
+       {{"elsewhere/real.bas", FileEntry(kSampleProgram, 0640)}}},
+      {"a replaced file keeps its permissions",
+       [](const ScratchDir& d) {
+         d.Write("m.prg", kSampleProgram);
+         d.Write("m.txt", "old listing");
+         ::chmod(d.File("m.txt").c_str(), 0604);
+       },
+       {BASLIST_PATH, "m.prg"},
+       "y",
+       "",
+       Streams::Open,
+       0,
+       {{"m.txt", FileEntry(kSampleListing, 0604)}}},
+      {"a UTF-8 name is cut after whole characters",
+       [](const ScratchDir& d) { d.Write("Spiel_B\xc3\xa4r.prg", kSampleProgram); },
+       {BASLIST_PATH, "Spiel_B\xc3\xa4r.prg"},
+       "",
+       "",
+       Streams::Open,
+       0,
+       {{"Spiel_B\xc3\xa4.txt", FileEntry(kSampleListing)}}},
+      {"a cut program: the lines before the cut are listed, then the stop",
+       [&](const ScratchDir& d) {
+         d.Write("cut.prg", cutProgram);
+         d.Write("cut.txt", "old listing");
+       },
+       {BASLIST_PATH, "cut.prg"},
+       "y",
+       "",
+       Streams::Open,
+       100,
+       {{"cut.txt", FileEntry("10 print \"hi\"\r\n")}}},
+      {"an output this user may not write stays protected",
+       [](const ScratchDir& d) {
+         ::chmod(d.path().c_str(), 0777);
+         d.Write("ro.txt", kSampleListing);
+         d.Write("ro.bas", "read only");
+         ::chmod(d.File("ro.txt").c_str(), 0644);
+         ::chmod(d.File("ro.bas").c_str(), 0444);
+       },
+       {BASPACK_PATH, "ro.txt"},
+       "y",
+       "",
+       Streams::Open,
+       5,
+       {},
+       /*asNobody=*/true},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.asNobody && ::geteuid() != 0) continue;  // only root can become another user
+    ScratchDir dir;
+    c.prepare(dir);
+    const Snapshot before = dir.Snapshot();
+    testing_support::NoTerminalRun run{c.arguments, c.keys, dir.File(c.directory), c.asNobody};
+    run.closedStandardStreams = c.streams == Streams::AllClosed;
+    run.closedStandardInput = c.streams == Streams::InputClosed;
+    const Finished finished = RunWithoutTerminal(run);
+    if (c.status == 0 || c.streams == Streams::AllClosed) {
+      EXPECT_EQ(finished.status, c.status) << finished.standardOutput;
+    } else {
+      ExpectStop(finished, c.status);
+    }
+    EXPECT_EQ(dir.Snapshot(), Changed(before, c.changes));
+  }
+}
+
+// A FIFO as the input is waited for and read to its writer's end; Ctrl-C
+// still ends the wait.
+TEST(Faults, AFifoInputWaitsForItsWriter) {
+  ScratchDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("f.txt").c_str(), 0644), 0);
+  {
+    RunningProgram run({{BASPACK_PATH, "f.txt"}, "", dir.path()});
+    Sleep(1);
+    FifoWriter writer(dir.File("f.txt"), FifoWriter::Opened::AfterTheReader);
+    writer.Write(kSampleListing.substr(0, 10));
+    Sleep(0.2);
+    writer.Write(kSampleListing.substr(10));
+    writer.Close();
+    EXPECT_EQ(run.Wait().status, 0);
+  }
+  EXPECT_EQ(dir.Snapshot(), (Snapshot{{"f.txt", "fifo"}, {"f.bas", FileEntry(kSampleProgram)}}));
+
+  const Snapshot before = dir.Snapshot();
+  RunningProgram waiting({{BASPACK_PATH, "f.txt"}, "y", dir.path()});
+  ASSERT_TRUE(waiting.WaitForError("BASPACK V1.0"));
+  Sleep(0.3);
+  waiting.Signal(SIGINT);
+  EXPECT_EQ(waiting.Wait(5).status, 255);
+  EXPECT_EQ(dir.Snapshot(), before);
+}
+
+// A program file of `lines` lines, each of 250 PRINT codes: its listing is
+// six times its size.
+std::string ProgramOfPrints(int lines) {
+  std::string program = testing_support::Bytes({0x01, 0x08});
+  unsigned address = 0x0801;
+  for (int number = 1; number <= lines; ++number) {
+    address += 2 + 2 + 250 + 1;
+    program += testing_support::Bytes({static_cast<int>(address & 0xFF),
+                                       static_cast<int>(address >> 8), number & 0xFF, number >> 8});
+    program += std::string(250, '\x99') + '\0';
+  }
+  return program + testing_support::Bytes({0x00, 0x00});
+}
+
+// The break key and the fatal signals in the middle of a conversion: the
+// input arrives through a FIFO that the test keeps open, so the signal comes
+// while the outputs are being written (BasList's listing partly on the disk).
+TEST(Faults, ASignalMidRunLeavesEveryFileAsItWas) {
+  struct Case {
+    bool listing;  // BasList, else BASPACK
+    int signalNumber;
+    int status;
+  };
+  const Case cases[] = {{false, SIGINT, 255},           {false, SIGTERM, 128 + SIGTERM},
+                        {false, SIGHUP, 128 + SIGHUP},  {true, SIGINT, 255},
+                        {true, SIGTERM, 128 + SIGTERM}, {true, SIGHUP, 128 + SIGHUP}};
+  const std::string program = ProgramOfPrints(240);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.listing ? "baslist " : "baspack ") + strsignal(c.signalNumber));
+    ScratchDir dir;
+    const std::string input = c.listing ? "feed.prg" : "feed.txt";
+    ASSERT_EQ(::mkfifo(dir.File(input).c_str(), 0644), 0);
+    dir.Write(c.listing ? "feed.txt" : "feed.bas", "old program");
+    dir.Write("feed.out", "old listing");
+    const Snapshot before = dir.Snapshot();
+    FifoWriter writer(dir.File(input), FifoWriter::Opened::AheadOfTheReader);
+    RunningProgram run(
+        c.listing ? testing_support::NoTerminalRun{{BASLIST_PATH, input}, "y", dir.path()}
+                  : testing_support::NoTerminalRun{{BASPACK_PATH, "-o", input}, "yy", dir.path()});
+    if (c.listing) {
+      writer.Write(program.substr(0, program.size() / 2));
+      ASSERT_TRUE(WaitForBytesOnDisk(dir, "feed.txt", 2 * 64 * 1024));
+    } else {
+      writer.Write(BigListing('a', 400));
+      ASSERT_TRUE(run.WaitForError("converting file"));
+    }
+    run.Signal(c.signalNumber);
+    EXPECT_EQ(run.Wait(5).status, c.status);
+    EXPECT_EQ(dir.Snapshot(), before);
+  }
+}
+
+// Two runs that write the same name at once: the name ends up holding the
+// whole program of the run that finished last, never a mixture of the two.
+TEST(Faults, TwoRunsWritingOneNameLeaveOneWholeProgram) {
+  const std::string first = BigListing('a', 600);
+  const std::string second = BigListing('b', 900);  // the longer program
+  ScratchDir dir;
+  Folder(dir, "a");
+  Folder(dir, "b");
+  ASSERT_EQ(::mkfifo(dir.File("a/p.txt").c_str(), 0644), 0);
+  dir.Write("b/p.txt", second);
+  dir.Write("p.bas", "old program");
+  FifoWriter writer(dir.File("a/p.txt"), FifoWriter::Opened::AheadOfTheReader);
+  RunningProgram slow({{BASPACK_PATH, "a/p.txt"}, "y", dir.path()});
+  writer.Write(first.substr(0, first.size() / 2));
+  ASSERT_TRUE(slow.WaitForError("converting file"));
+  EXPECT_EQ(RunWithoutTerminal({{BASPACK_PATH, "b/p.txt"}, "y", dir.path()}).status, 0);
+  writer.Write(first.substr(first.size() / 2));
+  writer.Close();
+  EXPECT_EQ(slow.Wait().status, 0);
+  EXPECT_EQ(dir.Snapshot(), (Snapshot{{"a", FolderEntry()},
+                                      {"a/p.txt", "fifo"},
+                                      {"b", FolderEntry()},
+                                      {"b/p.txt", FileEntry(second)},
+                                      {"p.bas", FileEntry(PackedAlone(first))}}));
+}
+
+// A small file system of its own, mounted for one test where that is allowed.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const std::string& path) : path_(path) {
+    mounted_ = ::mount("tmpfs", path.c_str(), "tmpfs", 0, "size=64k") == 0;
+  }
+  ~SmallDisk() {
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+};
+
+TEST(Faults, AFullDiskLeavesTheOldOutputs) {
+  ScratchDir inputs;
+  inputs.Write("prog.txt", BigListing('a', 3000));
+  ScratchDir dir;
+  Folder(dir, "disk");
+  const SmallDisk disk(dir.File("disk"));
+  if (!disk.mounted()) GTEST_SKIP() << "no tmpfs may be mounted here";
+  for (const bool withListing : {false, true}) {
+    SCOPED_TRACE(withListing);
+    dir.Write("disk/prog.bas", "old program");
+    dir.Write("disk/prog.out", "old listing");
+    const Snapshot before = dir.Snapshot();
+    std::vector<std::string> arguments = {BASPACK_PATH, inputs.File("prog.txt")};
+    if (withListing) arguments.insert(arguments.begin() + 1, "-o");
+    ExpectStop(RunWithoutTerminal({arguments, "yy", dir.File("disk")}), 101);
+    EXPECT_EQ(dir.Snapshot(), before);
+  }
+}
+
+// A full device written directly: the stop, and no other file touched.
+TEST(Faults, AFullDeviceStopsWith101AndSparesTheOtherFiles) {
   struct Case {
     std::vector<std::string> arguments;
     std::string full;  // the output that is /dev/full
@@ -32,6 +466,7 @@ TEST(Faults, AFullDiskStopsWith101AndSparesTheOtherFiles) {
       {{BASLIST_PATH, "prog.prg"}, "prog.txt"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.full);
     ScratchDir dir;
     const bool listing = c.arguments[0] == BASLIST_PATH;
     if (listing) {
@@ -41,13 +476,59 @@ TEST(Faults, AFullDiskStopsWith101AndSparesTheOtherFiles) {
     }
     dir.Write("other.txt", "someone else's");
     ASSERT_EQ(::symlink("/dev/full", dir.File(c.full).c_str()), 0);
-    const Finished run = RunWithoutTerminal({c.arguments, "yy", dir.path()});
-    ExpectStop(run, 101);
-    EXPECT_EQ(listing ? dir.Read("prog.prg") : dir.Read("prog.txt"),
-              listing ? kSampleProgram : kSampleListing)
-        << c.full;
-    EXPECT_EQ(dir.Read("other.txt"), "someone else's");
+    const Snapshot before = dir.Snapshot();
+    ExpectStop(RunWithoutTerminal({c.arguments, "yy", dir.path()}), 101);
+    EXPECT_EQ(dir.Snapshot(), before);
   }
+}
+
+// Memory for a run stays bounded: a 64 MB line, and an endless input
+// without line ends, take no more than a small listing does, give or take.
+TEST(Faults, MemoryStaysBoundedWhateverTheInput) {
+  constexpr long kSlackKilobytes = 16 * 1024;
+  ScratchDir dir;
+  dir.Write("small.txt", kSampleListing);
+  const Finished small = RunWithoutTerminal({{BASPACK_PATH, "small.txt"}, "", dir.path()});
+  ASSERT_EQ(small.status, 0);
+  {
+    std::ofstream huge(dir.File("huge.txt"), std::ios::binary);
+    huge << "10 print \"";
+    const std::string piece(1 << 20, 'x');
+    for (int i = 0; i < 64; ++i) huge << piece;
+    huge << "\"\r\n20 goto 10\r\n";
+  }
+  const Finished huge = RunWithoutTerminal({{BASPACK_PATH, "huge.txt"}, "", dir.path()});
+  EXPECT_EQ(huge.status, 0);
+  EXPECT_NE(huge.standardError.find("out of range #1\r\n"), std::string::npos);
+  EXPECT_EQ(dir.Read("huge.bas"), testing_support::Bytes({0x01, 0x08, 0x09, 0x08, 0x14, 0x00, 0x89,
+                                                          0x31, 0x30, 0x00, 0x00, 0x00}));
+  EXPECT_LT(huge.peakMemoryKilobytes - small.peakMemoryKilobytes, kSlackKilobytes);
+
+  ScratchDir quiet;  // a snapshot here would hold huge.txt in memory while the next run starts
+  quiet.Write("other.txt", "someone else's");
+  const Snapshot before = quiet.Snapshot();
+  RunningProgram endless({{BASPACK_PATH, "/dev/zero"}, "", quiet.path()});
+  Sleep(1.5);
+  endless.Signal(SIGTERM);
+  const Finished ended = endless.Wait(5);
+  EXPECT_EQ(ended.status, 128 + SIGTERM);
+  EXPECT_LT(ended.peakMemoryKilobytes - small.peakMemoryKilobytes, kSlackKilobytes);
+  EXPECT_EQ(quiet.Snapshot(), before);  // no zero.bas, no temporary
+}
+
+TEST(Faults, TheInvalidLineCountGoesPast65535) {
+  ScratchDir dir;
+  std::string listing;
+  for (int i = 0; i < 70000; ++i) listing += "x\r\n";
+  dir.Write("many.txt", listing);
+  const Finished run = RunWithoutTerminal({{BASPACK_PATH, "many.txt"}, "", dir.path()});
+  EXPECT_EQ(run.status, 0);
+  const std::string last = "\aERROR: invalid line or line number out of range #70000\r\n";
+  ASSERT_GE(run.standardError.size(), last.size());
+  EXPECT_EQ(run.standardError.substr(run.standardError.size() - last.size()), last);
+  EXPECT_NE(run.standardError.find("#65536\r\n"), std::string::npos);
+  EXPECT_EQ(run.standardError.find("#0\r\n"), std::string::npos);
+  EXPECT_EQ(dir.Read("many.bas"), testing_support::Bytes({0x01, 0x08, 0x00, 0x00}));
 }
 
 TEST(Faults, BaslistRefusesLinksToItsInput) {
@@ -114,9 +595,9 @@ TEST(Faults, CtrlCDuringALongConversion) {
   EXPECT_EQ(pane.Row(6), "converting file: 100%");
   EXPECT_EQ(pane.Row(7), "^C");
   EXPECT_EQ(pane.ModeAfter(), pane.ModeBefore());
-  // What was converted so far stays: the load address and whole lines.
-  const std::string program = dir.Read("feed.bas");
-  EXPECT_EQ(program.substr(0, 2), std::string("\x01\x08", 2));
+  // The run did not end normally: no output, and no temporary, is left.
+  EXPECT_FALSE(dir.Exists("feed.bas"));
+  EXPECT_EQ(dir.Snapshot(), (Snapshot{{"feed.txt", "fifo"}}));
 }
 
 // A listing that stops arriving: Ctrl-C still ends the run at once.
@@ -136,8 +617,28 @@ TEST(Faults, ControlBytesOfANameNeverReachTheTerminal) {
   ScratchDir dir;
   TmuxPane pane(dir.path(), ShellQuoted(BASLIST_PATH) + " \"$(printf '\\033[2J\\033]0;t\\007x')\"");
   ASSERT_EQ(pane.WaitForExit(), 0);
-  EXPECT_EQ(pane.Row(6), "ERROR: File `?[2J?]0;tx` not in current directory!");
+  EXPECT_EQ(pane.Row(6), "ERROR: File `?[2J?]0;t?x` not in current directory!");
   EXPECT_EQ(pane.Row(2), "BasList V1.0");  // the screen was not cleared
+}
+
+// The bytes a terminal gets for a name of C1 controls (raw and in UTF-8), BS
+// and CR: each shows as '?', so nothing moves the cursor or starts a command.
+TEST(Faults, NamesCannotMoveTheCursorOrStartATerminalCommand) {
+  ScratchDir dir;
+  for (const char* program : {BASPACK_PATH, BASLIST_PATH}) {
+    testing_support::PseudoTerminalRun run;
+    run.arguments = {program,
+                     "\x9b"
+                     "2J\xc2\x9bJ\b\b\rZ.txt"};
+    run.directory = dir.path();
+    run.answerRow = 3;
+    const testing_support::PseudoTerminalFinished done = testing_support::RunInPseudoTerminal(run);
+    EXPECT_EQ(done.status, 0);
+    const std::string message = "\aERROR: File `?2J?J???Z.txt` not in current directory!\r\n";
+    ASSERT_GE(done.written.size(), message.size()) << program;
+    EXPECT_EQ(done.written.substr(done.written.size() - message.size()), message) << program;
+    EXPECT_EQ(done.written.find_first_of("\x9b\b"), std::string::npos) << program;
+  }
 }
 
 }  // namespace

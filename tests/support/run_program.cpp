@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -79,12 +82,14 @@ std::string ShellQuoted(std::string_view text) {
   return quoted + "'";
 }
 
-Finished RunWithoutTerminal(const NoTerminalRun& run) {
-  ScratchDir streams;
-  streams.Write("in", run.keys);
-  const std::string in = streams.File("in");
-  const std::string out = streams.File("out");
-  const std::string err = streams.File("err");
+RunningProgram::RunningProgram(const NoTerminalRun& run) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "c64run-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  streams_ = pattern;
+  WriteFile(streams_ + "/in", run.keys);
+  const std::string in = streams_ + "/in";
+  const std::string out = streams_ + "/out";
+  const std::string err = streams_ + "/err";
   const bool dropPrivileges = run.asUnprivilegedUser && ::geteuid() == 0;
 
   std::vector<char*> argv;
@@ -92,8 +97,8 @@ Finished RunWithoutTerminal(const NoTerminalRun& run) {
     argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
-  const pid_t child = ::fork();
-  if (child == 0) {
+  pid_ = ::fork();
+  if (pid_ == 0) {
     ::setsid();
     const int inFd = ::open(in.c_str(), O_RDONLY);
     const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
@@ -101,34 +106,100 @@ Finished RunWithoutTerminal(const NoTerminalRun& run) {
     ::dup2(inFd, 0);
     ::dup2(outFd, 1);
     ::dup2(errFd, 2);
+    for (const int fd : {inFd, outFd, errFd}) {
+      if (fd > 2) ::close(fd);
+    }
+    if (run.closedStandardStreams) {
+      ::close(0);
+      ::close(1);
+      ::close(2);
+    } else if (run.closedStandardInput) {
+      ::close(0);
+    }
     if (::chdir(run.directory.c_str()) != 0) ::_exit(126);
     if (dropPrivileges && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(126);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
+}
+
+RunningProgram::~RunningProgram() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(streams_, ignored);
+}
+
+void RunningProgram::Signal(int signalNumber) const {
+  if (pid_ > 0) ::kill(pid_, signalNumber);
+}
+
+std::string RunningProgram::StandardErrorSoFar() const {
+  return ReadFile(streams_ + "/err");
+}
+
+bool RunningProgram::WaitForError(std::string_view text, double seconds) const {
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (StandardErrorSoFar().find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
+Finished RunningProgram::Wait(double seconds) {
   Finished finished;
   int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (::waitpid(child, &status, WNOHANG) == 0) {
+  struct rusage usage {};
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+  while (::wait4(pid_, &status, WNOHANG, &usage) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
+      ::kill(pid_, SIGKILL);
+      ::wait4(pid_, &status, 0, &usage);
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  pid_ = -1;
   finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  finished.standardOutput = ReadFile(out);
-  finished.standardError = ReadFile(err);
+  finished.standardOutput = ReadFile(streams_ + "/out");
+  finished.standardError = ReadFile(streams_ + "/err");
+  finished.peakMemoryKilobytes = usage.ru_maxrss;
   return finished;
 }
 
+Finished RunWithoutTerminal(const NoTerminalRun& run) {
+  return RunningProgram(run).Wait();
+}
+
 Finished RunInSilentTerminal(const NoTerminalRun& run) {
+  PseudoTerminalRun terminal;
+  terminal.arguments = run.arguments;
+  terminal.directory = run.directory;
+  terminal.keys = run.keys;
+  const PseudoTerminalFinished done = RunInPseudoTerminal(terminal);
+  Finished finished;
+  finished.status = done.status;
+  finished.standardOutput = done.written;
+  return finished;
+}
+
+PseudoTerminalFinished RunInPseudoTerminal(const PseudoTerminalRun& run) {
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
     throw std::runtime_error("no pseudo-terminal");
   }
   const std::string slave = ::ptsname(master);
+  struct winsize size {};
+  size.ws_col = static_cast<unsigned short>(run.columns);
+  size.ws_row = static_cast<unsigned short>(run.rows);
+  ::ioctl(master, TIOCSWINSZ, &size);
+  // Kept open here too, to find afterwards what the program left unread.
+  const int slaveHere = ::open(slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   std::vector<char*> argv;
   for (const std::string& argument : run.arguments) {
     argv.push_back(const_cast<char*>(argument.c_str()));
@@ -143,31 +214,49 @@ Finished RunInSilentTerminal(const NoTerminalRun& run) {
     ::dup2(fd, 1);
     ::dup2(fd, 2);
     ::close(master);
+    ::close(slaveHere);
     if (::chdir(run.directory.c_str()) != 0) ::_exit(126);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
-  Finished finished;
-  bool typed = false;
+  using Clock = std::chrono::steady_clock;
+  PseudoTerminalFinished finished;
+  std::optional<Clock::time_point> answerDue;
+  std::optional<Clock::time_point> keysDue;
   int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  const auto send = [&](const std::string& bytes) {
+    return ::write(master, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  };
   for (;;) {
     struct pollfd ready {
       master, POLLIN, 0
     };
-    if (::poll(&ready, 1, 20) > 0) {
+    if (::poll(&ready, 1, 5) > 0) {
       char chunk[4096];
       const ssize_t got = ::read(master, chunk, sizeof chunk);
-      if (got > 0) finished.standardOutput.append(chunk, static_cast<size_t>(got));
+      if (got > 0) finished.written.append(chunk, static_cast<size_t>(got));
     }
-    if (!typed && !finished.standardOutput.empty() && !run.keys.empty()) {
-      // After the query has gone unanswered, as a user would type.
-      std::this_thread::sleep_for(std::chrono::milliseconds(700));
-      if (::write(master, run.keys.data(), run.keys.size()) < 0) break;
-      typed = true;
+    const auto now = Clock::now();
+    if (!keysDue && !finished.written.empty() && !run.keys.empty()) {
+      keysDue = now + std::chrono::milliseconds(700);  // as a user would type
+    }
+    if (!answerDue && run.answerRow && finished.written.find("\x1b[6n") != std::string::npos) {
+      answerDue = now + std::chrono::milliseconds(run.answerDelayMilliseconds);
+    }
+    if (answerDue && now >= *answerDue) {
+      if (!send("\x1b[" + std::to_string(*run.answerRow) + ";" + std::to_string(run.answerColumn) +
+                "R")) {
+        break;
+      }
+      answerDue = Clock::time_point::max();
+    }
+    if (keysDue && now >= *keysDue) {
+      if (!send(run.keys)) break;
+      keysDue = Clock::time_point::max();
     }
     if (::waitpid(child, &status, WNOHANG) == child) break;
-    if (std::chrono::steady_clock::now() > deadline) {
+    if (now > deadline) {
       ::kill(child, SIGKILL);
       ::waitpid(child, &status, 0);
       break;
@@ -181,16 +270,35 @@ Finished RunInSilentTerminal(const NoTerminalRun& run) {
     if (::poll(&ready, 1, 50) <= 0) break;
     const ssize_t got = ::read(master, chunk, sizeof chunk);
     if (got <= 0) break;
-    finished.standardOutput.append(chunk, static_cast<size_t>(got));
+    finished.written.append(chunk, static_cast<size_t>(got));
   }
+  // The terminal answers even when the program has ended.
+  if (answerDue && *answerDue != Clock::time_point::max()) {
+    std::this_thread::sleep_until(*answerDue);
+    send("\x1b[" + std::to_string(*run.answerRow) + ";" + std::to_string(run.answerColumn) + "R");
+  }
+  // Bytes still queued for reading: in non-canonical mode even a part line shows.
+  struct termios mode {};
+  if (::tcgetattr(slaveHere, &mode) == 0) {
+    mode.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    mode.c_cc[VMIN] = 0;
+    mode.c_cc[VTIME] = 0;
+    ::tcsetattr(slaveHere, TCSANOW, &mode);
+  }
+  for (char chunk[256];;) {
+    const ssize_t got = ::read(slaveHere, chunk, sizeof chunk);
+    if (got <= 0) break;
+    finished.leftOver.append(chunk, static_cast<size_t>(got));
+  }
+  ::close(slaveHere);
   ::close(master);
   finished.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return finished;
 }
 
 TmuxPane::TmuxPane(const std::string& directory, const std::string& command, int linesBefore,
-                   int columns)
-    : directory_(directory) {
+                   int columns, int rows)
+    : directory_(directory), rows_(rows) {
   static std::atomic<int> counter{0};
   socket_ = "c64test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
   std::ostringstream script;
@@ -205,8 +313,9 @@ TmuxPane::TmuxPane(const std::string& directory, const std::string& command, int
          << "mv .status-new .status\n"
          << "exec sleep 600\n";
   WriteFile(directory_ + "/.pane.sh", script.str());
-  Tmux("new-session -d -x " + std::to_string(columns) + " -y 25 -c " + ShellQuoted(directory_) +
-       " " + ShellQuoted("bash " + ShellQuoted(directory_ + "/.pane.sh")));
+  Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " -c " +
+       ShellQuoted(directory_) + " " +
+       ShellQuoted("bash " + ShellQuoted(directory_ + "/.pane.sh")));
 }
 
 TmuxPane::~TmuxPane() {
@@ -221,7 +330,7 @@ std::vector<std::string> TmuxPane::Screen() const {
   std::vector<std::string> rows;
   std::istringstream lines(Tmux("capture-pane -p"));
   for (std::string line; std::getline(lines, line);) rows.push_back(line);
-  rows.resize(25);
+  rows.resize(static_cast<size_t>(rows_));
   return rows;
 }
 

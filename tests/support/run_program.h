@@ -2,6 +2,8 @@
 // session, keys piped on standard input) or inside a private tmux server.
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +16,7 @@ struct Finished {
   int status = -1;  // exit status, or 128 + signal number
   std::string standardOutput;
   std::string standardError;
+  long peakMemoryKilobytes = 0;  // the most memory the program held at once
 };
 
 struct NoTerminalRun {
@@ -21,16 +24,62 @@ struct NoTerminalRun {
   std::string keys;                    // standard input
   std::string directory;               // working directory
   bool asUnprivilegedUser = false;     // run as nobody (when started as root)
+  bool closedStandardStreams = false;  // started with 0, 1 and 2 closed (keys unused)
+  bool closedStandardInput = false;    // started with 0 closed (keys unused)
 };
 
-// Starts the program in a session of its own, so that it has no controlling
-// terminal, and waits for it (at most 30 seconds).
+// A program started in a session of its own, so that it has no controlling
+// terminal, with its standard output and error going to files.
+class RunningProgram {
+ public:
+  explicit RunningProgram(const NoTerminalRun& run);
+  ~RunningProgram();  // a program still running is killed
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  void Signal(int signalNumber) const;
+  // What it wrote to standard error so far.
+  std::string StandardErrorSoFar() const;
+  // Waits until its standard error holds `text`; false after `seconds`.
+  bool WaitForError(std::string_view text, double seconds = 10) const;
+  // Waits for the end (killing it after `seconds`).
+  Finished Wait(double seconds = 30);
+
+ private:
+  std::string streams_;  // a folder of its own for the standard streams
+  pid_t pid_ = -1;
+};
+
+// Starts the program as RunningProgram does and waits for it (at most 30 seconds).
 Finished RunWithoutTerminal(const NoTerminalRun& run);
 
 // Runs the program on a pseudo-terminal of its own that never answers the
 // cursor-position query, typing `keys` once its first output arrived, and
 // returns all it wrote to the terminal as standard output.
 Finished RunInSilentTerminal(const NoTerminalRun& run);
+
+struct PseudoTerminalRun {
+  std::vector<std::string> arguments;  // the program first
+  std::string directory;               // working directory
+  // The answer to the cursor-position query, ESC [ row ; column R, sent this
+  // long after the query; no answer without a row.
+  std::optional<int> answerRow;
+  int answerColumn = 1;
+  int answerDelayMilliseconds = 0;
+  int columns = 80;
+  int rows = 25;
+  std::string keys;  // typed 700 ms after the program's first output
+};
+
+struct PseudoTerminalFinished {
+  int status = -1;       // exit status, or 128 + signal number
+  std::string written;   // all the program wrote to the terminal
+  std::string leftOver;  // bytes sent to the terminal that nothing read
+};
+
+// Runs the program on a pseudo-terminal of its own (its controlling
+// terminal, and its standard streams), at most 10 seconds.
+PseudoTerminalFinished RunInPseudoTerminal(const PseudoTerminalRun& run);
 
 // Whether `standardOutput` is exactly the stop's message for `errorNumber`:
 // "Runtime error NNN at SSSS:OOOO." and CR LF, with upper-case hex digits.
@@ -41,19 +90,19 @@ void ExpectStop(const Finished& run, int errorNumber);
 // Quotes a text for the shell.
 std::string ShellQuoted(std::string_view text);
 
-// A detached tmux pane of 25 rows (80 columns unless told) on a private server. The pane clears the
+// A detached tmux pane (80 x 25 unless told) on a private server. The pane clears the
 // screen, prints `linesBefore` lines to place the cursor, notes the terminal's
 // mode, runs the command, and then notes the mode again, the input the
 // program left unread, and the exit status.
 class TmuxPane {
  public:
   TmuxPane(const std::string& directory, const std::string& command, int linesBefore = 0,
-           int columns = 80);
+           int columns = 80, int rows = 25);
   ~TmuxPane();
   TmuxPane(const TmuxPane&) = delete;
   TmuxPane& operator=(const TmuxPane&) = delete;
 
-  std::vector<std::string> Screen() const;  // 25 rows, trailing spaces dropped
+  std::vector<std::string> Screen() const;  // every row, trailing spaces dropped
   std::string Row(int row) const;           // counted from 1
   std::pair<int, int> Cursor() const;       // column and row, counted from 1
   void Type(std::string_view literal) const;
@@ -72,6 +121,7 @@ class TmuxPane {
 
   std::string directory_;
   std::string socket_;
+  int rows_;
 };
 
 }  // namespace testing_support

@@ -1,0 +1,77 @@
+// --help and --version, as a first and only argument, answer on standard
+// output and touch nothing else; anywhere else they are file names.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include "tests/support/run_program.h"
+#include "tests/support/samples.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using testing_support::Finished;
+using testing_support::RunWithoutTerminal;
+using testing_support::ScratchDir;
+
+size_t FilesIn(const ScratchDir& dir) {
+  size_t count = 0;
+  DIR* folder = ::opendir(dir.path().c_str());
+  while (const dirent* entry = ::readdir(folder)) count += entry->d_name[0] != '.';
+  ::closedir(folder);
+  return count;
+}
+
+TEST(HelpAndVersion, AnswerOnStandardOutputAlone) {
+  const std::string baspackUsage =
+      "Usage:  BASPACK [-o] <FileName.Extension>\n\n"
+      "Creates a c64 file <FileName>.bas plus an additional <FileName>.out if -o\n"
+      "specified\n";
+  const std::string baslistUsage =
+      "Usage:  BasList <FileName.Extension>\n\n"
+      "Creates an ASCII-file <FileName>.txt from a c64 basic file\n";
+  struct Case {
+    const char* program;
+    const char* argument;
+    std::string standardOutput;
+  };
+  const Case cases[] = {
+      {BASPACK_PATH, "--help", baspackUsage},
+      {BASPACK_PATH, "--version", "BASPACK V1.0\n"},
+      {BASLIST_PATH, "--help", baslistUsage},
+      {BASLIST_PATH, "--version", "BasList V1.0\n"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    const Finished run = RunWithoutTerminal({{c.program, c.argument}, "", dir.path()});
+    EXPECT_EQ(run.status, 0) << c.argument;
+    EXPECT_EQ(run.standardOutput, c.standardOutput) << c.argument;
+    EXPECT_EQ(run.standardError, "") << c.argument;  // no banner, no console
+    EXPECT_EQ(FilesIn(dir), 0u) << c.argument;
+  }
+}
+
+TEST(HelpAndVersion, ElsewhereTheyAreFileNames) {
+  ScratchDir dir;
+  dir.Write("--help", testing_support::kSampleListing);
+  const Finished asFile = RunWithoutTerminal({{BASPACK_PATH, "./--help"}, "", dir.path()});
+  EXPECT_EQ(asFile.status, 0);
+  EXPECT_EQ(dir.Read("--help.bas"), testing_support::kSampleProgram);
+
+  const Finished afterOption =
+      RunWithoutTerminal({{BASPACK_PATH, "-o", "--version"}, "", dir.path()});
+  EXPECT_EQ(afterOption.status, 0);
+  EXPECT_NE(afterOption.standardError.find("ERROR: File `--version` not in current directory!"),
+            std::string::npos);
+  EXPECT_EQ(afterOption.standardOutput, "");
+}
+
+TEST(HelpAndVersion, AFailedWriteIsNoSuccess) {
+  ScratchDir dir;
+  const Finished run = RunWithoutTerminal(
+      {{"/bin/sh", "-c", std::string("exec ") + BASPACK_PATH + " --help >/dev/full"},
+       "",
+       dir.path()});
+  EXPECT_EQ(run.status, 101);
+}
+
+}  // namespace
