@@ -1,9 +1,9 @@
 // Throughput of the line tokenizer and of the whole per-line conversion.
 #include <benchmark/benchmark.h>
 
-#include "baspack/driver.h"
-#include "baspack/tokenizer.h"
 #include "bench/listing.h"
+#include "core/convert.h"
+#include "core/tokenizer.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ void TokenizeRealisticBodies(benchmark::State& state) {
   for (auto _ : state) {
     for (const std::string& line : bodies) {
       body = line;
-      baspack::TokenizeBody(body);
+      c64::TokenizeBody(body);
       benchmark::DoNotOptimize(body.data());
     }
   }
@@ -29,7 +29,7 @@ void ConvertRealisticSourceLines(benchmark::State& state) {
   std::string converted;
   for (auto _ : state) {
     for (const std::string& line : lines) {
-      baspack::ConvertSourceLine(line, converted);
+      c64::ConvertSourceLine(line, converted);
       benchmark::DoNotOptimize(converted.data());
     }
   }

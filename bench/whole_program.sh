@@ -2,13 +2,14 @@
 # Times the whole baspack on a listing of the largest loadable size (about
 # 63 KB of program) against cp of the same file, and the whole baslist on the
 # program that gives against cp of that, in one run, without a terminal.
-# Each program and its cp run in alternating blocks; the median ratio of the
-# blocks is reported, which keeps the figure steady on a busy machine.
+# Each program and its cp run in 30 alternating blocks of 20 runs; the median
+# of the blocks' pairwise ratios is reported, which keeps the figure steady on
+# a busy machine.
 # Usage: bench/whole_program.sh [build folder] [runs per block] [blocks] [listing lines]
 set -eu
 build=$(cd "${1:-build}" && pwd)
-runs=${2:-100}
-blocks=${3:-7}
+runs=${2:-20}
+blocks=${3:-30}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

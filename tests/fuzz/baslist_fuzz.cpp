@@ -1,24 +1,40 @@
 // BasList's reading of an arbitrary program file: it lists lines until the
-// end marker, or ends in the stop with 100, and nothing else.
+// end marker or the end of the input, whatever pieces the bytes come in, and
+// a complete listing ends with a line end.
 #include <cstdlib>
 #include <string>
 
-#include "baslist/line_decoder.h"
-#include "common/files.h"
-#include "common/stop.h"
-#include "tests/fuzz/fuzz_input.h"
+#include "core/convert.h"
+
+namespace {
+
+struct Gather final : c64::ConversionSink {
+  std::string listing;
+  void WriteProgram(std::string_view) override { std::abort(); }
+  void WriteListing(std::string_view bytes) override { listing += bytes; }
+  void Report(const c64::Event& event) override {
+    if (event.kind != c64::Event::Kind::Progress || event.percent > 100) std::abort();
+  }
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  c64::InputFile input;
-  if (input.TrialOpen(fuzzing::ScratchFileWith(data, size)) != 0) std::abort();
-  try {
-    if (input.ReadByte() != 0x01 || input.ReadByte() != 0x08) return 0;
-    std::string line;
-    while (baslist::ReadProgramLine(input, line)) {
-      if (input.Position() > size) std::abort();
-    }
-  } catch (const c64::Stop& stop) {
-    if (stop.errorNumber != c64::kReadPastEnd) std::abort();
+  if (size == 0) return 0;
+  const size_t pieceSize = data[0] % 8 + 1u;
+  const std::string_view file(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const c64::ListResult whole = c64::List(file);
+  Gather pieces;
+  c64::Lister lister(file.size());
+  for (size_t at = 0; at < file.size(); at += pieceSize) {
+    if (!lister.Feed(file.substr(at, pieceSize), pieces)) break;
+  }
+  if (lister.Finish(pieces) != whole.end || pieces.listing != whole.listing) std::abort();
+  if (whole.end == c64::ListEnd::NotAProgram && !whole.listing.empty()) std::abort();
+  const bool endsWithLineEnd =
+      whole.listing.size() >= 2 && whole.listing.compare(whole.listing.size() - 2, 2, "\r\n") == 0;
+  if (whole.end == c64::ListEnd::Complete && !whole.listing.empty() && !endsWithLineEnd) {
+    std::abort();
   }
   return 0;
 }

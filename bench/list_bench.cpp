@@ -1,0 +1,43 @@
+// Throughput of the whole conversions in memory: listing a program file of
+// about 63 KB, and packing the listing it came from.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+#include "bench/listing.h"
+#include "core/convert.h"
+
+namespace {
+
+// The realistic listing, as many lines as a program file can hold.
+std::string LargeListing() {
+  return bench::RealisticListing(2142);
+}
+
+void ListLargeProgram(benchmark::State& state) {
+  const std::string file = c64::Pack(LargeListing(), false).program;
+  int64_t lines = 0;
+  for (auto _ : state) {
+    const c64::ListResult result = c64::List(file);
+    benchmark::DoNotOptimize(result.listing.data());
+    lines += static_cast<int64_t>(std::count(result.listing.begin(), result.listing.end(), '\n'));
+  }
+  state.SetItemsProcessed(lines);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));
+  state.SetLabel("items are lines");
+}
+BENCHMARK(ListLargeProgram);
+
+void PackLargeListing(benchmark::State& state) {
+  const std::string listing = LargeListing();
+  for (auto _ : state) {
+    const c64::PackResult result = c64::Pack(listing, true);
+    benchmark::DoNotOptimize(result.program.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 2142);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(listing.size()));
+  state.SetLabel("items are lines");
+}
+BENCHMARK(PackLargeListing);
+
+}  // namespace
