@@ -1,0 +1,70 @@
+#include "platform/windows/interrupts.h"
+
+#include <atomic>
+
+#include "common/stop.h"
+#include "common/temporaries.h"
+
+namespace c64::windows {
+
+namespace {
+
+HANDLE gBreakEvent = nullptr;
+std::atomic<void (*)()> gRestoreConsole{nullptr};
+SRWLOCK gHold = SRWLOCK_INIT;
+
+// `waitForHold`: outputs being put in place by the main thread are put in
+// place whole first. A crash of the main thread itself cannot wait for that.
+void EndAbruptly(bool waitForHold) {
+  if (const auto restore = gRestoreConsole.load()) restore();
+  if (waitForHold) {
+    ::AcquireSRWLockExclusive(&gHold);
+  } else {
+    ::TryAcquireSRWLockExclusive(&gHold);
+  }
+  RemoveTemporariesFromSignal();
+}
+
+BOOL WINAPI OnControl(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+      RequestBreak();
+      ::SetEvent(gBreakEvent);
+      return TRUE;
+    default:
+      // The window closes, or the session ends: the system ends the process
+      // once the handler returns.
+      EndAbruptly(true);
+      return FALSE;
+  }
+}
+
+LONG WINAPI OnCrash(EXCEPTION_POINTERS*) {
+  EndAbruptly(false);
+  return EXCEPTION_CONTINUE_SEARCH;
+}
+
+}  // namespace
+
+void CatchInterrupts(void (*restoreConsole)()) {
+  gRestoreConsole = restoreConsole;
+  if (gBreakEvent != nullptr) return;
+  gBreakEvent = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ::SetConsoleCtrlHandler(OnControl, TRUE);
+  ::SetUnhandledExceptionFilter(OnCrash);
+}
+
+HANDLE BreakEvent() {
+  return gBreakEvent;
+}
+
+void HoldInterrupts() {
+  ::AcquireSRWLockExclusive(&gHold);
+}
+
+void ReleaseInterrupts() {
+  ::ReleaseSRWLockExclusive(&gHold);
+}
+
+}  // namespace c64::windows

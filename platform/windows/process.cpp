@@ -1,0 +1,56 @@
+#include "common/process.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "common/stop.h"
+#include "platform/windows/error_numbers.h"
+#include "platform/windows/interrupts.h"
+
+namespace c64 {
+
+namespace {
+
+bool IsUsable(HANDLE handle) {
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
+  ::SetLastError(NO_ERROR);
+  return ::GetFileType(handle) != FILE_TYPE_UNKNOWN || ::GetLastError() == NO_ERROR;
+}
+
+}  // namespace
+
+void MendStandardStreams() {
+  for (const DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
+    if (IsUsable(::GetStdHandle(which))) continue;
+    const HANDLE null =
+        ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (null != INVALID_HANDLE_VALUE) ::SetStdHandle(which, null);
+  }
+}
+
+uint16_t WriteToStandardOutput(std::string_view bytes) {
+  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  while (!bytes.empty()) {
+    // WriteFile takes at most a DWORD's worth at once.
+    const auto chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));
+    DWORD wrote = 0;
+    if (!::WriteFile(output, bytes.data(), chunk, &wrote, nullptr)) {
+      return windows::ErrorNumberOf(::GetLastError());
+    }
+    if (wrote == 0) return kDiskFull;
+    bytes.remove_prefix(wrote);
+  }
+  return 0;
+}
+
+void HoldSignals() {
+  windows::HoldInterrupts();
+}
+
+void ReleaseSignals() {
+  windows::ReleaseInterrupts();
+}
+
+}  // namespace c64

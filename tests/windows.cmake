@@ -1,0 +1,23 @@
+# Tests of the Windows build, run under wine through the cross-compiling
+# emulator. Wine takes a few seconds to list a program's tests the first time.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # The same GCC 12 false positives as in the native build.
+  target_compile_options(core_tests PRIVATE -Wno-restrict -Wno-maybe-uninitialized)
+endif()
+gtest_discover_tests(core_tests DISCOVERY_TIMEOUT 60)
+
+# The Windows ports' own parts.
+add_executable(windows_tests
+  windows/error_numbers_test.cpp
+  windows/file_system_test.cpp
+  windows/pipe_reader_test.cpp
+  windows/wide_text_test.cpp
+)
+target_link_libraries(windows_tests PRIVATE common GTest::gtest_main)
+gtest_discover_tests(windows_tests DISCOVERY_TIMEOUT 60)
+
+# The release archive, unpacked and run.
+add_test(NAME WindowsZip
+         COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/windows_zip_test.sh ${PROJECT_BINARY_DIR}
+                 ${PROJECT_SOURCE_DIR})
+set_tests_properties(WindowsZip PROPERTIES TIMEOUT 120)

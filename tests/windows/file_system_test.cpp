@@ -1,0 +1,177 @@
+// The Windows file-system port on real files, under wine.
+#include "common/file_system.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/stop.h"
+#include "platform/windows/wide_text.h"
+
+namespace c64 {
+namespace {
+
+class Folder {
+ public:
+  Folder() {
+    static int counter = 0;
+    path_ =
+        std::filesystem::temp_directory_path() /
+        ("fs-test-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(path_);
+  }
+  ~Folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  // The UTF-8 name the port takes.
+  std::string Name(const std::wstring& relative) const {
+    return windows::NarrowFromWide((path_ / relative).wstring());
+  }
+  void Write(const std::wstring& relative, const std::string& bytes) const {
+    std::ofstream(path_ / relative, std::ios::binary) << bytes;
+  }
+  std::string Read(const std::wstring& relative) const {
+    std::ifstream in(path_ / relative, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  bool Exists(const std::wstring& relative) const {
+    return std::filesystem::exists(path_ / relative);
+  }
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+FileSystem& Files() {
+  return SystemFileSystem();
+}
+
+TEST(WindowsFileSystem, OpenErrorsAreDosErrorNumbers) {
+  Folder folder;
+  folder.Write(L"file.txt", "x");
+  std::filesystem::create_directory(folder.Path() / L"sub");
+  const std::pair<std::wstring, uint16_t> cases[] = {
+      {L"missing.txt", kFileNotFound},
+      {L"nowhere\\missing.txt", kPathNotFound},
+      {L"file.txt\\below", kPathNotFound},
+      {L"sub", kAccessDenied},  // a folder is not a file
+  };
+  for (const auto& [name, error] : cases) {
+    FileHandle handle = kNoFile;
+    EXPECT_EQ(Files().OpenForReading(folder.Name(name), handle), error)
+        << windows::NarrowFromWide(name);
+  }
+}
+
+TEST(WindowsFileSystem, OneFileByEveryNameHasOneIdentity) {
+  Folder folder;
+  folder.Write(L"prog.txt", "10 a\r\n");
+  folder.Write(L"other.txt", "10 a\r\n");
+  std::filesystem::create_directory(folder.Path() / L"sub");
+  ASSERT_TRUE(::CreateHardLinkW((folder.Path() / L"hard.txt").c_str(),
+                                (folder.Path() / L"prog.txt").c_str(), nullptr));
+  FileStatus original;
+  ASSERT_EQ(Files().StatusOfName(folder.Name(L"prog.txt"), original), 0);
+  EXPECT_EQ(original.kind, FileKind::Regular);
+  EXPECT_EQ(original.size, 6u);
+  for (const std::wstring name : {L"PROG.TXT", L"sub\\..\\prog.txt", L"hard.txt"}) {
+    FileStatus status;
+    ASSERT_EQ(Files().StatusOfName(folder.Name(name), status), 0);
+    EXPECT_EQ(status.identity, original.identity) << windows::NarrowFromWide(name);
+  }
+  // Forward slashes name the same file too.
+  std::string slashed = folder.Name(L"prog.txt");
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  FileStatus status;
+  ASSERT_EQ(Files().StatusOfName(slashed, status), 0);
+  EXPECT_EQ(status.identity, original.identity);
+  ASSERT_EQ(Files().StatusOfName(folder.Name(L"other.txt"), status), 0);
+  EXPECT_NE(status.identity, original.identity);
+  ASSERT_EQ(Files().StatusOfName(folder.Name(L"sub"), status), 0);
+  EXPECT_EQ(status.kind, FileKind::Directory);
+  ASSERT_EQ(Files().StatusOfName("NUL", status), 0);
+  EXPECT_EQ(status.kind, FileKind::Device);
+}
+
+TEST(WindowsFileSystem, TemporariesAreNewAndGoEvenWhileOpen) {
+  Folder folder;
+  const std::string target = folder.Name(L"prog.bas");
+  std::string first;
+  std::string second;
+  FileHandle firstHandle = kNoFile;
+  FileHandle secondHandle = kNoFile;
+  ASSERT_EQ(Files().CreateTemporaryBeside(target, std::nullopt, first, firstHandle), 0);
+  ASSERT_EQ(Files().CreateTemporaryBeside(target, std::nullopt, second, secondHandle), 0);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(first.rfind(target + ".", 0), 0u);
+  size_t wrote = 0;
+  ASSERT_EQ(Files().Write(firstHandle, "new", 3, wrote), 0);
+  EXPECT_EQ(wrote, 3u);
+  ASSERT_EQ(Files().Close(firstHandle), 0);
+
+  // The control handler removes a temporary that is still open.
+  RemoveFileFromSignal(second.c_str());
+  EXPECT_EQ(Files().Close(secondHandle), 0);
+  FileStatus status;
+  EXPECT_EQ(Files().StatusOfName(second, status), kFileNotFound);
+
+  folder.Write(L"prog.bas", "old");
+  ASSERT_EQ(Files().Replace(first, target), 0);
+  EXPECT_EQ(folder.Read(L"prog.bas"), "new");
+  EXPECT_EQ(Files().StatusOfName(first, status), kFileNotFound);
+}
+
+TEST(WindowsFileSystem, ReadOnlyFilesAreNotWritable) {
+  Folder folder;
+  folder.Write(L"open.bas", "x");
+  folder.Write(L"locked.bas", "x");
+  ASSERT_TRUE(
+      ::SetFileAttributesW((folder.Path() / L"locked.bas").c_str(), FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(Files().CheckWritable(folder.Name(L"open.bas")), 0);
+  EXPECT_EQ(Files().CheckWritable(folder.Name(L"locked.bas")), kAccessDenied);
+  EXPECT_EQ(Files().CheckWritable(folder.Name(L"missing.bas")), kFileNotFound);
+  ::SetFileAttributesW((folder.Path() / L"locked.bas").c_str(), FILE_ATTRIBUTE_NORMAL);
+  EXPECT_EQ(folder.Read(L"open.bas"), "x");  // the check leaves the file as it was
+}
+
+TEST(WindowsFileSystem, ReadsToTheEndOfAFileAndOfAPipe) {
+  Folder folder;
+  folder.Write(L"Spiel_B\u00e4r.txt", "abc");
+  FileHandle file = kNoFile;
+  ASSERT_EQ(Files().OpenForReading(folder.Name(L"Spiel_B\u00e4r.txt"), file), 0);
+  char bytes[8];
+  size_t got = 0;
+  ASSERT_EQ(Files().Read(file, bytes, sizeof bytes, got), 0);
+  EXPECT_EQ(std::string(bytes, got), "abc");
+  ASSERT_EQ(Files().Read(file, bytes, sizeof bytes, got), 0);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(Files().Close(file), 0);
+
+  HANDLE readEnd = nullptr;
+  HANDLE writeEnd = nullptr;
+  ASSERT_TRUE(::CreatePipe(&readEnd, &writeEnd, nullptr, 0));
+  DWORD wrote = 0;
+  ASSERT_TRUE(::WriteFile(writeEnd, "xy", 2, &wrote, nullptr));
+  ::CloseHandle(writeEnd);  // the writer goes: the end of the input after its bytes
+  const auto pipe = reinterpret_cast<FileHandle>(readEnd);
+  FileStatus status;
+  ASSERT_EQ(Files().Status(pipe, status), 0);
+  EXPECT_EQ(status.kind, FileKind::Fifo);
+  std::string read;
+  for (;;) {
+    ASSERT_EQ(Files().Read(pipe, bytes, 1, got), 0);
+    if (got == 0) break;
+    read.append(bytes, got);
+  }
+  EXPECT_EQ(read, "xy");
+  EXPECT_EQ(Files().Close(pipe), 0);
+}
+
+}  // namespace
+}  // namespace c64

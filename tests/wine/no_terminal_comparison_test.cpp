@@ -1,0 +1,422 @@
+// Runs without a terminal, made by the Linux build and by the Windows build
+// under wine on the same files: both must leave the same files and give the
+// same standard output, standard error and exit status. The table holds the
+// no-terminal cases that need no POSIX symbolic links or permissions, and
+// the Windows forms of the names (backslashes, drive letters) beside the
+// Linux ones.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+
+#include "tests/support/run_program.h"
+#include "tests/support/samples.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/wine/windows_programs.h"
+
+namespace {
+
+using testing_support::Bytes;
+using testing_support::Finished;
+using testing_support::kSampleListing;
+using testing_support::kSampleProgram;
+using testing_support::ReadFile;
+using testing_support::RunWithoutTerminal;
+using testing_support::ScratchDir;
+
+enum class Program { Baspack, Baslist };
+
+// A file of the case's folder; a path ending in '/' is a folder.
+struct Entry {
+  std::string path;
+  std::string bytes;
+};
+
+struct Case {
+  std::string name;
+  Program program;
+  std::vector<std::string> arguments;
+  std::string keys;
+  std::vector<Entry> files;
+  // The Windows command line where it differs; "{dir}" stands for the
+  // case's folder on either side.
+  std::vector<std::string> windowsArguments = {};
+  // Hard links: an existing file and a second name for it.
+  std::vector<std::pair<std::string, std::string>> hardLinks = {};
+};
+
+// Failures name the case, not its bytes.
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
+
+std::string FromSource(const std::string& path) {
+  return ReadFile(std::string(SOURCE_DIR) + "/" + path);
+}
+
+std::vector<Case> AllCases() {
+  const std::string example = FromSource("examples/example.txt");
+  const std::string keywords = FromSource("tests/fixtures/keywords.txt");
+  const std::string keywordsProgram = FromSource("tests/fixtures/keywords.bas");
+  const std::vector<Entry> sample = {{"prog.txt", kSampleListing}};
+  const std::vector<Entry> sampleWithOutputs = {
+      {"prog.txt", kSampleListing}, {"prog.bas", "old program"}, {"prog.out", "old listing"}};
+  const std::vector<Entry> overInput = {{"sub/", ""},
+                                        {"prog.bas", kSampleListing},
+                                        {"prog.out", kSampleListing},
+                                        {"hard.txt", kSampleListing}};
+  const std::string invalidLines = "10 a=1\r\n5 b=2\r\n64000 c=3\r\n20 \r\n30    \r\n" +
+                                   ("40 rem" + std::string(250, 'x') + "\r\n") +
+                                   "x 1\r\n50 print\r\n";
+  const std::string mixedLineEnds = "10 a=1\r20 b=2\n30 c=3\r\n\n40 d=4";
+  const std::string longLine = "10 a=1\r\n20 rem" + std::string(1100000, 'x') + "\r\n30 b=2\r\n";
+  std::string manyInvalid;
+  for (int i = 0; i < 70000; ++i) manyInvalid += "x\r\n";
+  const std::vector<Entry> program = {{"DEMO.PRG", kSampleProgram}, {"DEMO.txt", "old listing"}};
+
+  std::vector<Case> cases = {
+      {"BaspackUsageWithoutArguments", Program::Baspack, {}, "", sample},
+      {"BaspackUsageOptionAlone", Program::Baspack, {"-o"}, "", sample},
+      {"BaspackUsageThreeArguments", Program::Baspack, {"a", "b", "c"}, "", sample},
+      {"BaspackUsageUpperCaseOption", Program::Baspack, {"-O", "prog.txt"}, "", sample},
+      {"BaspackUsageOptionLast", Program::Baspack, {"prog.txt", "-o"}, "", sample},
+      {"BaspackUsageTwoOptions", Program::Baspack, {"-o", "-o", "x"}, "", sample},
+      {"BaspackHelp", Program::Baspack, {"--help"}, "", {}},
+      {"BaspackVersion", Program::Baspack, {"--version"}, "", {}},
+      {"BaspackHelpAsFileName", Program::Baspack, {"./--help"}, "", {{"--help", kSampleListing}}},
+      {"BaspackVersionAfterOption", Program::Baspack, {"-o", "--version"}, "", {}},
+      {"BaspackMissingInput", Program::Baspack, {"missing.txt"}, "", {}},
+      {"BaspackMissingFolder", Program::Baspack, {"games/demo.txt"}, "", {}},
+      {"BaspackInputIsAFolder", Program::Baspack, {"folder.txt"}, "", {{"folder.txt/", ""}}},
+      {"BaspackControlBytesInName", Program::Baspack, {"\x1b]0;x\x07\x1b[2J.txt"}, "", {}},
+      {"BaspackWildcardIsAName", Program::Baspack, {"*.txt"}, "", sample},
+      {"BaspackSpacesInName",
+       Program::Baspack,
+       {"my prog.txt"},
+       "",
+       {{"my prog.txt", kSampleListing}}},
+      {"BaspackNonAsciiName",
+       Program::Baspack,
+       {"-o", "Spiel_B\xc3\xa4r.txt"},
+       "",
+       {{"Spiel_B\xc3\xa4r.txt", kSampleListing}}},
+      {"BaspackNonAsciiMissing",
+       Program::Baspack,
+       {"Gr\xc3\xbc\xc3\x9f"
+        "e.txt"},
+       "",
+       {}},
+      {"BaspackConvertsWithListingFromAFolder",
+       Program::Baspack,
+       {"-o", "src/prog.txt"},
+       "",
+       {{"src/prog.txt", kSampleListing + "5 x\r\n\r\n"}},
+       {"-o", "src\\prog.txt"}},
+      {"BaspackForwardSlashesOnWindows",
+       Program::Baspack,
+       {"src/prog.txt"},
+       "",
+       {{"src/prog.txt", kSampleListing}}},
+      {"BaspackDriveLetterPath",
+       Program::Baspack,
+       {"{dir}/src/prog.txt"},
+       "",
+       {{"src/prog.txt", kSampleListing}},
+       {"{dir}\\src\\prog.txt"}},
+      {"BaspackEmptyInput", Program::Baspack, {"-o", "e.txt"}, "", {{"e.txt", ""}}},
+      {"BaspackCtrlZEndsTheText",
+       Program::Baspack,
+       {"-o", "e.txt"},
+       "",
+       {{"e.txt",
+         "\x1a"
+         "10 x\r\n"}}},
+      {"BaspackInvalidLines", Program::Baspack, {"-o", "bad.txt"}, "", {{"bad.txt", invalidLines}}},
+      {"BaspackMixedLineEnds",
+       Program::Baspack,
+       {"-o", "mix.txt"},
+       "",
+       {{"mix.txt", mixedLineEnds}}},
+      {"BaspackLineLongerThanOneMebibyte",
+       Program::Baspack,
+       {"long.txt"},
+       "",
+       {{"long.txt", longLine}}},
+      {"BaspackReadsLinesAsTheMachineDoes",
+       Program::Baspack,
+       {"-o", "prog.txt"},
+       "",
+       {{"prog.txt", "10 PRINT \"CAPS\"\r\n20 data red,blue  \r\n30 fori=1ton:cont\r\n"}}},
+      {"BaspackInvalidLineCountPast65535",
+       Program::Baspack,
+       {"many.txt"},
+       "",
+       {{"many.txt", manyInvalid}}},
+      {"BaspackNameWithC1ControlsAndBackspaces",
+       Program::Baspack,
+       {"\xc2\x9bJ\b\b\rZ.txt"},
+       "",
+       {}},
+      {"BaspackEveryKeyword",
+       Program::Baspack,
+       {"-o", "keywords.txt"},
+       "",
+       {{"keywords.txt", keywords}}},
+      {"BaspackBundledExample",
+       Program::Baspack,
+       {"-o", "example.txt"},
+       "",
+       {{"example.txt", example}}},
+      {"BaspackOnlyTheProgramIsAsked",
+       Program::Baspack,
+       {"prog.txt"},
+       "",
+       {{"prog.txt", kSampleListing}, {"prog.out", "old listing"}}},
+      {"BaspackOutputIsTheInput", Program::Baspack, {"prog.bas"}, "yy", overInput},
+      {"BaspackOutputIsTheInputByDot", Program::Baspack, {"./prog.bas"}, "yy", overInput},
+      {"BaspackOutputIsTheInputThroughAFolder",
+       Program::Baspack,
+       {"sub/../prog.bas"},
+       "yy",
+       overInput,
+       {"sub\\..\\prog.bas"}},
+      {"BaspackListingIsTheInput", Program::Baspack, {"-o", "prog.out"}, "yy", overInput},
+      {"BaspackListingIsAHardLinkToTheInput",
+       Program::Baspack,
+       {"-o", "hard.txt"},
+       "yy",
+       overInput,
+       {},
+       {{"hard.txt", "hard.out"}}},
+      {"BaspackOutputIsAFolder",
+       Program::Baspack,
+       {"prog.txt"},
+       "",
+       {{"prog.txt", kSampleListing}, {"prog.bas/", ""}}},
+      {"BaslistUsageWithoutArguments", Program::Baslist, {}, "", {}},
+      {"BaslistUsageTwoArguments", Program::Baslist, {"a.bas", "b.bas"}, "", {}},
+      {"BaslistHelp", Program::Baslist, {"--help"}, "", {}},
+      {"BaslistVersion", Program::Baslist, {"--version"}, "", {}},
+      {"BaslistMissingInput", Program::Baslist, {"missing.bas"}, "", {}},
+      {"BaslistMissingFolder", Program::Baslist, {"games/demo.prg"}, "", {}},
+      {"BaslistInputIsAFolder", Program::Baslist, {"folder.bas"}, "", {{"folder.bas/", ""}}},
+      {"BaslistLongName",
+       Program::Baslist,
+       {"LONGFILENAME.PRG"},
+       "",
+       {{"LONGFILENAME.PRG", kSampleProgram}}},
+      {"BaslistTwoDots", Program::Baslist, {"my.prog.prg"}, "", {{"my.prog.prg", kSampleProgram}}},
+      {"BaslistNoExtension", Program::Baslist, {"demo"}, "", {{"demo", kSampleProgram}}},
+      {"BaslistFromAFolder",
+       Program::Baslist,
+       {"games/demo.prg"},
+       "",
+       {{"games/demo.prg", kSampleProgram}},
+       {"games\\demo.prg"}},
+      {"BaslistEveryKeyword",
+       Program::Baslist,
+       {"keywords.bas"},
+       "",
+       {{"keywords.bas", keywordsProgram}}},
+      {"BaslistOtherLoadAddress",
+       Program::Baslist,
+       {"demo.prg"},
+       "y",
+       {{"demo.prg", Bytes({0x01, 0x09, 0, 0})}, {"demo.txt", "old listing"}}},
+      {"BaslistZeroLoadAddress",
+       Program::Baslist,
+       {"demo.prg"},
+       "y",
+       {{"demo.prg", Bytes({0x00, 0x08, 0, 0})}, {"demo.txt", "old listing"}}},
+      {"BaslistOneByte",
+       Program::Baslist,
+       {"demo.prg"},
+       "y",
+       {{"demo.prg", "\x02"}, {"demo.txt", "old listing"}}},
+      {"BaslistEmptyFile", Program::Baslist, {"demo.prg"}, "", {{"demo.prg", ""}}},
+      {"BaslistLoadAddressCut", Program::Baslist, {"demo.prg"}, "", {{"demo.prg", "\x01"}}},
+      {"BaslistCutInTheSecondLine",
+       Program::Baslist,
+       {"demo.prg"},
+       "",
+       {{"demo.prg", kSampleProgram.substr(0, 16)}}},
+      {"BaslistEndMarkerCut",
+       Program::Baslist,
+       {"demo.prg"},
+       "",
+       {{"demo.prg", kSampleProgram.substr(0, 21)}}},
+      {"BaslistProgramWithoutLines",
+       Program::Baslist,
+       {"demo.prg"},
+       "",
+       {{"demo.prg", Bytes({0x01, 0x08, 0, 0})}}},
+      {"BaslistBytesAfterTheEndMarker",
+       Program::Baslist,
+       {"demo.prg"},
+       "",
+       {{"demo.prg", kSampleProgram + kSampleProgram}}},
+      {"BaslistInputIsItsOwnListing",
+       Program::Baslist,
+       {"demo.txt"},
+       "y",
+       {{"demo.txt", kSampleProgram}}},
+      {"BaslistInputIsItsOwnListingByDot",
+       Program::Baslist,
+       {"./demo.txt"},
+       "y",
+       {{"demo.txt", kSampleProgram}}},
+      {"BaslistInputIsItsOwnListingThroughAFolder",
+       Program::Baslist,
+       {"sub/../demo.txt"},
+       "y",
+       {{"sub/", ""}, {"demo.txt", kSampleProgram}}},
+  };
+  // Both questions of BASPACK, and BasList's one, answered with every kind of key.
+  const std::pair<std::string, std::string> baspackKeys[] = {
+      {"yy", "Yes"},        {"ny", "NoYes"},    {"yn", "YesNo"},    {"yY", "YesShifted"},
+      {"Yy", "ShiftedYes"}, {"", "EndOfInput"}, {"y", "YesThenEnd"}};
+  for (const auto& [keys, name] : baspackKeys) {
+    cases.push_back(
+        {"BaspackQuestions" + name, Program::Baspack, {"-o", "prog.txt"}, keys, sampleWithOutputs});
+  }
+  const std::pair<std::string, std::string> baslistKeys[] = {
+      {"y", "Yes"},     {"n", "No"},        {"Y", "Shifted"},
+      {"\r", "Return"}, {"", "EndOfInput"}, {"\x1bOP", "EscapeSequence"}};
+  for (const auto& [keys, name] : baslistKeys) {
+    cases.push_back({"BaslistQuestion" + name, Program::Baslist, {"DEMO.PRG"}, keys, program});
+  }
+  return cases;
+}
+
+// Every file and folder below `root`: folders as "<folder>", files as their bytes.
+std::map<std::string, std::string> Tree(const std::string& root) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string path = std::filesystem::relative(entry.path(), root).string();
+    tree[path] = entry.is_directory() ? "<folder>" : ReadFile(entry.path().string());
+  }
+  return tree;
+}
+
+void Lay(const ScratchDir& dir, const Case& c) {
+  for (const Entry& entry : c.files) {
+    const std::filesystem::path path = dir.File(entry.path);
+    std::filesystem::create_directories(entry.path.back() == '/' ? path : path.parent_path());
+    if (entry.path.back() != '/') dir.Write(entry.path, entry.bytes);
+  }
+  for (const auto& [existing, second] : c.hardLinks) {
+    std::filesystem::create_hard_link(dir.File(existing), dir.File(second));
+  }
+}
+
+// "{dir}" as the folder: /tmp/x on Linux, Z:\tmp\x under wine.
+std::vector<std::string> InFolder(std::vector<std::string> arguments, const std::string& folder) {
+  for (std::string& argument : arguments) {
+    if (const size_t at = argument.find("{dir}"); at != std::string::npos) {
+      argument.replace(at, 5, folder);
+    }
+  }
+  return arguments;
+}
+
+std::string WindowsFolder(const std::string& path) {
+  std::string windows = "Z:" + path;
+  std::replace(windows.begin(), windows.end(), '/', '\\');
+  return windows;
+}
+
+// A short view of bytes for a failure message.
+std::string Shown(const std::string& bytes) {
+  std::string shown;
+  for (const char c : bytes.substr(0, 400)) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F) {
+      shown += c;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+      shown += hex;
+    }
+  }
+  return bytes.size() > 400 ? shown + "..." : shown;
+}
+
+// Empty when `windowsBytes` and `linuxBytes` are the same bytes; otherwise where they
+// part, shown around that place.
+std::string Difference(const std::string& windowsBytes, const std::string& linuxBytes) {
+  if (windowsBytes == linuxBytes) return "";
+  size_t at = 0;
+  while (at < windowsBytes.size() && at < linuxBytes.size() && windowsBytes[at] == linuxBytes[at])
+    ++at;
+  const size_t from = at < 40 ? 0 : at - 40;
+  return "from byte " + std::to_string(at) + " of " + std::to_string(windowsBytes.size()) +
+         " and " + std::to_string(linuxBytes.size()) + ":\n  Windows " +
+         Shown(windowsBytes.substr(from, 120)) + "\n  Linux   " +
+         Shown(linuxBytes.substr(from, 120));
+}
+
+class SameOnBothBuilds : public testing::TestWithParam<Case> {
+ protected:
+  static void SetUpTestSuite() { testing_support::StartWine(); }
+};
+
+TEST_P(SameOnBothBuilds, FilesStreamsAndStatus) {
+  const Case& c = GetParam();
+  ScratchDir linuxDir;
+  ScratchDir windowsDir;
+  Lay(linuxDir, c);
+  Lay(windowsDir, c);
+
+  std::vector<std::string> linuxCommand = InFolder(c.arguments, linuxDir.path());
+  linuxCommand.insert(linuxCommand.begin(),
+                      c.program == Program::Baspack ? BASPACK_PATH : BASLIST_PATH);
+  const Finished onLinux = RunWithoutTerminal({linuxCommand, c.keys, linuxDir.path()});
+
+  const std::vector<std::string>& windowsArguments =
+      c.windowsArguments.empty() ? c.arguments : c.windowsArguments;
+  const Finished onWindows = RunWithoutTerminal(
+      {testing_support::UnderWine(c.program == Program::Baspack ? "baspack.exe" : "baslist.exe",
+                                  InFolder(windowsArguments, WindowsFolder(windowsDir.path()))),
+       c.keys, windowsDir.path()});
+
+  EXPECT_EQ(onWindows.status, onLinux.status);
+  EXPECT_EQ(Difference(onWindows.standardOutput, onLinux.standardOutput), "") << "standard output";
+  EXPECT_EQ(Difference(onWindows.standardError, onLinux.standardError), "") << "standard error";
+  const auto linuxTree = Tree(linuxDir.path());
+  const auto windowsTree = Tree(windowsDir.path());
+  for (const auto& [path, bytes] : linuxTree) {
+    const auto found = windowsTree.find(path);
+    if (found == windowsTree.end()) {
+      ADD_FAILURE() << path << " is missing on Windows";
+    } else if (found->second != bytes) {
+      ADD_FAILURE() << path << " differs " << Difference(found->second, bytes);
+    }
+  }
+  for (const auto& [path, bytes] : windowsTree) {
+    if (!linuxTree.contains(path)) ADD_FAILURE() << path << " is left only on Windows";
+  }
+}
+
+// Where Windows differs on purpose: names that differ only in case name one
+// file, so an output whose name is the input's in other letters is the input.
+TEST(OnlyOnWindows, AnOutputNamedInOtherCaseIsTheInput) {
+  testing_support::StartWine();
+  ScratchDir dir;
+  dir.Write("PROG.BAS", kSampleListing);
+  const Finished run = RunWithoutTerminal(
+      {testing_support::UnderWine("baspack.exe", {"PROG.BAS"}), "y", dir.path()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.standardError.find("\aERROR: File `PROG.bas` is the input file itself!\r\n"),
+            std::string::npos)
+      << Shown(run.standardError);
+  EXPECT_EQ(dir.Read("PROG.BAS"), kSampleListing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SameOnBothBuilds, testing::ValuesIn(AllCases()),
+                         [](const testing::TestParamInfo<Case>& param) {
+                           return param.param.name;
+                         });
+
+}  // namespace
