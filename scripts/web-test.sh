@@ -1,0 +1,43 @@
+#!/bin/sh
+# Builds the web page and the console programs, and runs the browser tests:
+# headless Chromium driven by puppeteer-core, the page served over HTTP and
+# opened from disk, every download compared with the console programs' bytes.
+# Screenshots go to build-web/test-output/. Installs what is missing when run
+# as root. Ends with "N passed, N failed" and a non-zero status on a failure.
+. "$(dirname "$0")/setup.sh"
+. scripts/suites.sh
+suite_begin
+
+page=$(sh scripts/web.sh | tail -n 1)
+
+# The browser and the HTTP server; npm comes with this machine's nodejs.
+install_missing chromium python3 util-linux
+command -v npm >/dev/null 2>&1 || install_missing npm
+
+# The console programs of this tree give the reference bytes.
+if [ ! -f build/CMakeCache.txt ]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build build --target baspack baslist -j "$jobs"
+
+# puppeteer-core as locked (it brings no browser of its own); installed again
+# whenever the lock file differs from the one installed last.
+if ! cmp -s tests/web/package-lock.json tests/web/node_modules/.installed-lock.json; then
+  (cd tests/web && npm ci --no-audit --no-fund)
+  cp tests/web/package-lock.json tests/web/node_modules/.installed-lock.json
+fi
+
+output=build-web/test-output
+rm -rf "$output"
+# Each browser case counts in the tally; the test prints "N passed, N failed" last.
+log=$(mktemp)
+node tests/web/page_test.js "$page" build "$output" | tee "$log" || true
+counts=$(tail -n 1 "$log" | sed -n 's/^\([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p')
+rm -f "$log"
+if [ -n "$counts" ]; then
+  set -- $counts
+  suite_add "$1" "$2" "browser"
+else
+  suite_add 0 1 "browser: no summary"
+fi
+suite_end
