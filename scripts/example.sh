@@ -1,7 +1,13 @@
 #!/bin/sh
-# Builds both programs, packs the bundled example listing with baspack -o,
-# shows the files it wrote, and lists the program back with baslist.
+# Builds both programs (no tests, no benchmarks: cmake, make and g++ are all
+# it needs), packs the bundled example listing with baspack -o, shows the
+# files it wrote, and lists the program back with baslist.
 . "$(dirname "$0")/setup.sh"
+install_missing cmake make g++
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBASPACK_BUILD_TESTS=OFF \
+  -DBASPACK_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build -j "$jobs"
 
 rm -rf build/example && mkdir -p build/example && cd build/example
 ../baspack/baspack -o ../../examples/example.txt

@@ -1,23 +1,26 @@
-# Shared by example.sh and test.sh: installs what a fresh Debian machine lacks
-# and builds the project into build/. Sourced, not run.
+# Shared by the set-up scripts, sourced, not run: moves to the repository root
+# and defines install_missing. Builds use CMAKE_BUILD_PARALLEL_LEVEL jobs if
+# it is set, else one per processor.
 set -eu
 cd "$(dirname "$0")/.."
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
-packages="cmake make g++ clang libclang-rt-dev libgtest-dev libbenchmark-dev tmux dpkg-dev groff-base man-db"
-missing=""
-for package in $packages; do
-  dpkg -s "$package" >/dev/null 2>&1 || missing="$missing $package"
-done
-if [ -n "$missing" ]; then
+# install_missing PACKAGE...: installs with apt-get whichever of the Debian
+# packages is not installed when run as root; otherwise names the command to
+# run and stops.
+install_missing() {
+  missing=""
+  for package in "$@"; do
+    dpkg-query -W -f '${Status}' "$package" 2>/dev/null | grep -q ' installed$' \
+      || missing="$missing $package"
+  done
+  [ -n "$missing" ] || return 0
   if [ "$(id -u)" -eq 0 ]; then
     apt-get update
-    DEBIAN_FRONTEND=noninteractive apt-get install -y $missing
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing
   else
     echo "Missing packages:$missing"
     echo "Install them with:  sudo apt-get update && sudo apt-get install -y$missing"
     exit 1
   fi
-fi
-
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build -j "$(nproc)"
+}

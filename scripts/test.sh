@@ -1,14 +1,50 @@
 #!/bin/sh
-# Builds everything and runs the whole test suite: once as built for use,
-# once under AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzz
-# target for a bounded time.
+# Installs what the suites need, then runs them all, each whether or not an
+# earlier one failed: the example command; the test suite as built for use
+# (this includes the Debian package, checked by lintian) and again under
+# AddressSanitizer and UndefinedBehaviorSanitizer; each fuzz target for a
+# bounded time; the Windows and web suites when their scripts exist. The
+# last line counts every test and fuzz target, "N passed, N failed"; the exit
+# status is non-zero when any failed.
 . "$(dirname "$0")/setup.sh"
+. scripts/suites.sh
+install_missing cmake make g++ clang libclang-rt-dev libgtest-dev libbenchmark-dev tmux \
+  dpkg-dev groff-base man-db lintian
+suite_begin
 
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+# Output only when it fails: the example's own output is long.
+run_example() {
+  mkdir -p build
+  sh scripts/example.sh > build/example.log 2>&1 || { cat build/example.log; return 1; }
+}
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Release -DBASPACK_SANITIZE=ON \
-  -DBASPACK_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build-sanitize -j "$(nproc)"
-ctest --test-dir build-sanitize --output-on-failure -j "$(nproc)"
+build_tree() {
+  tree=$1
+  shift
+  cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null &&
+    cmake --build "$tree" -j "$jobs"
+}
 
-sh scripts/fuzz.sh 30
+suite_run "example command" run_example
+
+if suite_step "Release build" build_tree build -DBASPACK_BUILD_TESTS=ON \
+    -DBASPACK_BUILD_BENCHMARKS=ON; then
+  suite_ctest "Release" build
+fi
+
+if suite_step "sanitizer build" build_tree build-sanitize -DBASPACK_SANITIZE=ON \
+    -DBASPACK_BUILD_TESTS=ON -DBASPACK_BUILD_BENCHMARKS=OFF; then
+  suite_ctest "sanitizers" build-sanitize
+fi
+
+suite_script "fuzz" sh scripts/fuzz.sh 30
+
+# Suites of other platforms, once their scripts are in the tree; each adds
+# its own counts.
+for script in scripts/windows-test.sh scripts/web-test.sh; do
+  if [ -f "$script" ]; then
+    suite_script "$script" sh "$script"
+  fi
+done
+
+suite_end
