@@ -81,7 +81,6 @@ void ConsoleConversion::Report(const Event& event) {
 }
 
 int RunWithConsole(const std::function<void(Console&)>& body) {
-  MendStandardStreams();  // before the console or any file is opened
   Console console;
   try {
     body(console);

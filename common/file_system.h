@@ -96,6 +96,11 @@ class FileSystem {
   // Puts the file `from` in place of `to` in one step: `to` names either its
   // old file or the new one at every moment, never nothing.
   virtual uint16_t Replace(const std::string& from, const std::string& to) = 0;
+  // Gives the existing file `name` a second name beside it, `name`, a dot and
+  // a unique suffix (a hard link), so that it outlives a Replace of `name`.
+  // 2 when `name` does not exist; another error number when the file system
+  // cannot link it.
+  virtual uint16_t LinkBeside(const std::string& name, std::string& linkName) = 0;
   virtual uint16_t Remove(const std::string& name) = 0;
 };
 

@@ -209,15 +209,53 @@ void PutInPlace(std::initializer_list<OutputFile*> outputs, const SourcePlace& w
   for (OutputFile* output : outputs) {
     if (output->Created()) output->Close(where);
   }
-  const SignalsHeld held;
+  std::vector<OutputFile*> waiting;
   for (OutputFile* output : outputs) {
-    if (output->temporary_.empty()) continue;
-    if (const uint16_t error = output->files_.Replace(output->temporary_, output->target_);
+    if (!output->temporary_.empty()) waiting.push_back(output);
+  }
+  // An output put in place before the last one keeps its old file under a
+  // second name until every rename has been made, so that a failed rename
+  // can give the folder back as it was: never a new NAME.out beside an old
+  // NAME.bas.
+  struct Placed {
+    OutputFile* output;
+    std::string oldFile;  // the replaced file's second name; empty for a new name
+    bool undoable;
+  };
+  std::vector<Placed> placed;
+  const SignalsHeld held;
+  for (size_t i = 0; i < waiting.size(); ++i) {
+    OutputFile& output = *waiting[i];
+    Placed step{&output, {}, false};
+    if (i + 1 < waiting.size()) {
+      const uint16_t linked = output.files_.LinkBeside(output.target_, step.oldFile);
+      if (linked != 0) step.oldFile.clear();
+      // A file system without links cannot take the rename back; the
+      // outputs still go in place.
+      step.undoable = linked == 0 || linked == kFileNotFound;
+    }
+    if (const uint16_t error = output.files_.Replace(output.temporary_, output.target_);
         error != 0) {
+      if (!step.oldFile.empty()) output.files_.Remove(step.oldFile);
+      for (auto back = placed.rbegin(); back != placed.rend(); ++back) {
+        if (!back->undoable) continue;
+        FileSystem& files = back->output->files_;
+        if (back->oldFile.empty()) {
+          // A new name: the new file goes back to its temporary, removed with it.
+          files.Replace(back->output->target_, back->output->temporary_);
+        } else if (files.Replace(back->oldFile, back->output->target_) != 0) {
+          // The old file stays under its second name rather than be lost.
+          continue;
+        }
+      }
       RaiseStop(error, where);
     }
-    ForgetTemporary(output->temporary_);
-    output->temporary_.clear();
+    placed.push_back(std::move(step));
+  }
+  for (Placed& step : placed) {
+    if (!step.oldFile.empty()) step.output->files_.Remove(step.oldFile);
+    ForgetTemporary(step.output->temporary_);
+    step.output->temporary_.clear();
   }
 }
 

@@ -103,6 +103,8 @@ class OutputFile {
 // Closes the outputs that were created and then, in the order given, puts
 // each temporary in place over the file it replaces, with signals held so
 // that no signal comes between a rename and the forgetting of its temporary.
+// Should a rename fail, those made before it are taken back: every file is
+// as it was, and the stop follows.
 void PutInPlace(std::initializer_list<OutputFile*> outputs,
                 const SourcePlace& where = SourcePlace::Here());
 

@@ -2,5 +2,6 @@
 #include "common/process.h"
 
 int main(int argc, char** argv) {
+  c64::MendStandardStreams();  // before anything is opened or written
   return c64::ProgramMain(argc, argv);
 }

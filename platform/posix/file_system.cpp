@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "common/stop.h"
 #include "platform/posix/error_numbers.h"
 
 namespace c64 {
@@ -82,7 +83,15 @@ class PosixFileSystem final : public FileSystem {
 
   uint16_t StatusOfName(const std::string& name, FileStatus& status) override {
     struct stat info {};
-    if (::stat(name.c_str(), &info) != 0) return ErrorNumberForOpen(errno, name);
+    if (::stat(name.c_str(), &info) != 0) {
+      // A link that leads through a file or round in a loop leads nowhere:
+      // dangling, as one to a missing name.
+      if ((errno == ENOTDIR || errno == ELOOP) && ::lstat(name.c_str(), &info) == 0 &&
+          S_ISLNK(info.st_mode)) {
+        return kFileNotFound;
+      }
+      return ErrorNumberForOpen(errno, name);
+    }
     status = StatusFrom(info);
     return 0;
   }
@@ -151,6 +160,19 @@ class PosixFileSystem final : public FileSystem {
   uint16_t Replace(const std::string& from, const std::string& to) override {
     if (::rename(from.c_str(), to.c_str()) != 0) return ErrorNumberForWrite(errno);
     return 0;
+  }
+
+  uint16_t LinkBeside(const std::string& name, std::string& linkName) override {
+    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+      const std::string candidate = name + "." + UniqueSuffix();
+      // A symbolic link gets a second name itself, not the file it leads to.
+      if (::link(name.c_str(), candidate.c_str()) == 0) {
+        linkName = candidate;
+        return 0;
+      }
+      if (errno != EEXIST) return ErrorNumberForOpen(errno, name);
+    }
+    return ErrorNumberForOpen(EEXIST, name);
   }
 
   uint16_t Remove(const std::string& name) override {

@@ -19,9 +19,11 @@ struct termios gSavedMode {};
 struct termios gRunMode {};
 
 // Signals whose default action ends the process.
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP,  SIGQUIT,   SIGABRT, SIGSEGV, SIGBUS,
-                                 SIGFPE,  SIGILL,  SIGXCPU,   SIGXFSZ, SIGALRM, SIGUSR1,
-                                 SIGUSR2, SIGPROF, SIGVTALRM, SIGSYS,  SIGTRAP};
+// SIGXFSZ is not among them: ignored, a write past the file-size limit fails
+// with EFBIG and ends in the stop 101 as a full disk does.
+constexpr int kFatalSignals[] = {SIGTERM, SIGHUP,    SIGQUIT, SIGABRT, SIGSEGV, SIGBUS,
+                                 SIGFPE,  SIGILL,    SIGXCPU, SIGALRM, SIGUSR1, SIGUSR2,
+                                 SIGPROF, SIGVTALRM, SIGSYS,  SIGTRAP};
 
 bool InForeground(int fd) {
   return ::tcgetpgrp(fd) == ::getpgrp();
@@ -75,6 +77,7 @@ void OnSuspend(int) {
 
 SignalGuard::SignalGuard() {
   Ignore(SIGPIPE);
+  Ignore(SIGXFSZ);
   Catch(SIGINT, OnBreak);
   for (const int signalNumber : kFatalSignals) Catch(signalNumber, OnFatalSignal);
 }

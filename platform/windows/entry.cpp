@@ -25,6 +25,7 @@ void UseBinaryStreams() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  c64::MendStandardStreams();  // before anything is opened or written
   UseBinaryStreams();
   std::vector<std::string> arguments;
   arguments.reserve(static_cast<size_t>(argc));

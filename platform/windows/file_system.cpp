@@ -37,6 +37,15 @@ FileHandle AsFileHandle(HANDLE handle) {
   return reinterpret_cast<FileHandle>(handle);
 }
 
+// A dot and a suffix that no other name beside it is likely to have.
+std::string UniqueSuffix() {
+  static std::atomic<unsigned> counter{0};
+  char suffix[48];
+  std::snprintf(suffix, sizeof suffix, ".%lx-%llx-%x", ::GetCurrentProcessId(),
+                static_cast<unsigned long long>(::GetTickCount64()), counter++);
+  return suffix;
+}
+
 uint16_t LastErrorNumber() {
   return windows::ErrorNumberOf(::GetLastError());
 }
@@ -154,14 +163,10 @@ class WindowsFileSystem final : public FileSystem {
   uint16_t CreateTemporaryBeside(const std::string& target,
                                  const std::optional<uint32_t>& permissions,
                                  std::string& temporaryName, FileHandle& handle) override {
-    static std::atomic<unsigned> counter{0};
     DWORD attributes = permissions ? (*permissions & kKeptAttributes) : 0;
     if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
     for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
-      char suffix[48];
-      std::snprintf(suffix, sizeof suffix, ".%lx-%llx-%x", ::GetCurrentProcessId(),
-                    static_cast<unsigned long long>(::GetTickCount64()), counter++);
-      const std::string name = target + suffix;
+      const std::string name = target + UniqueSuffix();
       // Shared for deletion: the control handler removes it while it is open.
       const HANDLE created = ::CreateFileW(windows::WideFromNarrow(name).c_str(), GENERIC_WRITE,
                                            FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
@@ -220,6 +225,22 @@ class WindowsFileSystem final : public FileSystem {
         ::MoveFileExW(windows::WideFromNarrow(from).c_str(), windows::WideFromNarrow(to).c_str(),
                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     return moved ? 0 : LastErrorNumber();
+  }
+
+  uint16_t LinkBeside(const std::string& name, std::string& linkName) override {
+    for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
+      const std::string candidate = name + UniqueSuffix();
+      if (::CreateHardLinkW(windows::WideFromNarrow(candidate).c_str(),
+                            windows::WideFromNarrow(name).c_str(), nullptr)) {
+        linkName = candidate;
+        return 0;
+      }
+      const DWORD error = ::GetLastError();
+      if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+        return windows::ErrorNumberOf(error);
+      }
+    }
+    return kGeneralFailure;
   }
 
   uint16_t Remove(const std::string& name) override {

@@ -232,6 +232,57 @@ TEST(Faults, EveryOutputIsCompleteOrUntouched) {
        Streams::Open,
        0,
        {{"work/d.bas", FileEntry(kSampleProgram)}}},
+      {"a link through a file leads nowhere: replaced where it stands",
+       [](const ScratchDir& d) {
+         d.Write("t.txt", kSampleListing);
+         d.Write("afile", "someone else's");
+         Link(d, "afile/x", "t.bas");
+       },
+       {BASPACK_PATH, "t.txt"},
+       "",
+       "",
+       Streams::Open,
+       0,
+       {{"t.bas", FileEntry(kSampleProgram)}}},
+      {"a link to itself leads nowhere: replaced where it stands",
+       [](const ScratchDir& d) {
+         d.Write("l.txt", kSampleListing);
+         Link(d, "l.bas", "l.bas");
+       },
+       {BASPACK_PATH, "l.txt"},
+       "",
+       "",
+       Streams::Open,
+       0,
+       {{"l.bas", FileEntry(kSampleProgram)}}},
+      {"a file-size limit is a full disk: the stop 101, the old program kept",
+       [](const ScratchDir& d) {
+         d.Write("big.txt", BigListing('a', 3000));
+         d.Write("big.bas", "old program");
+       },
+       {"/bin/sh", "-c", std::string("ulimit -f 64; exec ") + BASPACK_PATH + " big.txt"},
+       "y",
+       "",
+       Streams::Open,
+       101,
+       {}},
+      {"the program file cannot be renamed into a shared folder: the listing comes back",
+       [](const ScratchDir& d) {
+         ::chmod(d.path().c_str(), 01777);  // only a file's owner may replace it
+         d.Write("s.txt", kSampleListing);
+         d.Write("s.bas", "root's program");
+         d.Write("s.out", "old listing");
+         ::chmod(d.File("s.txt").c_str(), 0644);
+         ::chmod(d.File("s.bas").c_str(), 0666);
+         ASSERT_EQ(::chown(d.File("s.out").c_str(), 65534, 65534), 0);
+       },
+       {BASPACK_PATH, "-o", "s.txt"},
+       "yy",
+       "",
+       Streams::Open,
+       5,
+       {},
+       /*asNobody=*/true},
       {"a link to a file: the file it leads to is replaced and keeps its permissions",
        [](const ScratchDir& d) {
          Folder(d, "work");

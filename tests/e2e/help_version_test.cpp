@@ -65,6 +65,19 @@ TEST(HelpAndVersion, ElsewhereTheyAreFileNames) {
   EXPECT_EQ(afterOption.standardOutput, "");
 }
 
+// A closed standard output is the null device, as for every other run.
+TEST(HelpAndVersion, AClosedStandardOutputTakesTheAnswer) {
+  ScratchDir dir;
+  for (const char* argument : {"--help", "--version"}) {
+    const Finished run = RunWithoutTerminal(
+        {{"/bin/sh", "-c", std::string("exec ") + BASPACK_PATH + " " + argument + " >&-"},
+         "",
+         dir.path()});
+    EXPECT_EQ(run.status, 0) << argument;
+    EXPECT_EQ(run.standardError, "") << argument;
+  }
+}
+
 TEST(HelpAndVersion, AFailedWriteIsNoSuccess) {
   ScratchDir dir;
   const Finished run = RunWithoutTerminal(

@@ -22,6 +22,7 @@ enum class FileOperation {
   Write,
   Close,
   Replace,
+  LinkBeside,
 };
 
 class FailingFileSystem final : public c64::FileSystem {
@@ -81,6 +82,10 @@ class FailingFileSystem final : public c64::FileSystem {
     if (Fails(FileOperation::Replace)) return errorNumber;
     replaced.emplace_back(from, to);
     return system_.Replace(from, to);
+  }
+  uint16_t LinkBeside(const std::string& name, std::string& linkName) override {
+    if (Fails(FileOperation::LinkBeside)) return errorNumber;
+    return system_.LinkBeside(name, linkName);
   }
   uint16_t Remove(const std::string& name) override { return system_.Remove(name); }
 

@@ -260,30 +260,53 @@ TEST(OutputFile, TheBreakKeyDuringAWriteEndsTheRunAndLeavesNothing) {
   EXPECT_TRUE(dir.Snapshot().empty());
 }
 
-// Outputs go in place in the order given (NAME.out before NAME.bas); when the
-// second cannot, the first is in place and the second's old file is kept.
-TEST(PutInPlace, InTheOrderGiven) {
-  ScratchDir dir;
-  dir.Write("p.bas", "old program");
-  FailingFileSystem files;
-  files.failing = FileOperation::Replace;
-  files.errorNumber = kAccessDenied;
-  files.callsBeforeFailing = 1;
-  const uint16_t stopped = StopNumberOf([&] {
-    OutputFile listing(files);
-    OutputFile unused(files);
-    OutputFile program(files);
-    listing.Create(dir.File("p.out"));
-    program.Create(dir.File("p.bas"));
-    listing.Write("listing");
-    program.Write("program");
-    PutInPlace({&listing, &unused, &program});
-  });
-  EXPECT_EQ(stopped, kAccessDenied);
-  ASSERT_EQ(files.replaced.size(), 1u);
-  EXPECT_EQ(files.replaced[0].second, dir.File("p.out"));
-  EXPECT_EQ(dir.Snapshot(),
-            (Snapshot{{"p.bas", FileEntry("old program")}, {"p.out", FileEntry("listing")}}));
+// Outputs go in place in the order given (NAME.out before NAME.bas). When
+// the second rename fails, the first is taken back: the folder is as it was,
+// an old NAME.out included, and no temporary or second name is left. Where
+// the file system cannot link the old file aside, the outputs still go in
+// place.
+TEST(PutInPlace, ASecondRenameThatFailsTakesTheFirstBack) {
+  struct Case {
+    const char* what;
+    bool oldListing;        // p.out exists before
+    FileOperation failing;  // besides the rename of p.bas when failingRename
+    bool failingRename;
+  };
+  const Case cases[] = {
+      {"an old listing comes back", true, FileOperation::None, true},
+      {"a new listing goes again", false, FileOperation::None, true},
+      {"without links: both in place", true, FileOperation::LinkBeside, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    dir.Write("p.bas", "old program");
+    if (c.oldListing) dir.Write("p.out", "old listing");
+    const Snapshot before = dir.Snapshot();
+    FailingFileSystem files;
+    files.failing = c.failingRename ? FileOperation::Replace : c.failing;
+    files.errorNumber = c.failingRename ? kAccessDenied : kGeneralFailure;
+    files.callsBeforeFailing = c.failingRename ? 1 : 0;
+    files.failures = 1;  // taking back is a rename too
+    const uint16_t stopped = StopNumberOf([&] {
+      OutputFile listing(files);
+      OutputFile unused(files);
+      OutputFile program(files);
+      listing.Create(dir.File("p.out"));
+      program.Create(dir.File("p.bas"));
+      listing.Write("listing");
+      program.Write("program");
+      PutInPlace({&listing, &unused, &program});
+    });
+    if (c.failingRename) {
+      EXPECT_EQ(stopped, kAccessDenied);
+      EXPECT_EQ(dir.Snapshot(), before);
+    } else {
+      EXPECT_EQ(stopped, 0);
+      EXPECT_EQ(dir.Snapshot(),
+                (Snapshot{{"p.bas", FileEntry("program")}, {"p.out", FileEntry("listing")}}));
+    }
+  }
 }
 
 TEST(RemoveTemporariesFromSignal, RemovesEveryTemporaryStillWaiting) {

@@ -127,6 +127,25 @@ TEST(WindowsFileSystem, TemporariesAreNewAndGoEvenWhileOpen) {
   EXPECT_EQ(Files().StatusOfName(first, status), kFileNotFound);
 }
 
+// The old file of an output keeps a second name through the replacement,
+// so that the replacement can be taken back.
+TEST(WindowsFileSystem, AnOldFileOutlivesItsReplacementUnderASecondName) {
+  Folder folder;
+  const std::string target = folder.Name(L"prog.out");
+  std::string kept;
+  EXPECT_EQ(Files().LinkBeside(target, kept), kFileNotFound);
+  folder.Write(L"prog.out", "old");
+  folder.Write(L"new", "new");
+  ASSERT_EQ(Files().LinkBeside(target, kept), 0);
+  EXPECT_EQ(kept.rfind(target + ".", 0), 0u);
+  ASSERT_EQ(Files().Replace(folder.Name(L"new"), target), 0);
+  EXPECT_EQ(folder.Read(L"prog.out"), "new");
+  ASSERT_EQ(Files().Replace(kept, target), 0);
+  EXPECT_EQ(folder.Read(L"prog.out"), "old");
+  FileStatus status;
+  EXPECT_EQ(Files().StatusOfName(kept, status), kFileNotFound);
+}
+
 TEST(WindowsFileSystem, ReadOnlyFilesAreNotWritable) {
   Folder folder;
   folder.Write(L"open.bas", "x");
