@@ -51,6 +51,7 @@ void ConvertProgram(c64::InputFile& input, const std::string& outputName, c64::C
   }
   const c64::ListEnd end = lister.Finish(conversion);
   // The lines before a cut are rescued: they are put in place before the stop.
+  listing.TakeBack(lister.UnfinishedBytes());
   c64::PutInPlace({&listing});
   if (end == c64::ListEnd::Cut) c64::RaiseStop(c64::kReadPastEnd, c64::SourcePlace::Here());
 }

@@ -92,6 +92,9 @@ class FileSystem {
   // before any byte. A full disk is 101.
   virtual uint16_t Write(FileHandle handle, const char* bytes, size_t count, size_t& wrote) = 0;
   virtual uint16_t Close(FileHandle handle) = 0;
+  // Cuts a file open for writing to its first `size` bytes; the next write
+  // goes on from there.
+  virtual uint16_t Truncate(FileHandle handle, uint64_t size) = 0;
 
   // Puts the file `from` in place of `to` in one step: `to` names either its
   // old file or the new one at every moment, never nothing.

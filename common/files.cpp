@@ -101,6 +101,7 @@ void OutputFile::Abandon() {
     temporary_.clear();
   }
   buffer_.clear();
+  written_ = 0;
   created_ = false;
 }
 
@@ -172,6 +173,18 @@ void OutputFile::WriteByte(uint8_t byte, const SourcePlace& where) {
   Write(std::string_view(reinterpret_cast<const char*>(&byte), 1), where);
 }
 
+void OutputFile::TakeBack(uint64_t count, const SourcePlace& where) {
+  if (handle_ == kNoFile || temporary_.empty() || count == 0) return;
+  if (count <= buffer_.size()) {
+    buffer_.resize(buffer_.size() - count);
+    return;
+  }
+  const uint64_t kept = written_ + buffer_.size() - count;
+  buffer_.clear();
+  if (const uint16_t error = files_.Truncate(handle_, kept); error != 0) RaiseStop(error, where);
+  written_ = kept;
+}
+
 void OutputFile::Close(const SourcePlace& where) {
   if (handle_ == kNoFile) return;
   Flush(where);
@@ -202,6 +215,7 @@ uint16_t OutputFile::WriteOut() {
     done += wrote;
   }
   buffer_.erase(0, done);
+  written_ += done;
   return error;
 }
 

@@ -76,6 +76,9 @@ class OutputFile {
   void Write(std::string_view bytes, const SourcePlace& where = SourcePlace::Here());
   void WriteByte(uint8_t byte, const SourcePlace& where = SourcePlace::Here());
   void WriteLineEnd(const SourcePlace& where = SourcePlace::Here()) { Write(kLineEnd, where); }
+  // Takes the last `count` bytes written back out of a temporary (a direct
+  // output keeps what it was given).
+  void TakeBack(uint64_t count, const SourcePlace& where = SourcePlace::Here());
   // Writes what is buffered and closes the file; a temporary is on the disk
   // then and waits to be put in place.
   void Close(const SourcePlace& where = SourcePlace::Here());
@@ -97,6 +100,7 @@ class OutputFile {
   FileHandle handle_ = kNoFile;
   std::string target_;     // the name a temporary replaces
   std::string temporary_;  // while a temporary waits on the disk; empty for a direct output
+  uint64_t written_ = 0;   // bytes on the disk, not counting the buffer
   std::string buffer_;
 };
 

@@ -143,6 +143,7 @@ bool Lister::Feed(std::string_view bytes, ConversionSink& sink) {
         at = end;
         if (line_.size() > kListingPiece) {
           sink.WriteListing(line_);
+          unfinishedBytes_ += line_.size();
           line_.clear();
         }
         if (terminator != std::string_view::npos) {
@@ -165,6 +166,7 @@ void Lister::EndLine(ConversionSink& sink) {
   line_ += kLineEnd;
   sink.WriteListing(line_);
   line_.clear();
+  unfinishedBytes_ = 0;
   stage_ = Stage::Header;
 }
 
@@ -222,6 +224,7 @@ ListResult List(std::string_view program) {
   Lister lister(program.size());
   lister.Feed(program, collector);
   result.end = lister.Finish(collector);
+  result.listing.resize(result.listing.size() - lister.UnfinishedBytes());
   return result;
 }
 

@@ -100,6 +100,10 @@ class Lister {
   bool Feed(std::string_view bytes, ConversionSink& sink);
   // At the end of the input: how the listing ended.
   ListEnd Finish(ConversionSink& sink);
+  // After a cut: how many bytes at the end of the listing belong to the line
+  // the cut fell in (a line of over 1 MiB goes out in pieces before its end).
+  // They are no line of the program, and the listing is to lose them.
+  uint64_t UnfinishedBytes() const { return unfinishedBytes_; }
 
  private:
   enum class Stage : uint8_t { LoadAddress, Header, Body, Done, NotAProgram };
@@ -109,6 +113,7 @@ class Lister {
   uint64_t bytesConsumed_ = 0;
   Stage stage_ = Stage::LoadAddress;
   bool inQuote_ = false;
+  uint64_t unfinishedBytes_ = 0;
   std::string header_;
   std::string line_;
 };

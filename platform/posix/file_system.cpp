@@ -157,6 +157,15 @@ class PosixFileSystem final : public FileSystem {
     return 0;
   }
 
+  uint16_t Truncate(FileHandle handle, uint64_t size) override {
+    const int fd = DescriptorOf(handle);
+    const auto length = static_cast<off_t>(size);
+    if (::ftruncate(fd, length) != 0 || ::lseek(fd, length, SEEK_SET) < 0) {
+      return ErrorNumberForWrite(errno);
+    }
+    return 0;
+  }
+
   uint16_t Replace(const std::string& from, const std::string& to) override {
     if (::rename(from.c_str(), to.c_str()) != 0) return ErrorNumberForWrite(errno);
     return 0;

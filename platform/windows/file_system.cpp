@@ -220,6 +220,16 @@ class WindowsFileSystem final : public FileSystem {
     return ::CloseHandle(AsHandle(handle)) ? 0 : LastErrorNumber();
   }
 
+  uint16_t Truncate(FileHandle handle, uint64_t size) override {
+    LARGE_INTEGER position;
+    position.QuadPart = static_cast<LONGLONG>(size);
+    if (!::SetFilePointerEx(AsHandle(handle), position, nullptr, FILE_BEGIN) ||
+        !::SetEndOfFile(AsHandle(handle))) {
+      return LastErrorNumber();
+    }
+    return 0;
+  }
+
   uint16_t Replace(const std::string& from, const std::string& to) override {
     const bool moved =
         ::MoveFileExW(windows::WideFromNarrow(from).c_str(), windows::WideFromNarrow(to).c_str(),

@@ -329,6 +329,18 @@ TEST(Faults, EveryOutputIsCompleteOrUntouched) {
        Streams::Open,
        100,
        {{"cut.txt", FileEntry("10 print \"hi\"\r\n")}}},
+      {"a cut in a line of over 1 MiB: only the lines before it are listed",
+       [&](const ScratchDir& d) {
+         d.Write("long.prg", testing_support::Bytes({0x01, 0x08, 0x07, 0x08, 0x0A, 0x00, 0x99, 0x00,
+                                                     0x10, 0x08, 0x14, 0x00}) +
+                                 std::string(1100000, 'A'));
+       },
+       {BASLIST_PATH, "long.prg"},
+       "",
+       "",
+       Streams::Open,
+       100,
+       {{"long.txt", FileEntry("10 print \r\n")}}},
       {"an output this user may not write stays protected",
        [](const ScratchDir& d) {
          ::chmod(d.path().c_str(), 0777);

@@ -1,6 +1,6 @@
 // BasList's reading of an arbitrary program file: it lists lines until the
 // end marker or the end of the input, whatever pieces the bytes come in, and
-// a complete listing ends with a line end.
+// a listing, complete or cut, ends with a line end.
 #include <cstdlib>
 #include <string>
 
@@ -29,12 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t at = 0; at < file.size(); at += pieceSize) {
     if (!lister.Feed(file.substr(at, pieceSize), pieces)) break;
   }
-  if (lister.Finish(pieces) != whole.end || pieces.listing != whole.listing) std::abort();
+  if (lister.Finish(pieces) != whole.end) std::abort();
+  pieces.listing.resize(pieces.listing.size() - lister.UnfinishedBytes());
+  if (pieces.listing != whole.listing) std::abort();
   if (whole.end == c64::ListEnd::NotAProgram && !whole.listing.empty()) std::abort();
+  // Complete or cut, the listing holds whole lines only.
   const bool endsWithLineEnd =
       whole.listing.size() >= 2 && whole.listing.compare(whole.listing.size() - 2, 2, "\r\n") == 0;
-  if (whole.end == c64::ListEnd::Complete && !whole.listing.empty() && !endsWithLineEnd) {
-    std::abort();
-  }
+  if (!whole.listing.empty() && !endsWithLineEnd) std::abort();
   return 0;
 }

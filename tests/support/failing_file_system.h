@@ -78,6 +78,9 @@ class FailingFileSystem final : public c64::FileSystem {
     const uint16_t closed = system_.Close(handle);
     return Fails(FileOperation::Close) ? errorNumber : closed;
   }
+  uint16_t Truncate(c64::FileHandle handle, uint64_t size) override {
+    return system_.Truncate(handle, size);
+  }
   uint16_t Replace(const std::string& from, const std::string& to) override {
     if (Fails(FileOperation::Replace)) return errorNumber;
     replaced.emplace_back(from, to);

@@ -40,6 +40,7 @@ Listed ListProgram(const std::string& file) {
     if (!lister.Feed(std::string_view(&c, 1), bytewise)) break;
   }
   EXPECT_EQ(lister.Finish(bytewise), whole.end);
+  bytewise.listing.resize(bytewise.listing.size() - lister.UnfinishedBytes());
   EXPECT_EQ(bytewise.listing, whole.listing);
   return listed;
 }
@@ -107,6 +108,16 @@ TEST(List, ACutOffProgramIsCutAfterTheLinesBeforeIt) {
     EXPECT_EQ(listed.end, ListEnd::Cut) << cut;
     EXPECT_EQ(listed.lines.size(), cut < 14 ? 1u : 2u) << cut;
   }
+}
+
+// A line of over 1 MiB goes out in pieces; cut before its end, it is no
+// line of the program and leaves nothing in the listing.
+TEST(List, ACutInALineOfOverAMebibyteKeepsOnlyTheLinesBeforeIt) {
+  const std::string header =
+      Bytes({0x01, 0x08, 0x07, 0x08, 0x0A, 0x00, 0x99, 0x00, 0x10, 0x08, 0x14, 0x00});
+  const Listed listed = ListProgram(header + std::string(1100000, 'A'));
+  EXPECT_EQ(listed.end, ListEnd::Cut);
+  EXPECT_EQ(listed.lines, std::vector<std::string>{"10 print "});
 }
 
 TEST(List, OnlyProgramsStoredFor0801AreListed) {
