@@ -102,27 +102,20 @@ class NoTerminal final : public DescriptorTerminal {
 // the terminal's mode: non-canonical without echo for the run, the previous
 // mode back at the end. A background job (its process group is not the
 // terminal's foreground group) leaves the mode alone and is written to as
-// text; a key read then waits, stopped by the shell, until the job is
-// brought to the foreground.
+// text; a key read then waits, stopped as the shell arranges, until the job
+// is brought to the foreground, and takes the run's mode there, so that the
+// key is read alone and unechoed.
 class TtyTerminal final : public DescriptorTerminal {
  public:
   TtyTerminal(int fd, const termios& mode)
       : DescriptorTerminal(fd, ::isatty(STDIN_FILENO) == 1 ? fd : STDIN_FILENO),
         fd_(fd),
-        foreground_(::tcgetpgrp(fd) == ::getpgrp()) {
+        foreground_(InForeground()) {
     if (!foreground_) {
       signals_.WriteInTheBackground();
       return;
     }
-    termios runMode = mode;
-    runMode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    runMode.c_lflag |= ISIG;
-    runMode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
-    runMode.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // LF moves down and keeps the column
-    runMode.c_cc[VMIN] = 1;
-    runMode.c_cc[VTIME] = 0;
-    signals_.GuardTerminalMode(fd, mode, runMode);
-    ::tcsetattr(fd, TCSANOW, &runMode);
+    TakeRunMode(mode);
   }
   ~TtyTerminal() override {
     Restore();
@@ -131,6 +124,11 @@ class TtyTerminal final : public DescriptorTerminal {
 
   ConsoleMode Mode() const override {
     return foreground_ ? ConsoleMode::PlacedTerminal : ConsoleMode::TextTerminal;
+  }
+
+  KeyInput ReadKey(std::optional<std::chrono::milliseconds> wait) override {
+    if (!foreground_ && !runModeTaken_ && keyFd_ == fd_) WaitForTheForeground();
+    return DescriptorTerminal::ReadKey(wait);
   }
 
   WindowSize Window() override {
@@ -165,8 +163,39 @@ class TtyTerminal final : public DescriptorTerminal {
   void Restore() override { signals_.RestoreTerminalMode(); }
 
  private:
+  bool InForeground() const { return ::tcgetpgrp(fd_) == ::getpgrp(); }
+
+  void TakeRunMode(const termios& mode) {
+    termios runMode = mode;
+    runMode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    runMode.c_lflag |= ISIG;
+    runMode.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
+    runMode.c_oflag &= ~static_cast<tcflag_t>(OPOST);  // LF moves down and keeps the column
+    runMode.c_cc[VMIN] = 1;
+    runMode.c_cc[VTIME] = 0;
+    signals_.GuardTerminalMode(fd_, mode, runMode);
+    ::tcsetattr(fd_, TCSANOW, &runMode);
+    runModeTaken_ = true;
+  }
+
+  // Stops the job as a read in the background would, until the shell brings
+  // it to the foreground, then takes the mode the shell handed over. A job
+  // that cannot be stopped (SIGTTIN ignored, an orphaned process group) reads
+  // as it is, as the system allows.
+  void WaitForTheForeground() {
+    struct sigaction current {};
+    ::sigaction(SIGTTIN, nullptr, &current);
+    if (current.sa_handler == SIG_IGN) return;
+    constexpr int kStopsTried = 8;  // a job that `bg` wakes is stopped again
+    for (int tried = 0; !InForeground() && tried < kStopsTried; ++tried) ::kill(0, SIGTTIN);
+    termios mode{};
+    if (!InForeground() || ::tcgetattr(fd_, &mode) != 0) return;
+    TakeRunMode(mode);
+  }
+
   int fd_;
   bool foreground_;
+  bool runModeTaken_ = false;
 };
 
 }  // namespace

@@ -260,9 +260,9 @@ TEST(BaspackInTerminal, BackgroundJobWritesAsText) {
   }
 }
 
-// A background job that reads a key waits, stopped by the shell, until it
-// is brought to the foreground; the key then answers in the terminal's own
-// mode, which the job never changed.
+// A background job that reads a key waits, stopped, until it is brought to
+// the foreground; there one key answers, unechoed and without Enter, and the
+// terminal's mode is given back at the end.
 TEST(BaspackInTerminal, BackgroundJobWaitsForTheForegroundToReadAKey) {
   ScratchDir dir;
   dir.Write("prog.txt", kSampleListing);
@@ -277,9 +277,9 @@ TEST(BaspackInTerminal, BackgroundJobWaitsForTheForegroundToReadAKey) {
   EXPECT_EQ(dir.Read(".state"), "T\n");
   EXPECT_EQ(dir.Read("prog.bas"), "old program");
   pane.Type("y");
-  pane.Press("Enter");
   ASSERT_EQ(pane.WaitForExit(), 0);
   EXPECT_EQ(dir.Read("prog.bas"), kSampleProgram);
+  for (const std::string& row : pane.Screen()) EXPECT_NE(row, "y");  // not echoed
   EXPECT_EQ(pane.ModeAfter(), pane.ModeBefore());
 }
 
