@@ -224,7 +224,7 @@ ListResult List(std::string_view program) {
   Lister lister(program.size());
   lister.Feed(program, collector);
   result.end = lister.Finish(collector);
-  result.listing.resize(result.listing.size() - lister.UnfinishedBytes());
+  result.listing.resize(result.listing.size() - static_cast<size_t>(lister.UnfinishedBytes()));
   return result;
 }
 
