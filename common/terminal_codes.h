@@ -27,6 +27,13 @@ constexpr uint8_t ShownByte(uint8_t byte) {
   return control && !allowed ? static_cast<uint8_t>('?') : byte;
 }
 
+// The columns a terminal gives a code point, as xterm and tmux apply Unicode
+// 15.0 without asking any locale: 0 for combining marks, format characters
+// such as the zero-width space and joiners, variation selectors and the
+// byte-order mark, 2 for East Asian Wide and Fullwidth characters (CJK,
+// Hangul syllables, fullwidth forms, most emoji), 1 for everything else.
+int ColumnWidth(char32_t codePoint);
+
 // What the cursor model sends on: text, the explicit end of a row that a
 // character in the last column filled, and placements.
 class ScreenSink {
