@@ -232,8 +232,7 @@ int ColumnWidth(char32_t codePoint) {
   return (after - 1)->width;
 }
 
-void CursorModel::NewLine(ScreenSink& out) {
-  out.Text('\n');
+void CursorModel::NextRow() {
   if (row_ < rows_) {
     ++row_;
   } else if (lowestTextRow_ > 0) {
@@ -241,31 +240,81 @@ void CursorModel::NewLine(ScreenSink& out) {
   }
 }
 
-void CursorModel::FinishCharacter(ScreenSink& out) {
-  if (!wrapDue_) return;
-  wrapDue_ = false;
-  justWrapped_ = true;
+void CursorModel::NewLine(ScreenSink& out) {
+  out.Text('\n');
+  NextRow();
+}
+
+void CursorModel::SendRowEnd(ScreenSink& out) {
+  if (!rowEndDue_) return;
+  rowEndDue_ = false;
   out.EndWrappedRow();
-  column_ = 1;
-  if (row_ < rows_) {
-    ++row_;
-  } else if (lowestTextRow_ > 0) {
-    --lowestTextRow_;
+}
+
+void CursorModel::EndHeld(ScreenSink& out) {
+  if (continuationsLeft_ == 0) return;
+  continuationsLeft_ = 0;
+  PutCharacter(Held(), 1, out);
+}
+
+void CursorModel::EndCharacter(ScreenSink& out) {
+  EndHeld(out);
+  SendRowEnd(out);
+}
+
+void CursorModel::PutCharacter(std::string_view bytes, int width, ScreenSink& out) {
+  if (width == 0) {
+    // It joins the character before it, on that character's row.
+    for (const char byte : bytes) out.Text(byte);
+    return;
+  }
+  SendRowEnd(out);
+  justWrapped_ = false;
+  width = std::min(width, columns_);
+  if (column_ + width - 1 > columns_) {
+    out.EndWrappedRow();  // a wide character that does not fit goes whole to the next row
+    column_ = 1;
+    NextRow();
+  }
+  for (const char byte : bytes) out.Text(byte);
+  lowestTextRow_ = std::max(lowestTextRow_, row_);
+  column_ += width;
+  if (column_ > columns_) {
+    column_ = 1;
+    NextRow();
+    rowEndDue_ = true;
+    justWrapped_ = true;
   }
 }
 
 void CursorModel::Put(uint8_t byte, ScreenSink& out) {
   if (continuationsLeft_ > 0) {
     if (IsContinuation(byte)) {
-      out.Text(static_cast<char>(byte));
-      if (--continuationsLeft_ == 0) FinishCharacter(out);
+      held_[heldLength_++] = static_cast<char>(byte);
+      if (--continuationsLeft_ > 0) return;
+      // Overlong forms, surrogates and values past U+10FFFF take one column.
+      const Utf8Sequence sequence = MultiByteSequenceAt(Held());
+      PutCharacter(Held(), sequence.length > 0 ? ColumnWidth(sequence.codePoint) : 1, out);
       return;
     }
-    continuationsLeft_ = 0;  // a broken sequence: the terminal shows what it had
-    FinishCharacter(out);
+    EndHeld(out);  // a broken sequence: the terminal shows what it had
   }
-  justWrapped_ = false;
   const uint8_t shown = ShownByte(byte);
+  if (const uint8_t continuations = ContinuationsAfter(shown); continuations > 0) {
+    held_[0] = static_cast<char>(shown);
+    heldLength_ = 1;
+    continuationsLeft_ = continuations;
+    return;
+  }
+  const bool movesAsControl =
+      shown == kBell || shown == kBackspace || shown == kCarriageReturn || shown == kLineFeed;
+  if (!movesAsControl) {
+    const char character = static_cast<char>(shown);
+    PutCharacter(std::string_view(&character, 1), 1, out);
+    return;
+  }
+  SendRowEnd(out);
+  justWrapped_ = false;
   switch (shown) {
     case kBell:
       out.Text(static_cast<char>(kBell));
@@ -280,29 +329,15 @@ void CursorModel::Put(uint8_t byte, ScreenSink& out) {
       column_ = 1;
       out.Text('\r');
       return;
-    case kLineFeed:
+    default:
       NewLine(out);
       return;
-    default:
-      break;
   }
-  out.Text(static_cast<char>(shown));
-  lowestTextRow_ = std::max(lowestTextRow_, row_);
-  if (column_ >= columns_) {
-    wrapDue_ = true;
-  } else {
-    ++column_;
-  }
-  continuationsLeft_ = ContinuationsAfter(shown);
-  if (continuationsLeft_ == 0) FinishCharacter(out);
 }
 
 bool CursorModel::Place(int column, int row, ScreenSink& out) {
   if (!InWindow(column, row)) return false;
-  if (continuationsLeft_ > 0) {
-    continuationsLeft_ = 0;
-    FinishCharacter(out);
-  }
+  EndCharacter(out);
   justWrapped_ = false;
   out.MoveTo(column, row);
   column_ = column;

@@ -16,10 +16,12 @@ class SentBytes final : public ScreenSink {
   std::string bytes;
 };
 
-// Feeds text to a model and returns what the terminal receives.
+// Feeds text to a model and returns what the terminal receives when the
+// text is flushed.
 std::string Feed(CursorModel& model, std::string_view text) {
   SentBytes out;
   for (const char c : text) model.Put(static_cast<uint8_t>(c), out);
+  model.SendRowEnd(out);
   return out.bytes;
 }
 
@@ -73,6 +75,52 @@ TEST(CursorModel, WideCharacterInTheLastColumnWrapsAfterItsLastByte) {
   CursorModel model(80, 25, 80, 3);
   EXPECT_EQ(Feed(model, "\xc3\xa9"), "\xc3\xa9\r\n");
   EXPECT_EQ(model.Row(), 4);
+}
+
+// A character takes the columns the terminal gives it: two for a wide one,
+// none for a combining mark or a zero-width character.
+TEST(CursorModel, CharactersTakeTheirColumnsOnTheScreen) {
+  struct Case {
+    const char* what;
+    int column;
+    int row;
+    std::string bytes;
+    std::string sent;
+    int columnAfter;
+    int rowAfter;
+    int lowestRowAfter;
+  };
+  const std::string kanji = "\xe6\xbc\xa2";  // U+6F22
+  const std::string acute = "\xcc\x81";      // U+0301
+  const Case cases[] = {
+      {"a wide character", 1, 3, kanji + "x", kanji + "x", 4, 3, 3},
+      {"an emoji", 1, 3, "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80", 3, 3, 3},
+      {"fullwidth forms", 1, 3, "\xef\xbc\xa1\xef\xbc\xa2", "\xef\xbc\xa1\xef\xbc\xa2", 5, 3, 3},
+      {"a wide character in the last two columns", 79, 3, kanji, kanji + "\r\n", 1, 4, 3},
+      {"a wide character does not fit in the last column", 80, 3, kanji, "\r\n" + kanji, 3, 4, 4},
+      {"nor on the last row, which scrolls", 80, 25, kanji, "\r\n" + kanji, 3, 25, 25},
+      {"combining marks", 1, 3, "e" + acute + "e" + acute, "e" + acute + "e" + acute, 3, 3, 3},
+      {"a mark joins the last column before the row ends", 80, 3, "e" + acute + "x",
+       "e" + acute + "\r\nx", 2, 4, 4},
+      {"a mark alone holds no character", 5, 3, acute, acute, 5, 3, 0},
+      {"zero-width space", 1, 3,
+       "a\xe2\x80\x8b"
+       "b",
+       "a\xe2\x80\x8b"
+       "b",
+       3, 3, 3},
+      {"variation selector", 1, 3, "\xe2\x9d\xa4\xef\xb8\x8f", "\xe2\x9d\xa4\xef\xb8\x8f", 2, 3, 3},
+      {"byte-order mark", 1, 3, "\xef\xbb\xbfx", "\xef\xbb\xbfx", 2, 3, 3},
+      {"a broken sequence takes one column", 1, 3, "\xe6\xbcx", "\xe6\xbcx", 3, 3, 3},
+      {"an overlong form takes one column", 1, 3, "\xe0\x80\x80", "\xe0\x80\x80", 2, 3, 3},
+  };
+  for (const Case& c : cases) {
+    CursorModel model(80, 25, c.column, c.row);
+    EXPECT_EQ(Feed(model, c.bytes), c.sent) << c.what;
+    EXPECT_EQ(model.Column(), c.columnAfter) << c.what;
+    EXPECT_EQ(model.Row(), c.rowAfter) << c.what;
+    EXPECT_EQ(model.LowestTextRow(), c.lowestRowAfter) << c.what;
+  }
 }
 
 TEST(CursorModel, PlacementOutsideTheWindowIsIgnored) {
