@@ -22,13 +22,16 @@ bool ScreenWriter::Place(int column, int row) {
 }
 
 void ScreenWriter::ClearToRowEnd() {
-  if (!model_ || model_->JustWrapped()) return;
+  if (!model_) return;
+  model_->EndCharacter(*this);
+  if (model_->JustWrapped()) return;
   SendPending();
   port_.ClearToRowEnd();
 }
 
 void ScreenWriter::LeaveCursorBelowText() {
   if (!model_) return;
+  model_->EndCharacter(*this);
   const int lowest = model_->LowestTextRow();
   if (lowest == 0 || (model_->Column() == 1 && model_->Row() > lowest)) return;
   if (lowest < model_->Rows()) {
@@ -56,6 +59,7 @@ void ScreenWriter::SendPending() {
 }
 
 void ScreenWriter::Flush() {
+  if (model_) model_->SendRowEnd(*this);
   SendPending();
   port_.Flush();
 }

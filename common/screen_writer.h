@@ -42,7 +42,9 @@ class ScreenWriter final : private ScreenSink {
   // column 1, or without placement.
   void LeaveCursorBelowText();
 
-  // Everything written so far goes to the terminal.
+  // Everything written so far goes to the terminal, but for the start of a
+  // UTF-8 sequence whose last bytes are still to come, which the terminal
+  // could not show yet either.
   void Flush();
 
  private:

@@ -4,6 +4,7 @@
 // terminal's cursor-position answer. None of it touches a file descriptor.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,8 +28,16 @@ constexpr uint8_t ShownByte(uint8_t byte) {
   return control && !allowed ? static_cast<uint8_t>('?') : byte;
 }
 
-// What the cursor model sends on: text, the explicit end of a row that a
-// character in the last column filled, and placements.
+// The columns a terminal gives a code point, as xterm and tmux apply Unicode
+// 15.0 without asking any locale: 0 for combining marks, format characters
+// such as the zero-width space and joiners, variation selectors and the
+// byte-order mark, 2 for East Asian Wide and Fullwidth characters (CJK,
+// Hangul syllables, fullwidth forms, most emoji), 1 for everything else.
+int ColumnWidth(char32_t codePoint);
+
+// What the cursor model sends on: text, the explicit end of a row (after a
+// character that filled the row to the last column, or before a wide
+// character that does not fit in it), and placements.
 class ScreenSink {
  public:
   virtual ~ScreenSink() = default;
@@ -39,17 +48,22 @@ class ScreenSink {
 
 // The console's own idea of the cursor, counted from 1. BEL does not move, BS
 // moves left unless in column 1, CR goes to column 1, LF goes down or scrolls
-// on the last row, and any other character moves right and wraps after the last
-// column at once. Terminals defer that wrap, so a character in the last column
-// is followed by an explicit end of the row. A UTF-8 sequence counts as one
-// character. The model also knows the lowest row that holds a character it
-// wrote, moving it up as the screen scrolls.
+// on the last row, and any other character moves right by the columns the
+// terminal gives it (ColumnWidth; one for a byte or a sequence that is not
+// valid UTF-8) and wraps after the last column at once. Terminals defer that
+// wrap, so a character that fills the last column is followed by an explicit
+// end of the row; that end waits for what comes next, so that a zero-width
+// character still joins the character before it. A wide character that does
+// not fit in the last column goes whole to the next row, as on a terminal.
+// The model also knows the lowest row that holds a character it wrote,
+// moving it up as the screen scrolls.
 class CursorModel {
  public:
   CursorModel(int columns, int rows, int column, int row)
       : columns_(columns), rows_(rows), column_(column), row_(row) {}
 
-  // Sends on what the terminal must receive for `byte`.
+  // Sends on what the terminal must receive for `byte`. The bytes of a UTF-8
+  // sequence are held until its last one tells the character.
   void Put(uint8_t byte, ScreenSink& out);
   // Moves to (column, row) and sends the placement on, when both lie in the
   // window; otherwise nothing happens and false is returned.
@@ -57,6 +71,13 @@ class CursorModel {
   bool InWindow(int column, int row) const {
     return column >= 1 && column <= columns_ && row >= 1 && row <= rows_;
   }
+  // Sends on the end of a filled row that waits for what comes next, so that
+  // the terminal's cursor stands where the model's does.
+  void SendRowEnd(ScreenSink& out);
+  // As SendRowEnd, after a UTF-8 sequence cut short is sent on as one
+  // column: what the terminal shows for it once anything but its
+  // continuation follows.
+  void EndCharacter(ScreenSink& out);
 
   int Column() const { return column_; }
   int Row() const { return row_; }
@@ -70,15 +91,21 @@ class CursorModel {
 
  private:
   void NewLine(ScreenSink& out);
-  void FinishCharacter(ScreenSink& out);
+  void NextRow();
+  void PutCharacter(std::string_view bytes, int width, ScreenSink& out);
+  // Sends on a UTF-8 sequence cut short, as one column.
+  void EndHeld(ScreenSink& out);
+  std::string_view Held() const { return {held_.data(), heldLength_}; }
 
   int columns_;
   int rows_;
   int column_;
   int row_;
   int lowestTextRow_ = 0;
+  std::array<char, 4> held_{};  // a UTF-8 sequence not yet complete
+  uint8_t heldLength_ = 0;
   uint8_t continuationsLeft_ = 0;
-  bool wrapDue_ = false;
+  bool rowEndDue_ = false;
   bool justWrapped_ = false;
 };
 

@@ -93,10 +93,12 @@ class TerminalPort {
   // Text as the console shows it: printable characters (UTF-8 as it is) and
   // BEL, BS, CR and LF, never another control byte.
   virtual void Write(std::string_view text) = 0;
-  // After a character written into the last column, in PlacedTerminal mode:
-  // the cursor goes to column 1 of the next row, scrolling on the last row,
-  // as the console does at once (a terminal that defers the wrap needs CR LF;
-  // a console that wraps at once needs nothing).
+  // After a character written into the last column, or with the cursor in
+  // the last column before a wide character that does not fit there, in
+  // PlacedTerminal mode: the cursor goes to column 1 of the next row,
+  // scrolling on the last row, as the console does at once (a terminal that
+  // defers the wrap needs CR LF; a console that wraps at once needs nothing
+  // after a character in the last column).
   virtual void EndWrappedRow() = 0;
   // Moves the cursor; the console calls it only with a place in the window.
   virtual void PlaceCursor(ScreenPosition position) = 0;

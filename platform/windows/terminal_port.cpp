@@ -138,7 +138,9 @@ class WindowsTerminalPort final : public TerminalPort {
   void Write(std::string_view text) override { pending_ += text; }
 
   void EndWrappedRow() override {
-    // A console as wide as its window has wrapped already; a wider one has not.
+    // After a character in the last column a console as wide as its window
+    // has wrapped already; a wider one has not, and before a wide character
+    // that does not fit in the last column no console has.
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (Info(info) && info.dwCursorPosition.X != info.srWindow.Left) pending_ += "\r\n";
   }

@@ -205,6 +205,52 @@ TEST(BaspackInTerminal, NarrowWindowWrapsAndPlacesTheFigure) {
   EXPECT_EQ(dir.Read("prog.bas"), testing_support::kSampleProgram);
 }
 
+// Wide characters take two columns: with this name the question needs two
+// rows of a 60-column window, the figure lands two rows above the cursor as
+// after any question, and the run ends below the question's second row.
+TEST(BaspackInTerminal, AWideNameWrapsTheQuestionAsTheTerminalDoes) {
+  ScratchDir dir;
+  const std::string name =
+      "\xe6\xbc\xa2\xe5\xad\x97\xe6\xbc\xa2\xe5\xad\x97"
+      "\xe6\xbc\xa2\xe5\xad\x97\xe6\xbc\xa2\xe5\xad\x97";  // 8 x 2 columns
+  dir.Write(name + ".txt", kSampleListing);
+  dir.Write(name + ".bas", "old program");
+  TmuxPane pane(dir.path(), Baspack(ShellQuoted(name + ".txt")), 0, 60);
+  ASSERT_TRUE(pane.WaitForText("(y/n)?"));
+  EXPECT_EQ(pane.Row(6), "File `" + name + ".bas` exists. Shall it be overwritten");
+  EXPECT_EQ(pane.Row(7), "(y/n)?");
+  EXPECT_EQ(pane.Cursor(), std::make_pair(1, 8));
+  pane.Type("y");
+  ASSERT_EQ(pane.WaitForExit(), 0);
+  const std::vector<std::string> screen = pane.Screen();
+  const std::vector<std::string> expected = {
+      "",
+      "BASPACK V1.0",
+      "   packs YOUR typed-in listings into c64 basic files",
+      "   BASIC V2",
+      "",
+      "converting file: 100%",
+      "(y/n)?",
+      "",
+  };
+  EXPECT_EQ(std::vector<std::string>(screen.begin(), screen.begin() + 8), expected);
+  EXPECT_EQ(pane.Cursor(), std::make_pair(1, 8));
+  EXPECT_EQ(dir.Read(name + ".bas"), kSampleProgram);
+}
+
+// Combining marks take no column: 45 letters with an accent are 45 columns,
+// and the message wraps after the last column, not before.
+TEST(BaspackInTerminal, CombiningMarksTakeNoColumn) {
+  ScratchDir dir;
+  std::string name;
+  for (int i = 0; i < 45; ++i) name += "e\xcc\x81";  // e and U+0301
+  TmuxPane pane(dir.path(), Baspack(ShellQuoted(name)));
+  ASSERT_EQ(pane.WaitForExit(), 0);
+  EXPECT_EQ(pane.Row(6), "ERROR: File `" + name + "` not in current direc");
+  EXPECT_EQ(pane.Row(7), "tory!");
+  EXPECT_EQ(pane.Cursor(), std::make_pair(1, 8));
+}
+
 // A key typed before the program asked is kept and answers the question.
 TEST(BaspackInTerminal, KeysTypedAheadAnswerTheQuestion) {
   ScratchDir dir;

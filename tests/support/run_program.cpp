@@ -323,7 +323,10 @@ TmuxPane::~TmuxPane() {
 }
 
 std::string TmuxPane::Tmux(const std::string& arguments) const {
-  return Capture("TERM=xterm tmux -L " + socket_ + " -f /dev/null " + arguments + " 2>/dev/null");
+  // -u: the client counts as UTF-8 whatever the test run's locale; otherwise
+  // display -p gives each UTF-8 character back as '_'.
+  return Capture("TERM=xterm tmux -u -L " + socket_ + " -f /dev/null " + arguments +
+                 " 2>/dev/null");
 }
 
 std::vector<std::string> TmuxPane::Screen() const {

@@ -229,6 +229,14 @@ TEST(ConsoleEnd, LeavesTheCursorBelowTheRunsText) {
        {1, 1},
        [](Console& c) { c.Write(std::string(80, 'x')); },
        std::string(80, 'x') + "<wrap>"},
+      {"a text cut inside a character",
+       {1, 1},
+       [](Console& c) { c.Write("ab\xe6\xbc"); },
+       "ab\xe6\xbc<@2;1>"},
+      {"a wide character filling the row",
+       {1, 1},
+       [](Console& c) { c.Write(std::string(78, 'x') + "\xe6\xbc\xa2"); },
+       std::string(78, 'x') + "\xe6\xbc\xa2<wrap>"},
   };
   for (const Case& c : cases) {
     FakeTerminalState terminal;

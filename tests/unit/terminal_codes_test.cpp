@@ -16,10 +16,12 @@ class SentBytes final : public ScreenSink {
   std::string bytes;
 };
 
-// Feeds text to a model and returns what the terminal receives.
+// Feeds text to a model and returns what the terminal receives when the
+// text is flushed.
 std::string Feed(CursorModel& model, std::string_view text) {
   SentBytes out;
   for (const char c : text) model.Put(static_cast<uint8_t>(c), out);
+  model.SendRowEnd(out);
   return out.bytes;
 }
 
@@ -75,6 +77,52 @@ TEST(CursorModel, WideCharacterInTheLastColumnWrapsAfterItsLastByte) {
   EXPECT_EQ(model.Row(), 4);
 }
 
+// A character takes the columns the terminal gives it: two for a wide one,
+// none for a combining mark or a zero-width character.
+TEST(CursorModel, CharactersTakeTheirColumnsOnTheScreen) {
+  struct Case {
+    const char* what;
+    int column;
+    int row;
+    std::string bytes;
+    std::string sent;
+    int columnAfter;
+    int rowAfter;
+    int lowestRowAfter;
+  };
+  const std::string kanji = "\xe6\xbc\xa2";  // U+6F22
+  const std::string acute = "\xcc\x81";      // U+0301
+  const Case cases[] = {
+      {"a wide character", 1, 3, kanji + "x", kanji + "x", 4, 3, 3},
+      {"an emoji", 1, 3, "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80", 3, 3, 3},
+      {"fullwidth forms", 1, 3, "\xef\xbc\xa1\xef\xbc\xa2", "\xef\xbc\xa1\xef\xbc\xa2", 5, 3, 3},
+      {"a wide character in the last two columns", 79, 3, kanji, kanji + "\r\n", 1, 4, 3},
+      {"a wide character does not fit in the last column", 80, 3, kanji, "\r\n" + kanji, 3, 4, 4},
+      {"nor on the last row, which scrolls", 80, 25, kanji, "\r\n" + kanji, 3, 25, 25},
+      {"combining marks", 1, 3, "e" + acute + "e" + acute, "e" + acute + "e" + acute, 3, 3, 3},
+      {"a mark joins the last column before the row ends", 80, 3, "e" + acute + "x",
+       "e" + acute + "\r\nx", 2, 4, 4},
+      {"a mark alone holds no character", 5, 3, acute, acute, 5, 3, 0},
+      {"zero-width space", 1, 3,
+       "a\xe2\x80\x8b"
+       "b",
+       "a\xe2\x80\x8b"
+       "b",
+       3, 3, 3},
+      {"variation selector", 1, 3, "\xe2\x9d\xa4\xef\xb8\x8f", "\xe2\x9d\xa4\xef\xb8\x8f", 2, 3, 3},
+      {"byte-order mark", 1, 3, "\xef\xbb\xbfx", "\xef\xbb\xbfx", 2, 3, 3},
+      {"a broken sequence takes one column", 1, 3, "\xe6\xbcx", "\xe6\xbcx", 3, 3, 3},
+      {"an overlong form takes one column", 1, 3, "\xe0\x80\x80", "\xe0\x80\x80", 2, 3, 3},
+  };
+  for (const Case& c : cases) {
+    CursorModel model(80, 25, c.column, c.row);
+    EXPECT_EQ(Feed(model, c.bytes), c.sent) << c.what;
+    EXPECT_EQ(model.Column(), c.columnAfter) << c.what;
+    EXPECT_EQ(model.Row(), c.rowAfter) << c.what;
+    EXPECT_EQ(model.LowestTextRow(), c.lowestRowAfter) << c.what;
+  }
+}
+
 TEST(CursorModel, PlacementOutsideTheWindowIsIgnored) {
   CursorModel model(80, 25, 7, 9);
   SentBytes sent;
@@ -88,6 +136,97 @@ TEST(CursorModel, PlacementOutsideTheWindowIsIgnored) {
   EXPECT_TRUE(model.Place(1, 25, sent));
   EXPECT_EQ(sent.bytes, "\x1b[25;1H");
   EXPECT_EQ(model.Row(), 25);
+}
+
+TEST(ColumnWidth, AsTerminalsShowTheCodePoint) {
+  struct Case {
+    char32_t codePoint;
+    int width;
+    const char* what;
+  };
+  const Case cases[] = {
+      {U'a', 1, "ASCII"},
+      {0xA0, 1, "no-break space"},
+      {0xAD, 1, "soft hyphen: a format character that shows"},
+      {0xE9, 1, "Latin-1 letter"},
+      {0x20AC, 1, "euro sign"},
+      {0x02FF, 1, "before the combining diacritical marks"},
+      {0x0300, 0, "first combining diacritical mark"},
+      {0x0301, 0, "combining acute accent"},
+      {0x036F, 0, "last combining diacritical mark"},
+      {0x0370, 1, "after them"},
+      {0x0488, 0, "enclosing mark (Me)"},
+      {0x0600, 1, "Arabic number sign: a format character that shows"},
+      {0x0903, 1, "spacing mark (Mc)"},
+      {0x1100, 2, "first Hangul leading consonant"},
+      {0x115F, 2, "last Hangul leading consonant"},
+      {0x1160, 0, "first Hangul vowel, joined to its syllable"},
+      {0x11FF, 0, "last Hangul final consonant"},
+      {0xD7B0, 0, "Hangul vowel, extended"},
+      {0xAC00, 2, "first Hangul syllable"},
+      {0xD7A3, 2, "last Hangul syllable"},
+      {0xD7A4, 1, "after them"},
+      {0x200A, 1, "hair space"},
+      {0x200B, 0, "zero-width space"},
+      {0x200C, 0, "zero-width non-joiner"},
+      {0x200D, 0, "zero-width joiner"},
+      {0x200F, 0, "right-to-left mark"},
+      {0x2010, 1, "hyphen"},
+      {0x2060, 0, "word joiner"},
+      {0x20DD, 0, "combining enclosing circle"},
+      {0x2E7F, 1, "before the CJK radicals"},
+      {0x2E80, 2, "first CJK radical"},
+      {0x3000, 2, "ideographic space"},
+      {0x302A, 0, "ideographic tone mark: wide, but a combining mark"},
+      {0x303E, 2, "ideographic variation indicator"},
+      {0x303F, 1, "ideographic half fill space"},
+      {0x3041, 2, "hiragana"},
+      {0x3099, 0, "combining voiced sound mark"},
+      {0x4E00, 2, "first CJK ideograph"},
+      {0x6F22, 2, "CJK ideograph"},
+      {0x9FFF, 2, "last CJK ideograph"},
+      {0xA4C6, 2, "last Yi radical"},
+      {0xA4C7, 1, "unassigned after it"},
+      {0xE000, 1, "private use"},
+      {0xF900, 2, "first CJK compatibility ideograph"},
+      {0xFAFF, 2, "last of their block"},
+      {0xFB00, 1, "Latin ligature"},
+      {0xFE00, 0, "first variation selector"},
+      {0xFE0F, 0, "emoji presentation selector"},
+      {0xFE10, 2, "vertical form"},
+      {0xFE20, 0, "combining half mark"},
+      {0xFEFF, 0, "byte-order mark"},
+      {0xFF01, 2, "fullwidth exclamation mark"},
+      {0xFF21, 2, "fullwidth A"},
+      {0xFF60, 2, "last fullwidth form"},
+      {0xFF61, 1, "first halfwidth form"},
+      {0xFFE0, 2, "fullwidth cent sign"},
+      {0xFFE6, 2, "fullwidth won sign"},
+      {0xFFE7, 1, "after it"},
+      {0x231A, 2, "watch: an emoji in the Basic Multilingual Plane"},
+      {0x2764, 1, "heavy heart: shown as text"},
+      {0x1F1E6, 1, "regional indicator"},
+      {0x1F300, 2, "first emoji symbol"},
+      {0x1F3FB, 2, "skin tone modifier"},
+      {0x1F600, 2, "grinning face"},
+      {0x1F64F, 2, "last emoticon"},
+      {0x1F650, 1, "ornamental dingbat"},
+      {0x1F93B, 1, "modern pentathlon: not an emoji"},
+      {0x1F93C, 2, "wrestlers"},
+      {0x1FAF8, 2, "rightwards pushing hand, new in Unicode 15"},
+      {0xE0001, 0, "language tag"},
+      {0xE007F, 0, "cancel tag"},
+      {0xE0100, 0, "first variation selector supplement"},
+      {0xE01EF, 0, "last of them"},
+      {0xE01F0, 1, "after them"},
+      {0x20000, 2, "first ideograph of plane 2"},
+      {0x2FFFD, 2, "last code point of plane 2 that can be a character"},
+      {0x2FFFE, 1, "a noncharacter"},
+      {0x30000, 2, "plane 3"},
+      {0x3FFFE, 1, "a noncharacter"},
+      {0x10FFFF, 1, "last code point"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ColumnWidth(c.codePoint), c.width) << c.what;
 }
 
 TEST(ScanCodeOf, KeySequencesGivePcScanCodes) {
