@@ -57,8 +57,19 @@ void Console::AcknowledgeBreak() {
   screen_.Flush();
 }
 
+// After a resize, or a stop and a continue (the shell wrote in between), the
+// cursor model no longer knows the screen: the rest of the run is written as
+// text comes, from a fresh line, so that nothing on the screen is written
+// over.
+void Console::FollowScreenChanges() {
+  if (mode_ != ConsoleMode::PlacedTerminal || !port_->ScreenMayHaveChanged()) return;
+  mode_ = ConsoleMode::TextTerminal;
+  if (screen_.StopPlacement()) screen_.Write("\r\n");
+}
+
 void Console::BeforeOutput() {
   CheckBreak();
+  FollowScreenChanges();
   figures_.WriteHeld();
   figures_.NoteOtherOutput();
 }
@@ -89,11 +100,13 @@ void Console::PlaceCursor(int column, int row) {
 
 void Console::ShowProgress(int row, std::string_view figure) {
   CheckBreak();
+  FollowScreenChanges();
   figures_.Show(row, figure);
 }
 
 uint8_t Console::ReadKey() {
   CheckBreak();
+  FollowScreenChanges();
   figures_.WriteHeld();
   screen_.Flush();
   const std::optional<uint8_t> key = keys_.Read();
@@ -104,6 +117,7 @@ uint8_t Console::ReadKey() {
 void Console::Release() {
   if (released_) return;
   released_ = true;
+  FollowScreenChanges();
   figures_.WriteHeld();
   screen_.LeaveCursorBelowText();
   screen_.Flush();

@@ -67,6 +67,7 @@ class Console {
   void CheckBreak();
   [[noreturn]] void ActOnBreak();
   void BeforeOutput();
+  void FollowScreenChanges();
 
   std::unique_ptr<TerminalPort> port_;
   ConsoleMode mode_;

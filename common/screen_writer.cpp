@@ -17,6 +17,15 @@ void ScreenWriter::Write(std::string_view text) {
   }
 }
 
+bool ScreenWriter::StopPlacement() {
+  if (!model_) return false;
+  model_->EndCharacter(*this);
+  const bool midRow = model_->Column() > 1;
+  SendPending();
+  model_.reset();
+  return midRow;
+}
+
 bool ScreenWriter::Place(int column, int row) {
   return model_ && model_->Place(column, row, *this);
 }

@@ -22,6 +22,9 @@ class ScreenWriter final : private ScreenSink {
   // cursor can be placed.
   void StartPlacement(WindowSize window, ScreenPosition cursor);
   bool Placed() const { return model_.has_value(); }
+  // From here on text is written as it comes, without placement; true when
+  // the cursor was not in column 1.
+  bool StopPlacement();
 
   void Write(std::string_view text);
   // Moves the cursor when (column, row) lies in the window; false otherwise.

@@ -77,6 +77,10 @@ class TerminalPort {
 
   // The window's size; 80 x 25 when the terminal gives none.
   virtual WindowSize Window() = 0;
+  // True once the window was resized, or the program stopped (Ctrl-Z) and
+  // continued, since the port opened: what the screen holds and where the
+  // cursor stands may have changed behind the console's back.
+  virtual bool ScreenMayHaveChanged() const { return false; }
 
   // The cursor position when the console can tell it directly (a console
   // API); nullopt where the terminal must be asked in band: the console then

@@ -14,7 +14,8 @@ namespace {
 // What the handlers need to give the terminal its mode back. Only
 // async-signal-safe calls touch it there.
 volatile sig_atomic_t gTerminalFd = -1;
-volatile sig_atomic_t gRunModeOn = 0;  // the terminal is in the run's mode
+volatile sig_atomic_t gRunModeOn = 0;      // the terminal is in the run's mode
+volatile sig_atomic_t gScreenChanged = 0;  // a resize, or a stop and a continue
 struct termios gSavedMode {};
 struct termios gRunMode {};
 
@@ -37,6 +38,10 @@ void GiveModeBack() {
 
 void OnBreak(int) {
   RequestBreak();
+}
+
+void OnResize(int) {
+  gScreenChanged = 1;
 }
 
 void OnFatalSignal(int signalNumber) {
@@ -66,6 +71,7 @@ void OnSuspend(int) {
   sigaddset(&suspend, SIGTSTP);
   ::sigprocmask(SIG_UNBLOCK, &suspend, nullptr);  // stops here until SIGCONT
   ::sigaction(SIGTSTP, &ours, nullptr);
+  gScreenChanged = 1;  // the shell wrote while the program was stopped
   if (hadRunMode && InForeground(gTerminalFd)) {
     ::tcsetattr(gTerminalFd, TCSANOW, &gRunMode);
     gRunModeOn = 1;
@@ -117,7 +123,13 @@ void SignalGuard::GuardTerminalMode(int fd, const termios& savedMode, const term
   gRunMode = runMode;
   gTerminalFd = fd;
   gRunModeOn = 1;
+  gScreenChanged = 0;
   Catch(SIGTSTP, OnSuspend);
+  Catch(SIGWINCH, OnResize);
+}
+
+bool SignalGuard::ScreenMayHaveChanged() {
+  return gScreenChanged != 0;
 }
 
 void SignalGuard::RestoreTerminalMode() {

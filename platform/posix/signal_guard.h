@@ -26,6 +26,9 @@ class SignalGuard {
   void GuardTerminalMode(int fd, const termios& savedMode, const termios& runMode);
   // Gives the terminal its saved mode back, if the run's mode is on it.
   void RestoreTerminalMode();
+  // Whether the window was resized (SIGWINCH) or the program continued after
+  // a stop since GuardTerminalMode.
+  static bool ScreenMayHaveChanged();
   // A background job writes to the terminal without being stopped, even
   // when the terminal stops background output (stty tostop).
   void WriteInTheBackground() { Ignore(SIGTTOU); }

@@ -126,6 +126,8 @@ class TtyTerminal final : public DescriptorTerminal {
     return foreground_ ? ConsoleMode::PlacedTerminal : ConsoleMode::TextTerminal;
   }
 
+  bool ScreenMayHaveChanged() const override { return SignalGuard::ScreenMayHaveChanged(); }
+
   KeyInput ReadKey(std::optional<std::chrono::milliseconds> wait) override {
     if (!foreground_ && !runModeTaken_ && keyFd_ == fd_) WaitForTheForeground();
     return DescriptorTerminal::ReadKey(wait);

@@ -1,6 +1,7 @@
 // BASPACK in a real terminal: a private tmux server with an 80 x 25 pane.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -327,6 +328,61 @@ TEST(BaspackInTerminal, BackgroundJobWaitsForTheForegroundToReadAKey) {
   EXPECT_EQ(dir.Read("prog.bas"), kSampleProgram);
   for (const std::string& row : pane.Screen()) EXPECT_NE(row, "y");  // not echoed
   EXPECT_EQ(pane.ModeAfter(), pane.ModeBefore());
+}
+
+// After a resize, or a stop and a continue at a question (the shell writes in
+// between), the console no longer knows the screen: nothing already on it is
+// written over, and the rest of the run follows below as text comes.
+TEST(BaspackInTerminal, AScreenChangedAtAQuestionIsNotWrittenOver) {
+  const std::vector<std::string> before = {
+      "line 1",
+      "line 2",
+      "",
+      "BASPACK V1.0",
+      "   packs YOUR typed-in listings into c64 basic files",
+      "   BASIC V2",
+      "",
+      "File `prog.bas` exists. Shall it be overwritten (y/n)?",
+  };
+  const std::vector<std::string> after = {
+      "converting file: 47%",
+      "converting file: 84%",
+      "converting file: 100%",
+      "ERROR: invalid line or line number out of range #1",
+  };
+  for (const bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped ? "stopped and continued" : "resized");
+    ScratchDir dir;
+    dir.Write("prog.txt", kSampleListing + "5 x\r\n");
+    dir.Write("prog.bas", "old program");
+    // Ctrl-Z needs an interactive shell with job control, typed into; the
+    // pane's own shell will do for a resize.
+    TmuxPane pane(dir.path(), stopped ? "bash --norc --noprofile -i" : Baspack("prog.txt"),
+                  stopped ? 0 : 2);
+    if (stopped) {
+      pane.Type("PS1='$ '; clear; echo line 1; echo line 2; " + Baspack("prog.txt"));
+      pane.Press("Enter");
+    }
+    ASSERT_TRUE(pane.WaitForText("Shall it be overwritten"));
+    if (stopped) {
+      pane.Press("C-z");
+      ASSERT_TRUE(pane.WaitForText("Stopped"));
+      pane.Type("fg");
+      pane.Press("Enter");
+    } else {
+      pane.Resize(80, 35);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    pane.Type("y");
+    ASSERT_TRUE(pane.WaitForText("out of range #1"));
+    const std::vector<std::string> screen = pane.Screen();
+    EXPECT_EQ(std::vector<std::string>(screen.begin(), screen.begin() + 8), before);
+    const auto figures = std::find(screen.begin(), screen.end(), after[0]);
+    ASSERT_NE(figures, screen.end());
+    EXPECT_EQ(std::vector<std::string>(figures, figures + 4), after);
+    EXPECT_EQ(pane.Cursor().second, figures - screen.begin() + 5);  // below the message
+    EXPECT_EQ(dir.Read("prog.bas"), kSampleProgram);
+  }
 }
 
 TEST(BaspackInTerminal, CtrlCAtAQuestionEndsWith255) {

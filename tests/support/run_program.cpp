@@ -322,6 +322,11 @@ TmuxPane::~TmuxPane() {
   Tmux("kill-server");
 }
 
+void TmuxPane::Resize(int columns, int rows) {
+  Tmux("resize-window -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+  rows_ = rows;
+}
+
 std::string TmuxPane::Tmux(const std::string& arguments) const {
   // -u: the client counts as UTF-8 whatever the test run's locale; otherwise
   // display -p gives each UTF-8 character back as '_'.

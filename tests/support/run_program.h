@@ -115,6 +115,8 @@ class TmuxPane {
   std::string LeftoverInput() const;
   // Sends a signal to the programs the pane's shell started.
   void SignalPrograms(int signalNumber) const;
+  // Gives the window a new size, as a user dragging its corner would.
+  void Resize(int columns, int rows);
 
  private:
   std::string Tmux(const std::string& arguments) const;
