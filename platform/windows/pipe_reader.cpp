@@ -95,7 +95,12 @@ PipeReader::Outcome PipeReader::Read(char* bytes, size_t capacity, DWORD millise
     shared.reading = true;
   }
   ::ReleaseSRWLockExclusive(&shared.lock);
-  if (start) ::SetEvent(shared.request);
+  if (start) {
+    // With no read pending, a signal left on `done` is from a read already
+    // taken (its bytes were still there when asked for): not this read's end.
+    ::ResetEvent(shared.done);
+    ::SetEvent(shared.request);
+  }
 
   if (!leftOver) {
     const HANDLE waits[] = {shared.done, BreakEvent()};

@@ -41,7 +41,9 @@ TEST(PipeReader, WaitsTakesBytesInPiecesAndSeesTheEnd) {
   DWORD error = 0;
   EXPECT_EQ(reader.Read(&byte, 1, 50, got, error), PipeReader::Outcome::TimedOut);
   pipe.Send("ab");
-  // The read that timed out goes on and takes both bytes; one is handed out at a time.
+  ::Sleep(50);
+  // The read that timed out goes on and ends before it is asked for again; the
+  // read after it waits for an end of its own.
   ASSERT_EQ(reader.Read(&byte, 1, INFINITE, got, error), PipeReader::Outcome::Read);
   EXPECT_EQ(got, 1u);
   EXPECT_EQ(byte, 'a');
