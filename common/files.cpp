@@ -96,6 +96,7 @@ void OutputFile::Abandon() {
     handle_ = kNoFile;
   }
   if (!temporary_.empty()) {
+    const SignalsHeld held;
     files_.Remove(temporary_);
     ForgetTemporary(temporary_);
     temporary_.clear();

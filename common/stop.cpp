@@ -1,6 +1,6 @@
 #include "common/stop.h"
 
-#include <csignal>
+#include <atomic>
 #include <cstdio>
 #include <string_view>
 
@@ -21,18 +21,21 @@ uint16_t FileNumber(std::string_view path) {
   return static_cast<uint16_t>((hash >> 16) ^ (hash & 0xFFFFu));
 }
 
-volatile sig_atomic_t gBreakRequested = 0;
+// Lock-free, so that a signal handler may set it, and atomic, as the Windows
+// console's handler sets it from a thread of its own.
+std::atomic<bool> gBreakRequested = false;
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 }  // namespace
 
 void RequestBreak() {
-  gBreakRequested = 1;
+  gBreakRequested.store(true);
 }
 bool BreakRequested() {
-  return gBreakRequested != 0;
+  return gBreakRequested.load();
 }
 void ClearBreak() {
-  gBreakRequested = 0;
+  gBreakRequested.store(false);
 }
 
 CallSite CallSiteOf(const SourcePlace& where) {

@@ -12,6 +12,8 @@ namespace c64 {
 // (room for more temporaries than a run has outputs) is full.
 bool NoteTemporary(const std::string& name);
 // The temporary was put in place or removed: a signal leaves its name alone.
+// Called with signals held (SignalsHeld), as the Windows console's handler
+// runs on a thread of its own and must not read a name being freed.
 void ForgetTemporary(const std::string& name);
 
 // Removes every temporary still noted. Async-signal-safe: the handlers of
