@@ -2,7 +2,6 @@
 
 #include "common/cursor_query.h"
 #include "common/stop.h"
-#include "core/names_numbers.h"
 
 namespace c64 {
 
@@ -10,20 +9,15 @@ Console::Console() : Console(OpenTerminalPort()) {}
 
 Console::Console(std::unique_ptr<TerminalPort> port)
     : port_(std::move(port)),
-      mode_(port_->Mode()),
       screen_(*port_),
       figures_(screen_, *port_),
       keys_(*port_, [this] { CheckBreak(); }) {
-  if (mode_ != ConsoleMode::PlacedTerminal) return;
+  if (port_->Mode() != ConsoleMode::PlacedTerminal) return;
   const WindowSize window = port_->Window();
   const CursorAnswer answer = AskCursorPosition(*port_, window);
   // Keys typed on the terminal count only when the keys come from there.
   if (port_->KeysFromTerminal()) keys_.KeepTypedAhead(answer.otherBytes);
-  if (answer.position) {
-    screen_.StartPlacement(window, *answer.position);
-  } else {
-    mode_ = ConsoleMode::TextTerminal;
-  }
+  if (answer.position) screen_.StartPlacement(window, *answer.position);
   if (answer.lateAnswerAskedAt) {
     lateAnswerAskedAt_ = answer.lateAnswerAskedAt;
     if (port_->KeysFromTerminal()) {
@@ -36,6 +30,14 @@ Console::Console(std::unique_ptr<TerminalPort> port)
 
 Console::~Console() {
   Release();
+}
+
+// Placed for as long as the cursor model follows the screen; a terminal
+// without it is written as text.
+ConsoleMode Console::Mode() const {
+  if (screen_.Placed()) return ConsoleMode::PlacedTerminal;
+  return port_->Mode() == ConsoleMode::NoTerminal ? ConsoleMode::NoTerminal
+                                                  : ConsoleMode::TextTerminal;
 }
 
 void Console::CheckBreak() {
@@ -62,8 +64,7 @@ void Console::AcknowledgeBreak() {
 // text comes, from a fresh line, so that nothing on the screen is written
 // over.
 void Console::FollowScreenChanges() {
-  if (mode_ != ConsoleMode::PlacedTerminal || !port_->ScreenMayHaveChanged()) return;
-  mode_ = ConsoleMode::TextTerminal;
+  if (!screen_.Placed() || !port_->ScreenMayHaveChanged()) return;
   if (screen_.StopPlacement()) screen_.Write("\r\n");
 }
 
@@ -77,10 +78,6 @@ void Console::BeforeOutput() {
 void Console::Write(std::string_view text) {
   BeforeOutput();
   screen_.Write(text);
-}
-
-void Console::WriteNumber(int64_t number) {
-  Write(NumberToText(number));
 }
 
 void Console::WriteLineEnd() {

@@ -30,11 +30,10 @@ class Console {
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  ConsoleMode Mode() const { return mode_; }
+  ConsoleMode Mode() const;
 
   void Write(std::string_view text);
   void WriteChar(uint8_t byte) { Write(std::string_view(reinterpret_cast<char*>(&byte), 1)); }
-  void WriteNumber(int64_t number);
   void WriteLineEnd();
   // Clears the rest of the cursor's row (see ScreenWriter::ClearToRowEnd).
   void ClearToRowEnd();
@@ -70,7 +69,6 @@ class Console {
   void FollowScreenChanges();
 
   std::unique_ptr<TerminalPort> port_;
-  ConsoleMode mode_;
   ScreenWriter screen_;
   ProgressFigures figures_;
   KeyReader keys_;

@@ -18,6 +18,16 @@ void LeaveOnBreak() {
   if (BreakRequested()) throw BreakKey{};
 }
 
+// The port's `call` again for as long as another signal interrupts it.
+template <typename Call>
+uint16_t UntilNotInterrupted(Call call) {
+  uint16_t error;
+  do {
+    LeaveOnBreak();
+  } while ((error = call()) == kInterrupted);
+  return error;
+}
+
 }  // namespace
 
 InputFile::InputFile(FileSystem& files) : files_(files), buffer_(kBufferSize) {}
@@ -29,10 +39,7 @@ InputFile::~InputFile() {
 uint16_t InputFile::OpenForReading(const std::string& name) {
   Close();
   FileHandle handle = kNoFile;
-  uint16_t error;
-  do {
-    LeaveOnBreak();
-  } while ((error = files_.OpenForReading(name, handle)) == kInterrupted);
+  const uint16_t error = UntilNotInterrupted([&] { return files_.OpenForReading(name, handle); });
   if (error != 0) return error;
   FileStatus status;
   if (const uint16_t statusError = files_.Status(handle, status); statusError != 0) {
@@ -66,10 +73,8 @@ void InputFile::Close() {
 std::string_view InputFile::ReadSome(const SourcePlace& where) {
   if (handle_ == kNoFile) RaiseStop(kGeneralFailure, where);
   size_t got = 0;
-  uint16_t error;
-  do {
-    LeaveOnBreak();
-  } while ((error = files_.Read(handle_, buffer_.data(), buffer_.size(), got)) == kInterrupted);
+  const uint16_t error = UntilNotInterrupted(
+      [&] { return files_.Read(handle_, buffer_.data(), buffer_.size(), got); });
   if (error != 0) RaiseStop(error, where);
   position_ += got;
   return {buffer_.data(), got};
@@ -103,7 +108,6 @@ void OutputFile::Abandon() {
   }
   buffer_.clear();
   written_ = 0;
-  created_ = false;
 }
 
 void OutputFile::Create(const std::string& name, const SourcePlace& where) {
@@ -132,14 +136,11 @@ void OutputFile::Create(const std::string& name, const SourcePlace& where) {
       break;
   }
   FileHandle handle = kNoFile;
-  uint16_t openError;
-  do {
-    LeaveOnBreak();
-  } while ((openError = files_.OpenForWriting(name, handle)) == kInterrupted);
+  const uint16_t openError =
+      UntilNotInterrupted([&] { return files_.OpenForWriting(name, handle); });
   if (openError != 0) RaiseStop(openError, where);
   handle_ = handle;
   target_ = name;
-  created_ = true;
 }
 
 void OutputFile::CreateTemporary(const std::string& target,
@@ -161,17 +162,12 @@ void OutputFile::CreateTemporary(const std::string& target,
   handle_ = handle;
   target_ = target;
   temporary_ = temporary;
-  created_ = true;
 }
 
 void OutputFile::Write(std::string_view bytes, const SourcePlace& where) {
   if (handle_ == kNoFile) RaiseStop(kGeneralFailure, where);
   buffer_.append(bytes);
   if (buffer_.size() >= kBufferSize) Flush(where);
-}
-
-void OutputFile::WriteByte(uint8_t byte, const SourcePlace& where) {
-  Write(std::string_view(reinterpret_cast<const char*>(&byte), 1), where);
 }
 
 void OutputFile::TakeBack(uint64_t count, const SourcePlace& where) {
@@ -221,9 +217,7 @@ uint16_t OutputFile::WriteOut() {
 }
 
 void PutInPlace(std::initializer_list<OutputFile*> outputs, const SourcePlace& where) {
-  for (OutputFile* output : outputs) {
-    if (output->Created()) output->Close(where);
-  }
+  for (OutputFile* output : outputs) output->Close(where);
   std::vector<OutputFile*> waiting;
   for (OutputFile* output : outputs) {
     if (!output->temporary_.empty()) waiting.push_back(output);
@@ -258,9 +252,9 @@ void PutInPlace(std::initializer_list<OutputFile*> outputs, const SourcePlace& w
         if (back->oldFile.empty()) {
           // A new name: the new file goes back to its temporary, removed with it.
           files.Replace(back->output->target_, back->output->temporary_);
-        } else if (files.Replace(back->oldFile, back->output->target_) != 0) {
-          // The old file stays under its second name rather than be lost.
-          continue;
+        } else {
+          // Should this fail, the old file stays under its second name rather than be lost.
+          files.Replace(back->oldFile, back->output->target_);
         }
       }
       RaiseStop(error, where);

@@ -21,8 +21,6 @@
 
 namespace c64 {
 
-inline constexpr std::string_view kLineEnd = "\r\n";
-
 class InputFile {
  public:
   explicit InputFile(FileSystem& files = SystemFileSystem());
@@ -74,8 +72,6 @@ class OutputFile {
   // existing file this user may not write, is the stop 5.
   void Create(const std::string& name, const SourcePlace& where = SourcePlace::Here());
   void Write(std::string_view bytes, const SourcePlace& where = SourcePlace::Here());
-  void WriteByte(uint8_t byte, const SourcePlace& where = SourcePlace::Here());
-  void WriteLineEnd(const SourcePlace& where = SourcePlace::Here()) { Write(kLineEnd, where); }
   // Takes the last `count` bytes written back out of a temporary (a direct
   // output keeps what it was given).
   void TakeBack(uint64_t count, const SourcePlace& where = SourcePlace::Here());
@@ -83,7 +79,6 @@ class OutputFile {
   // then and waits to be put in place.
   void Close(const SourcePlace& where = SourcePlace::Here());
 
-  bool Created() const { return created_; }
   // The temporary's name while there is one, else empty.
   const std::string& TemporaryName() const { return temporary_; }
 
@@ -96,7 +91,6 @@ class OutputFile {
   void Abandon();
 
   FileSystem& files_;
-  bool created_ = false;
   FileHandle handle_ = kNoFile;
   std::string target_;     // the name a temporary replaces
   std::string temporary_;  // while a temporary waits on the disk; empty for a direct output

@@ -121,8 +121,7 @@ TEST(OutputFile, WritesATemporaryBesideItsNameAndPutsItInPlaceAtTheEnd) {
   OutputFile out;
   out.Create(dir.File("o"));
   out.Write("10 a");
-  out.WriteLineEnd();
-  out.WriteByte(0);
+  out.Write(std::string_view("\r\n\0", 3));
   // Until the end only the temporary, named after its output, has the bytes.
   ASSERT_EQ(out.TemporaryName().rfind(dir.File("o."), 0), 0u) << out.TemporaryName();
   EXPECT_EQ(out.TemporaryName().size(), dir.File("o.").size() + 6);
