@@ -4,17 +4,11 @@
 #include <array>
 #include <iterator>
 
+#include "core/names_numbers.h"
+
 namespace c64 {
 
 namespace {
-
-// Number of continuation bytes that follow a UTF-8 lead byte.
-uint8_t ContinuationsAfter(uint8_t byte) {
-  if (byte >= 0xC2 && byte <= 0xDF) return 1;
-  if (byte >= 0xE0 && byte <= 0xEF) return 2;
-  if (byte >= 0xF0 && byte <= 0xF4) return 3;
-  return 0;
-}
 
 bool IsContinuation(uint8_t byte) {
   return byte >= 0x80 && byte <= 0xBF;
@@ -46,34 +40,6 @@ constexpr std::array kKeySequences{
     KeySequence{"D", kScanLeft},       KeySequence{"H", kScanHome},
     KeySequence{"F", kScanEnd},
 };
-
-// The length of the valid UTF-8 sequence of two or more bytes at the start
-// of `bytes` (no overlong forms, no surrogates, nothing above U+10FFFF), and
-// its code point; a length of 0 when there is none.
-struct Utf8Sequence {
-  size_t length = 0;
-  uint32_t codePoint = 0;
-};
-Utf8Sequence MultiByteSequenceAt(std::string_view bytes) {
-  const auto lead = static_cast<uint8_t>(bytes[0]);
-  const size_t continuations = ContinuationsAfter(lead);
-  if (continuations == 0 || bytes.size() <= continuations) return {};
-  // The second byte's range rules out overlong forms, surrogates and values
-  // above U+10FFFF.
-  uint8_t low = 0x80;
-  uint8_t high = 0xBF;
-  if (lead == 0xE0) low = 0xA0;
-  if (lead == 0xED) high = 0x9F;
-  if (lead == 0xF0) low = 0x90;
-  if (lead == 0xF4) high = 0x8F;
-  uint32_t codePoint = lead & (0x3Fu >> continuations);
-  for (size_t i = 1; i <= continuations; ++i) {
-    const auto byte = static_cast<uint8_t>(bytes[i]);
-    if (i == 1 ? byte < low || byte > high : !IsContinuation(byte)) return {};
-    codePoint = (codePoint << 6) | (byte & 0x3Fu);
-  }
-  return {continuations + 1, codePoint};
-}
 
 // Code points that do not take one column, as ranges of width 0 or 2 in
 // order and apart; all from Unicode 15.0. Width 0: the combining marks (Mn,
@@ -293,14 +259,14 @@ void CursorModel::Put(uint8_t byte, ScreenSink& out) {
       held_[heldLength_++] = static_cast<char>(byte);
       if (--continuationsLeft_ > 0) return;
       // Overlong forms, surrogates and values past U+10FFFF take one column.
-      const Utf8Sequence sequence = MultiByteSequenceAt(Held());
+      const Utf8Sequence sequence = Utf8SequenceAt(Held());
       PutCharacter(Held(), sequence.length > 0 ? ColumnWidth(sequence.codePoint) : 1, out);
       return;
     }
     EndHeld(out);  // a broken sequence: the terminal shows what it had
   }
   const uint8_t shown = ShownByte(byte);
-  if (const uint8_t continuations = ContinuationsAfter(shown); continuations > 0) {
+  if (const uint8_t continuations = Utf8ContinuationsAfter(shown); continuations > 0) {
     held_[0] = static_cast<char>(shown);
     heldLength_ = 1;
     continuationsLeft_ = continuations;
@@ -382,8 +348,8 @@ std::string NameAsShown(std::string_view name) {
   std::string shown;
   shown.reserve(name.size());
   while (!name.empty()) {
-    const Utf8Sequence sequence = MultiByteSequenceAt(name);
-    if (sequence.length > 0) {
+    const Utf8Sequence sequence = Utf8SequenceAt(name);
+    if (sequence.length > 1) {
       const bool c1 = sequence.codePoint >= 0x80 && sequence.codePoint <= 0x9F;
       shown += c1 ? std::string_view("?") : name.substr(0, sequence.length);
       name.remove_prefix(sequence.length);

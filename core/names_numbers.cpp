@@ -33,29 +33,18 @@ constexpr Utf8Lead kUtf8Leads[] = {
     {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F},
 };
 
-// Bytes of the UTF-8 sequence that starts at `at`, or 0 when none does.
-size_t Utf8SequenceLength(std::string_view text, size_t at) {
-  const auto byteAt = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-  const uint8_t lead = byteAt(at);
-  if (lead < 0x80) return 1;
+const Utf8Lead* LeadFormOf(uint8_t lead) {
   for (const Utf8Lead& form : kUtf8Leads) {
-    if (lead < form.first || lead > form.last) continue;
-    if (text.size() - at < form.length) return 0;
-    const uint8_t second = byteAt(at + 1);
-    if (second < form.secondFirst || second > form.secondLast) return 0;
-    for (size_t i = at + 2; i < at + form.length; ++i) {
-      if (byteAt(i) < 0x80 || byteAt(i) > 0xBF) return 0;
-    }
-    return form.length;
+    if (lead >= form.first && lead <= form.last) return &form;
   }
-  return 0;
+  return nullptr;
 }
 
 bool IsValidUtf8(std::string_view text) {
-  for (size_t at = 0; at < text.size();) {
-    const size_t length = Utf8SequenceLength(text, at);
+  while (!text.empty()) {
+    const size_t length = Utf8SequenceAt(text).length;
     if (length == 0) return false;
-    at += length;
+    text.remove_prefix(length);
   }
   return true;
 }
@@ -66,12 +55,34 @@ std::string_view FirstCharacters(std::string_view text, size_t count, bool utf8)
   if (!utf8) return text.substr(0, count);
   size_t at = 0;
   for (size_t taken = 0; taken < count && at < text.size(); ++taken) {
-    at += Utf8SequenceLength(text, at);
+    at += Utf8SequenceAt(text.substr(at)).length;
   }
   return text.substr(0, at);
 }
 
 }  // namespace
+
+Utf8Sequence Utf8SequenceAt(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  const auto lead = static_cast<uint8_t>(bytes[0]);
+  if (lead < 0x80) return {1, lead};
+  const Utf8Lead* form = LeadFormOf(lead);
+  if (form == nullptr || bytes.size() < form->length) return {};
+  uint32_t codePoint = lead & (0x7Fu >> form->length);
+  for (size_t i = 1; i < form->length; ++i) {
+    const auto byte = static_cast<uint8_t>(bytes[i]);
+    const uint8_t low = i == 1 ? form->secondFirst : 0x80;
+    const uint8_t high = i == 1 ? form->secondLast : 0xBF;
+    if (byte < low || byte > high) return {};
+    codePoint = (codePoint << 6) | (byte & 0x3Fu);
+  }
+  return {form->length, codePoint};
+}
+
+uint8_t Utf8ContinuationsAfter(uint8_t lead) {
+  const Utf8Lead* form = LeadFormOf(lead);
+  return form == nullptr ? 0 : form->length - 1;
+}
 
 FileNameParts SplitFileName(std::string_view path) {
   const size_t separator = path.find_last_of("\\:/");

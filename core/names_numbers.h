@@ -1,4 +1,5 @@
-// File names, numbers and the progress figure: pure operations over text.
+// File names, numbers, UTF-8 and the progress figure: pure operations over
+// text.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,19 @@
 #include <string_view>
 
 namespace c64 {
+
+// The UTF-8 sequence at the start of `bytes`: its length and code point. A
+// length of 0 when none starts there: an empty text, a byte that leads no
+// sequence, or a sequence broken, cut short, overlong, a surrogate or past
+// U+10FFFF. A byte below 0x80 is a sequence of its own.
+struct Utf8Sequence {
+  size_t length = 0;
+  uint32_t codePoint = 0;
+};
+Utf8Sequence Utf8SequenceAt(std::string_view bytes);
+
+// The continuation bytes that a lead byte announces; 0 for any other byte.
+uint8_t Utf8ContinuationsAfter(uint8_t lead);
 
 struct FileNameParts {
   std::string directory;  // up to and including the last '/', '\' or ':', at most 67 characters

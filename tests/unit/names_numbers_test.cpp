@@ -71,6 +71,43 @@ TEST(SplitFileName, CutsTheDirectoryTo67) {
   EXPECT_EQ(SplitFileName(directory + "x.txt").name, "x");
 }
 
+// The names, the cursor model and the cleaning of names for the screen all
+// read UTF-8 through this one decoder.
+TEST(Utf8SequenceAt, TakesWholeValidSequencesOnly) {
+  struct Case {
+    std::string_view bytes;
+    size_t length;
+    uint32_t codePoint;
+  };
+  const Case cases[] = {
+      {"A", 1, 0x41},
+      {"\x7f", 1, 0x7F},
+      {"\xc3\xa4x", 2, 0xE4},
+      {"\xe2\x82\xac", 3, 0x20AC},
+      {"\xf0\x9f\x98\x80", 4, 0x1F600},
+      {"\xf4\x8f\xbf\xbf", 4, 0x10FFFF},
+      {"", 0, 0},
+      {"\x80", 0, 0},              // a continuation alone
+      {"\xc0\x80", 0, 0},          // overlong
+      {"\xe0\x9f\xbf", 0, 0},      // overlong
+      {"\xed\xa0\x80", 0, 0},      // a surrogate
+      {"\xf4\x90\x80\x80", 0, 0},  // past U+10FFFF
+      {"\xf5\x80\x80\x80", 0, 0},
+      {"\xe2\x82", 0, 0},      // cut short
+      {"\xe2\x28\xa1", 0, 0},  // broken
+  };
+  for (const Case& c : cases) {
+    const Utf8Sequence sequence = Utf8SequenceAt(c.bytes);
+    EXPECT_EQ(sequence.length, c.length) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(sequence.codePoint, c.codePoint) << testing::PrintToString(c.bytes);
+  }
+  EXPECT_EQ(Utf8ContinuationsAfter(0xC2), 1);
+  EXPECT_EQ(Utf8ContinuationsAfter(0xED), 2);
+  EXPECT_EQ(Utf8ContinuationsAfter(0xF4), 3);
+  EXPECT_EQ(Utf8ContinuationsAfter(0xC1), 0);
+  EXPECT_EQ(Utf8ContinuationsAfter(0x41), 0);
+}
+
 TEST(TextToNumber, ValuesAndErrorPositions) {
   struct Case {
     const char* text;
