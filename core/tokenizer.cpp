@@ -11,8 +11,6 @@ namespace c64 {
 
 namespace {
 
-// The last table entry, the space, is no keyword: it never becomes a code.
-constexpr uint8_t kSpaceEntry = 0xCC;
 constexpr uint8_t kRemarkCode = 0x8F;
 constexpr uint8_t kDataCode = 0x83;
 constexpr char kQuote = '"';
@@ -48,7 +46,7 @@ constexpr Candidate MakeCandidate(std::string_view text, uint8_t code) {
 constexpr size_t CountCandidates() {
   size_t count = 0;
   for (const Keyword& entry : kKeywordTable) {
-    if (entry.code == kSpaceEntry) continue;
+    if (!IsKeywordCode(entry.code)) continue;  // the space entry
     count += entry.abbreviation == kNoAbbreviation ? size_t{1} : size_t{2};
   }
   return count;
@@ -71,7 +69,7 @@ constexpr CandidateGroups BuildCandidateGroups() {
   for (size_t first = 0; first < 256; ++first) {
     groups.groupStart[first] = static_cast<uint8_t>(next);
     for (const Keyword& entry : kKeywordTable) {
-      if (entry.code == kSpaceEntry) continue;
+      if (!IsKeywordCode(entry.code)) continue;  // the space entry
       if (static_cast<uint8_t>(entry.keyword[0]) == first) {
         groups.candidates[next++] = MakeCandidate(entry.keyword, entry.code);
       }
