@@ -9,7 +9,7 @@
 . "$(dirname "$0")/setup.sh"
 . scripts/suites.sh
 suite_begin
-install_missing tmux libgtest-dev
+install_missing g++ tmux libgtest-dev
 
 if windows=$(sh scripts/windows.sh | tail -n 1) && [ -d "$windows" ]; then
   suite_ctest "Windows" build-windows
