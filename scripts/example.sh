@@ -1,12 +1,15 @@
 #!/bin/sh
 # Builds both programs (no tests, no benchmarks: cmake, make and g++ are all
 # it needs), packs the bundled example listing with baspack -o, shows the
-# files it wrote, and lists the program back with baslist.
+# files it wrote, and lists the program back with baslist. A build/ that is
+# configured already keeps its settings (tests and benchmarks included).
 . "$(dirname "$0")/setup.sh"
 install_missing cmake make g++
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBASPACK_BUILD_TESTS=OFF \
-  -DBASPACK_BUILD_BENCHMARKS=OFF >/dev/null
+if [ ! -f build/CMakeCache.txt ]; then
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBASPACK_BUILD_TESTS=OFF \
+    -DBASPACK_BUILD_BENCHMARKS=OFF >/dev/null
+fi
 cmake --build build -j "$jobs"
 
 rm -rf build/example && mkdir -p build/example && cd build/example

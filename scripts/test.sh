@@ -3,9 +3,9 @@
 # earlier one failed: the example command; the test suite as built for use
 # (this includes the Debian package, checked by lintian) and again under
 # AddressSanitizer and UndefinedBehaviorSanitizer; each fuzz target for a
-# bounded time; the Windows and web suites when their scripts exist. The
-# last line counts every test and fuzz target, "N passed, N failed"; the exit
-# status is non-zero when any failed.
+# bounded time; the Windows suites under wine; the web page's in headless
+# Chromium. The last line counts every test, fuzz target and browser case,
+# "N passed, N failed"; the exit status is non-zero when any failed.
 . "$(dirname "$0")/setup.sh"
 . scripts/suites.sh
 install_missing cmake make g++ clang libclang-rt-dev libgtest-dev libbenchmark-dev tmux \
@@ -39,12 +39,8 @@ fi
 
 suite_script "fuzz" sh scripts/fuzz.sh 30
 
-# Suites of other platforms, once their scripts are in the tree; each adds
-# its own counts.
-for script in scripts/windows-test.sh scripts/web-test.sh; do
-  if [ -f "$script" ]; then
-    suite_script "$script" sh "$script"
-  fi
-done
+# The suites of the other platforms; each adds its own counts.
+suite_script "scripts/windows-test.sh" sh scripts/windows-test.sh
+suite_script "scripts/web-test.sh" sh scripts/web-test.sh
 
 suite_end

@@ -3,24 +3,9 @@
 # wasm32-wasi) with the page's C binding, embedded with the style and the
 # script into one index.html, which works served and opened from disk alike.
 # Installs what is missing when run as root; prints the page's folder last.
-set -eu
-cd "$(dirname "$0")/.."
-
-packages="clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32 libclang-rt-19-dev-wasm32 wasi-libc"
-missing=""
-for package in $packages; do
-  dpkg -s "$package" >/dev/null 2>&1 || missing="$missing $package"
-done
-if [ -n "$missing" ]; then
-  if [ "$(id -u)" -eq 0 ]; then
-    apt-get update >&2
-    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends $missing >&2
-  else
-    echo "Missing packages:$missing" >&2
-    echo "Install them with:  sudo apt-get update && sudo apt-get install -y$missing" >&2
-    exit 1
-  fi
-fi
+. "$(dirname "$0")/setup.sh"
+install_missing clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev-wasm32 \
+  libclang-rt-19-dev-wasm32 wasi-libc
 
 out=build-web
 page=$out/page

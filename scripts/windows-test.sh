@@ -9,7 +9,7 @@
 . "$(dirname "$0")/setup.sh"
 . scripts/suites.sh
 suite_begin
-install_missing tmux libgtest-dev
+install_missing g++ tmux libgtest-dev
 
 if windows=$(sh scripts/windows.sh | tail -n 1) && [ -d "$windows" ]; then
   suite_ctest "Windows" build-windows
@@ -18,10 +18,10 @@ else
   windows=""
 fi
 
-# wine_tests belongs to the Linux build.
+# wine_tests belongs to the Linux build, and only to one with its tests.
 build_comparison() {
-  [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build --target wine_tests baspack baslist -j "$jobs"
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBASPACK_BUILD_TESTS=ON >/dev/null &&
+    cmake --build build --target wine_tests baspack baslist -j "$jobs"
 }
 
 # Each test of wine_tests counts; the failed ones by name.

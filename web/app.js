@@ -223,8 +223,10 @@
     result.replaceChildren();
   }
 
-  // `state` says what the page shows, for scripts that drive it: packed,
-  // listed, cut, refused, failed or nothing (no input yet).
+  // `state` says what the page shows, for scripts that drive it: loading (set
+  // in the page), ready (the converter has loaded), packed, listed, cut,
+  // refused, failed (also when the browser cannot run the converter) or
+  // nothing (no input yet).
   function SetStatus(state, kind, text) {
     output.dataset.state = state;
     status.className = kind;
@@ -406,9 +408,15 @@
   listButton.addEventListener("click", List);
 
   // A file dropped on a panel goes to it; one dropped elsewhere on the page
-  // goes by its extension, and never makes the browser leave the page.
+  // goes by its extension, and never makes the browser leave the page. A file
+  // dropped before the converter has loaded is ignored. Other drags, such as
+  // text into the listing, are left to the browser.
+  function CarriesFiles(event) {
+    return !!event.dataTransfer && Array.from(event.dataTransfer.types).includes("Files");
+  }
   function Dropped(event, panel) {
-    const files = event.dataTransfer && event.dataTransfer.files;
+    if (!coreModule) return;
+    const files = event.dataTransfer.files;
     if (!files || files.length === 0) return;
     const file = files[0];
     const toPack = panel ? panel === "pack" : /\.txt$/i.test(file.name);
@@ -424,19 +432,24 @@
   for (const [panelId, panel] of [["pack-section", "pack"], ["list-section", "list"]]) {
     const element = $(panelId);
     element.addEventListener("dragover", (event) => {
+      if (!CarriesFiles(event)) return;
       event.preventDefault();
-      element.classList.add("drag-over");
+      if (coreModule) element.classList.add("drag-over");
     });
     element.addEventListener("dragleave", () => element.classList.remove("drag-over"));
     element.addEventListener("drop", (event) => {
+      element.classList.remove("drag-over");
+      if (!CarriesFiles(event)) return;
       event.preventDefault();
       event.stopPropagation();
-      element.classList.remove("drag-over");
       Dropped(event, panel);
     });
   }
-  document.addEventListener("dragover", (event) => event.preventDefault());
+  document.addEventListener("dragover", (event) => {
+    if (CarriesFiles(event)) event.preventDefault();
+  });
   document.addEventListener("drop", (event) => {
+    if (!CarriesFiles(event)) return;
     event.preventDefault();
     Dropped(event, null);
   });
