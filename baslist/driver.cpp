@@ -24,9 +24,24 @@ constexpr std::string_view kUsage[] = {
     "Creates an ASCII-file <FileName>.txt from a c64 basic file",
 };
 
+constexpr std::string_view kOptions[] = {
+    "  -c         write control codes by name ({clr}): <FileName>.txt is plain ASCII",
+    "  --help     show this text",
+    "  --version  show the version",
+};
+
 }  // namespace
 
-void ConvertProgram(c64::InputFile& input, const std::string& outputName, c64::Console& console) {
+std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arguments) {
+  if (arguments.size() == 1) return CommandLine{{}, arguments[0]};
+  if (arguments.size() == 2 && arguments[0] == "-c") {
+    return CommandLine{{.withNames = true}, arguments[1]};
+  }
+  return std::nullopt;
+}
+
+void ConvertProgram(c64::InputFile& input, const std::string& outputName, c64::ListOptions options,
+                    c64::Console& console) {
   // The load address decides before anything is asked or created.
   std::string head;
   for (std::string_view piece; head.size() < 2 && !(piece = input.ReadSome()).empty();) {
@@ -44,7 +59,7 @@ void ConvertProgram(c64::InputFile& input, const std::string& outputName, c64::C
   c64::OutputFile listing;
   listing.Create(outputName);
   c64::ConsoleConversion conversion(console, progressRow, nullptr, &listing);
-  c64::Lister lister(input.Size());
+  c64::Lister lister(input.Size(), options);
   bool wantsMore = lister.Feed(head, conversion);
   for (std::string_view piece; wantsMore && !(piece = input.ReadSome()).empty();) {
     wantsMore = lister.Feed(piece, conversion);
@@ -58,20 +73,24 @@ void ConvertProgram(c64::InputFile& input, const std::string& outputName, c64::C
 
 int Run(int argc, const char* const* argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (const auto status = c64::AnswerHelpOrVersion(args, kUsage, kBanner[1])) return *status;
+  if (const auto status = c64::AnswerHelpOrVersion(args, kUsage, kOptions, kBanner[1])) {
+    return *status;
+  }
   return c64::RunWithConsole([&](c64::Console& console) {
     c64::WriteLines(console, kBanner);
-    if (args.size() != 1) {
+    const std::optional<CommandLine> commandLine = ReadCommandLine(args);
+    if (!commandLine) {
       c64::WriteLines(console, kUsage);
       return;
     }
-    const std::string inputName(args[0]);
+    const std::string inputName(commandLine->fileName);
     c64::InputFile input;
     if (input.TrialOpen(inputName) != 0) {
       c64::WriteFileError(console, inputName, "` not in current directory!");
       return;
     }
-    ConvertProgram(input, c64::SplitFileName(inputName).name + ".txt", console);
+    ConvertProgram(input, c64::SplitFileName(inputName).name + ".txt", commandLine->options,
+                   console);
   });
 }
 

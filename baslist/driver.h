@@ -2,16 +2,30 @@
 // test, the overwrite question and the listing of a program file into NAME.txt.
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "common/console.h"
 #include "common/files.h"
+#include "core/convert.h"
 
 namespace baslist {
 
+struct CommandLine {
+  c64::ListOptions options;
+  std::string_view fileName;
+};
+
+// `[-c] <FileName.Extension>`: one argument is the file name, two are `-c`
+// and the file name. Empty for any other command line.
+std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arguments);
+
 // Lists the open program file into `outputName`; ends silently unless the
 // program is stored for address 0x0801.
-void ConvertProgram(c64::InputFile& input, const std::string& outputName, c64::Console& console);
+void ConvertProgram(c64::InputFile& input, const std::string& outputName, c64::ListOptions options,
+                    c64::Console& console);
 
 // The whole program; returns the exit status.
 int Run(int argc, const char* const* argv);

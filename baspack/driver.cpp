@@ -20,10 +20,34 @@ constexpr std::string_view kUsage[] = {
     "specified",
 };
 
+constexpr std::string_view kOptions[] = {
+    "  -o         also write <FileName>.out, the accepted lines as converted",
+    "  -c         read control codes by name ({clr}) and skip comment lines (;)",
+    "  --help     show this text",
+    "  --version  show the version",
+};
+
 }  // namespace
 
-void ConvertListing(c64::InputFile& input, const std::string& baseName, bool withListing,
+std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arguments) {
+  if (arguments.empty() || arguments.size() > 3) return std::nullopt;
+  if (arguments.size() == 1 && arguments[0] == "-o") return std::nullopt;
+  CommandLine line;
+  bool withListing = false;
+  bool withNames = false;
+  for (const std::string_view option : arguments.first(arguments.size() - 1)) {
+    bool& seen = option == "-o" ? withListing : withNames;
+    if ((option != "-o" && option != "-c") || seen) return std::nullopt;
+    seen = true;
+  }
+  line.options = {.withListing = withListing, .withNames = withNames};
+  line.fileName = arguments.back();
+  return line;
+}
+
+void ConvertListing(c64::InputFile& input, const std::string& baseName, c64::PackOptions options,
                     c64::Console& console) {
+  const bool withListing = options.withListing;
   const std::string listingName = baseName + ".out";
   const std::string programName = baseName + ".bas";
 
@@ -42,7 +66,7 @@ void ConvertListing(c64::InputFile& input, const std::string& baseName, bool wit
   program.Create(programName);
 
   c64::ConsoleConversion conversion(console, progressRow, &program, &listing);
-  c64::Packer packer(input.Size(), writeListing);
+  c64::Packer packer(input.Size(), {.withListing = writeListing, .withNames = options.withNames});
   for (std::string_view piece; !packer.TextEnded() && !(piece = input.ReadSome()).empty();) {
     packer.Feed(piece, conversion);
   }
@@ -53,21 +77,23 @@ void ConvertListing(c64::InputFile& input, const std::string& baseName, bool wit
 
 int Run(int argc, const char* const* argv) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (const auto status = c64::AnswerHelpOrVersion(args, kUsage, kBanner[1])) return *status;
+  if (const auto status = c64::AnswerHelpOrVersion(args, kUsage, kOptions, kBanner[1])) {
+    return *status;
+  }
   return c64::RunWithConsole([&](c64::Console& console) {
     c64::WriteLines(console, kBanner);
-    const bool withListing = args.size() == 2 && args[0] == "-o";
-    if (!(withListing || (args.size() == 1 && args[0] != "-o"))) {
+    const std::optional<CommandLine> commandLine = ReadCommandLine(args);
+    if (!commandLine) {
       c64::WriteLines(console, kUsage);
       return;
     }
-    const std::string inputName(args.back());
+    const std::string inputName(commandLine->fileName);
     c64::InputFile input;
     if (input.TrialOpen(inputName) != 0) {
       c64::WriteFileError(console, inputName, "` not in current directory!");
       return;
     }
-    ConvertListing(input, c64::SplitFileName(inputName).name, withListing, console);
+    ConvertListing(input, c64::SplitFileName(inputName).name, commandLine->options, console);
   });
 }
 

@@ -3,15 +3,29 @@
 // listing of the accepted lines, NAME.out).
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "common/console.h"
 #include "common/files.h"
+#include "core/convert.h"
 
 namespace baspack {
 
+struct CommandLine {
+  c64::PackOptions options;
+  std::string_view fileName;
+};
+
+// `[-o] [-c] <FileName.Extension>`: the last argument is the file name, the
+// ones before it options, each at most once, in any order. A lone `-o` is no
+// file name. Empty for any other command line.
+std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arguments);
+
 // Asks about existing outputs, then converts the open input.
-void ConvertListing(c64::InputFile& input, const std::string& baseName, bool withListing,
+void ConvertListing(c64::InputFile& input, const std::string& baseName, c64::PackOptions options,
                     c64::Console& console);
 
 // The whole program; returns the exit status.

@@ -15,7 +15,7 @@ std::string LargeListing() {
 }
 
 void ListLargeProgram(benchmark::State& state) {
-  const std::string file = c64::Pack(LargeListing(), false).program;
+  const std::string file = c64::Pack(LargeListing()).program;
   int64_t lines = 0;
   for (auto _ : state) {
     const c64::ListResult result = c64::List(file);
@@ -31,7 +31,7 @@ BENCHMARK(ListLargeProgram);
 void PackLargeListing(benchmark::State& state) {
   const std::string listing = LargeListing();
   for (auto _ : state) {
-    const c64::PackResult result = c64::Pack(listing, true);
+    const c64::PackResult result = c64::Pack(listing, {.withListing = true});
     benchmark::DoNotOptimize(result.program.data());
   }
   state.SetItemsProcessed(state.iterations() * 2142);

@@ -27,9 +27,10 @@ void ConvertRealisticSourceLines(benchmark::State& state) {
   std::vector<std::string> lines;
   for (const std::string& body : bodies) lines.push_back("100 " + body);
   std::string converted;
+  c64::SourceLineConverter converter(false);
   for (auto _ : state) {
     for (const std::string& line : lines) {
-      c64::ConvertSourceLine(line, converted);
+      converter.Convert(line, converted);
       benchmark::DoNotOptimize(converted.data());
     }
   }

@@ -42,15 +42,22 @@ bool MayReplace(const std::string& outputName, Console& console) {
   return console.ReadKey() == 'y';
 }
 
+std::string_view ReleaseVersion() {
+  return BASPACK_RELEASE;
+}
+
 std::optional<int> AnswerHelpOrVersion(std::span<const std::string_view> arguments,
                                        std::span<const std::string_view> usage,
+                                       std::span<const std::string_view> options,
                                        std::string_view nameLine) {
   if (arguments.size() != 1) return std::nullopt;
   std::string text;
   if (arguments[0] == "--help") {
     for (const std::string_view line : usage) (text += line) += '\n';
+    text += '\n';
+    for (const std::string_view line : options) (text += line) += '\n';
   } else if (arguments[0] == "--version") {
-    (text += nameLine) += '\n';
+    ((((text += nameLine) += " (release ") += ReleaseVersion()) += ")") += '\n';
   } else {
     return std::nullopt;
   }

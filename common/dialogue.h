@@ -34,11 +34,17 @@ std::string ProgressFigure(int32_t percent);
 // True when the output may be written.
 bool MayReplace(const std::string& outputName, Console& console);
 
+// The release of both programs, from the project's version in the build.
+std::string_view ReleaseVersion();
+
 // `--help` or `--version` as the first and only argument: writes the usage
-// lines or the banner's name line to standard output, each ended by LF, and
-// gives the exit status; no console, no file. Empty for any other command line.
+// lines, an empty line and the lines on the options, or the banner's name
+// line and the release ("BASPACK V1.0 (release 1.2.0)"), to standard output,
+// each line ended by LF, and gives the exit status; no console, no file.
+// Empty for any other command line.
 std::optional<int> AnswerHelpOrVersion(std::span<const std::string_view> arguments,
                                        std::span<const std::string_view> usage,
+                                       std::span<const std::string_view> options,
                                        std::string_view nameLine);
 
 // Where a conversion's bytes and events go in a console program: the output

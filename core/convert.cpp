@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/control_names.h"
 #include "core/keyword_table.h"
 #include "core/names_numbers.h"
 #include "core/tokenizer.h"
@@ -31,20 +32,160 @@ std::string InvalidLineMessage(uint64_t errorCount) {
   return message;
 }
 
-BodyCode ConvertSourceLine(std::string_view sourceLine, std::string& line) {
-  const auto [left, typedBody] = SplitAtFirstSpace(sourceLine, SpaceMode::KeepSpace);
-  // Only the body loses its trailing spaces: a line of spaces alone keeps its
-  // first one as the number's space and stays an invalid line, not an empty one.
-  const size_t lastKept = typedBody.find_last_not_of(' ');
-  line.assign(typedBody.substr(0, lastKept == std::string_view::npos ? 0 : lastKept + 1));
-  const BodyCode code = TokenizeBody(line);
-  MapLettersToProgram(line);
-  line.insert(0, left);
-  return code;
+std::string_view LineFaultText(LineFault fault) {
+  switch (fault) {
+    case LineFault::None:
+      return "accepted";
+    case LineFault::NoNumber:
+      return "no line number";
+    case LineFault::NumberOutOfRange:
+      return "line number out of range (0 to 63999)";
+    case LineFault::NumberNotRising:
+      return "line number not above the line before";
+    case LineFault::EmptyBody:
+      return "nothing after the line number";
+    case LineFault::BodyTooLong:
+      return "line longer than 250 bytes in the program";
+    case LineFault::ZeroByte:
+      return "a zero byte, which would end the line early";
+    case LineFault::PastEndOfMemory:
+      return "past the end of memory (the program would pass 0xFFFF)";
+    case LineFault::StrayByte:
+      return "a character outside strings that the machine would read as a code";
+    case LineFault::UnknownName:
+      return "unknown control-code name";
+    case LineFault::UnclosedName:
+      return "a { without its }";
+    case LineFault::TextLineTooLong:
+      return "text line longer than 1 MiB";
+  }
+  return "";
 }
 
-Packer::Packer(uint64_t inputSize, bool withListing)
-    : inputSize_(inputSize), withListing_(withListing) {}
+namespace {
+
+constexpr bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// A byte that a name puts into code, outside strings, remarks and DATA items,
+// where the machine would read it as something else: a control code, or a
+// byte from 0x80 up (a keyword code there), pi aside.
+constexpr bool IsStrayInCode(uint8_t byte) {
+  return byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte != kPiCode);
+}
+
+size_t LeadingBlanks(std::string_view text) {
+  size_t blanks = 0;
+  while (blanks < text.size() && IsBlank(text[blanks])) ++blanks;
+  return blanks;
+}
+
+}  // namespace
+
+bool IsCommentLine(std::string_view sourceLine) {
+  const size_t blanks = LeadingBlanks(sourceLine);
+  return blanks < sourceLine.size() && sourceLine[blanks] == ';';
+}
+
+FaultPlace SourceLineConverter::Convert(std::string_view sourceLine, std::string& line) {
+  const size_t blanks = LeadingBlanks(sourceLine);
+  if (blanks == sourceLine.size()) return {LineFault::NoNumber, 0, 0};  // spaces alone
+  const auto [left, typedBody] = SplitAtFirstSpace(sourceLine.substr(blanks), SpaceMode::KeepSpace);
+  const size_t lastKept = typedBody.find_last_not_of(' ');
+  const std::string_view body =
+      typedBody.substr(0, lastKept == std::string_view::npos ? 0 : lastKept + 1);
+  const size_t bodyColumn = blanks + left.size() + 1;
+  // A 00 would end the line early; in a body read with names it also stands
+  // for a name, so it is refused before the reading.
+  if (const size_t zero = body.find(static_cast<char>(kLineTerminator));
+      zero != std::string_view::npos) {
+    return {LineFault::ZeroByte, bodyColumn + zero, 1};
+  }
+  names_.clear();
+  if (withNames_) {
+    FaultPlace fault = PlaceNames(body, line);
+    if (fault.fault != LineFault::None) {
+      fault.column += bodyColumn;
+      return fault;
+    }
+  } else {
+    line.assign(body);
+  }
+  namesInCode_.clear();
+  const TokenizedBody tokenized = TokenizeBody(line, names_.empty() ? nullptr : &namesInCode_);
+  if (tokenized.code == BodyCode::StrayByte) {
+    const size_t offset = TypedOffsetOf(tokenized.firstStray);
+    const size_t width = std::max<size_t>(1, Utf8SequenceAt(body.substr(offset)).length);
+    return {LineFault::StrayByte, bodyColumn + offset, width};
+  }
+  MapLettersToProgram(line);
+  if (!names_.empty()) {
+    size_t next = 0;
+    for (const size_t place : namesInCode_) {
+      while (names_[next].place != place) ++next;
+      const PlacedName& name = names_[next];
+      if (IsStrayInCode(name.code))
+        return {LineFault::StrayByte, bodyColumn + name.offset, name.width};
+    }
+    ExpandNames(line);
+  }
+  line.insert(0, left);
+  return {};
+}
+
+FaultPlace SourceLineConverter::PlaceNames(std::string_view body, std::string& placed) {
+  placed.clear();
+  size_t at = 0;
+  while (at < body.size()) {
+    size_t start = at;
+    while (start < body.size() && body[start] != kNameOpen && body[start] != kPiSign) ++start;
+    placed.append(body.substr(at, start - at));
+    if (start == body.size()) break;
+    NameMeaning meaning{kPiCode, 1};
+    size_t end = start + 1;
+    if (body[start] == kNameOpen) {
+      const size_t close = body.find(kNameClose, start + 1);
+      if (close == std::string_view::npos) {
+        return {LineFault::UnclosedName, start, body.size() - start};
+      }
+      end = close + 1;
+      meaning = ReadControlName(body.substr(start + 1, close - start - 1));
+      if (meaning.count == 0) return {LineFault::UnknownName, start, end - start};
+      if (meaning.code == kLineTerminator) return {LineFault::ZeroByte, start, end - start};
+    }
+    names_.push_back({meaning.code, meaning.count, placed.size(), start, end - start});
+    placed += kNamePlace;
+    at = end;
+  }
+  return {};
+}
+
+size_t SourceLineConverter::TypedOffsetOf(size_t place) const {
+  size_t offset = place;
+  for (const PlacedName& name : names_) {
+    if (name.place >= place) break;
+    offset += name.width - 1;
+  }
+  return offset;
+}
+
+void SourceLineConverter::ExpandNames(std::string& body) {
+  expanded_.clear();
+  size_t next = 0;
+  for (const char c : body) {
+    if (c == kNamePlace) {
+      const PlacedName& name = names_[next++];
+      expanded_.append(name.count, static_cast<char>(name.code));
+    } else {
+      expanded_ += c;
+    }
+  }
+  body.swap(expanded_);
+}
+
+Packer::Packer(uint64_t inputSize, PackOptions options)
+    : inputSize_(inputSize), options_(options), converter_(options.withNames) {}
 
 void Packer::Start(ConversionSink& sink) {
   if (started_) return;
@@ -65,33 +206,45 @@ void Packer::Finish(ConversionSink& sink) {
   sink.WriteProgram(kEndMarker);
 }
 
+FaultPlace Packer::ConvertLine(const TextLine& line) {
+  if (line.tooLong) {
+    ++state_.errorCount;
+    return {LineFault::TextLineTooLong, 0, 0};
+  }
+  FaultPlace fault = converter_.Convert(line.text, converted_);
+  if (fault.fault != LineFault::None) {
+    ++state_.errorCount;
+    return fault;
+  }
+  bytes_.clear();
+  return {EncodeProgramLine(converted_, state_, bytes_), 0, 0};
+}
+
 void Packer::PackLine(const TextLine& line, ConversionSink& sink) {
   const uint64_t lineStart = bytesConsumed_;
   bytesConsumed_ += line.length + line.lineEndLength;
   ++lineNumber_;
   sink.Report(ProgressEvent(bytesConsumed_, inputSize_));
-  LineOutcome outcome = LineOutcome::Invalid;
-  if (line.tooLong || ConvertSourceLine(line.text, converted_) == BodyCode::StrayByte) {
-    ++state_.errorCount;
-  } else {
-    bytes_.clear();
-    outcome = EncodeProgramLine(converted_, state_, bytes_);
+  if (line.length == 0 || (options_.withNames && !line.tooLong && IsCommentLine(line.text))) {
+    return;  // an empty line or a comment: no line of the program, no message
   }
-  if (outcome == LineOutcome::Accepted) {
+  const FaultPlace fault = ConvertLine(line);
+  if (fault.fault == LineFault::None) {
     sink.WriteProgram(bytes_);
-    if (withListing_) {
+    if (options_.withListing) {
       converted_ += kLineEnd;
       sink.WriteListing(converted_);
     }
-  } else if (outcome == LineOutcome::Invalid) {
-    Event event;
-    event.kind = Event::Kind::InvalidLine;
-    event.errorCount = state_.errorCount;
-    event.sourceLine = lineNumber_;
-    event.sourceOffset = lineStart;
-    event.sourceLength = line.length;
-    sink.Report(event);
+    return;
   }
+  Event event;
+  event.kind = Event::Kind::InvalidLine;
+  event.errorCount = state_.errorCount;
+  event.sourceLine = lineNumber_;
+  event.sourceOffset = lineStart;
+  event.sourceLength = line.length;
+  event.fault = fault;
+  sink.Report(event);
 }
 
 ProgramStart CheckProgramStart(std::string_view firstBytes) {
@@ -103,7 +256,8 @@ ProgramStart CheckProgramStart(std::string_view firstBytes) {
                                                                  : ProgramStart::NotAProgram;
 }
 
-Lister::Lister(uint64_t inputSize) : inputSize_(inputSize) {}
+Lister::Lister(uint64_t inputSize, ListOptions options)
+    : inputSize_(inputSize), options_(options) {}
 
 bool Lister::Feed(std::string_view bytes, ConversionSink& sink) {
   size_t at = 0;
@@ -138,7 +292,7 @@ bool Lister::Feed(std::string_view bytes, ConversionSink& sink) {
       case Stage::Body: {
         const size_t terminator = bytes.find(static_cast<char>(kLineTerminator), at);
         const size_t end = terminator == std::string_view::npos ? bytes.size() : terminator;
-        AppendListingText(bytes.substr(at, end - at), line_, inQuote_);
+        AppendListingText(bytes.substr(at, end - at), line_, inQuote_, options_.withNames);
         bytesConsumed_ += end - at;
         at = end;
         if (line_.size() > kListingPiece) {
@@ -208,20 +362,20 @@ class Collector final : public ConversionSink {
 
 }  // namespace
 
-PackResult Pack(std::string_view listing, bool withListing) {
+PackResult Pack(std::string_view listing, PackOptions options) {
   PackResult result;
   Collector collector(result.program, result.listing, result.events);
-  Packer packer(listing.size(), withListing);
+  Packer packer(listing.size(), options);
   packer.Feed(listing, collector);
   packer.Finish(collector);
   return result;
 }
 
-ListResult List(std::string_view program) {
+ListResult List(std::string_view program, ListOptions options) {
   ListResult result;
   std::string unused;
   Collector collector(unused, result.listing, result.events);
-  Lister lister(program.size());
+  Lister lister(program.size(), options);
   lister.Feed(program, collector);
   result.end = lister.Finish(collector);
   result.listing.resize(result.listing.size() - static_cast<size_t>(lister.UnfinishedBytes()));

@@ -17,6 +17,15 @@
 
 namespace c64 {
 
+// Why a line was left out, and where in it: the column counts bytes of the
+// line as read, from 1; 0 when the fault is the line's as a whole.
+struct FaultPlace {
+  LineFault fault = LineFault::None;
+  uint64_t column = 0;
+  uint64_t width = 0;  // bytes from the column on that make the fault
+  bool operator==(const FaultPlace&) const = default;
+};
+
 // Something a conversion reports, in the order it happened.
 struct Event {
   enum class Kind : uint8_t { Progress, InvalidLine };
@@ -26,11 +35,26 @@ struct Event {
   uint64_t sourceLine = 0;    // InvalidLine: the text line, counted from 1
   uint64_t sourceOffset = 0;  // InvalidLine: where that line starts in the input
   uint64_t sourceLength = 0;  // InvalidLine: its length without the line end
+  FaultPlace fault;           // InvalidLine: why
   bool operator==(const Event&) const = default;
 };
 
-// The bell and "ERROR: invalid line or line number out of range #N".
+// The bell and "ERROR: invalid line or line number out of range #N", as the
+// console shows every invalid line.
 std::string InvalidLineMessage(uint64_t errorCount);
+
+// Why a line was left out, in words ("no line number", ...), for a reader who
+// wants more than the console's message.
+std::string_view LineFaultText(LineFault fault);
+
+// How a listing is read and written.
+struct PackOptions {
+  bool withListing = false;  // every accepted line to the listing (NAME.out) too
+  bool withNames = false;    // control codes by name, `;` comment lines (option -c)
+};
+struct ListOptions {
+  bool withNames = false;  // bytes without a printable form written by name (option -c)
+};
 
 // Where the conversion's output goes.
 class ConversionSink {
@@ -41,12 +65,40 @@ class ConversionSink {
   virtual void Report(const Event& event) = 0;
 };
 
-// One source line as NAME.bas and NAME.out receive it, into `line`: the
-// number text as typed and its space, then the body in program form. The
-// body's trailing spaces go first, as the machine's screen editor drops them
-// from a typed line. A body whose code keeps a stray byte (see BodyCode) is
-// no line the machine would read as typed: the caller reports it invalid.
-BodyCode ConvertSourceLine(std::string_view sourceLine, std::string& line);
+// One source line (not empty) as NAME.bas and NAME.out receive it, into
+// `line`: the number text as typed and its space, then the body in program
+// form. Spaces and tabs before the number and spaces at the end go first, as
+// the machine's screen editor drops them from a typed line. With names, each
+// name in braces (and `~`) becomes its bytes, read as one unit. A fault
+// found in the text (a line of spaces alone, a 00 byte, a stray byte in the
+// code, a name that is none) leaves `line` undefined; the format's own rules
+// are EncodeProgramLine's. Keeps its buffers from line to line.
+class SourceLineConverter {
+ public:
+  explicit SourceLineConverter(bool withNames) : withNames_(withNames) {}
+  FaultPlace Convert(std::string_view sourceLine, std::string& line);
+
+ private:
+  struct PlacedName {
+    uint8_t code;
+    uint8_t count;
+    size_t place;   // of its kNamePlace in the body as tokenized
+    size_t offset;  // of its text in the body as typed
+    size_t width;   // bytes of its text
+  };
+  FaultPlace PlaceNames(std::string_view body, std::string& placed);
+  size_t TypedOffsetOf(size_t place) const;
+  void ExpandNames(std::string& body);
+
+  bool withNames_;
+  std::vector<PlacedName> names_;
+  std::vector<size_t> namesInCode_;
+  std::string expanded_;
+};
+
+// With names, a line whose first character other than spaces is `;` is a
+// comment, skipped like an empty line.
+bool IsCommentLine(std::string_view sourceLine);
 
 // A text listing into a program file. The load address goes out with the
 // first piece, the end marker at Finish.
@@ -55,7 +107,7 @@ class Packer {
   // `inputSize` is the size of the whole input for the progress figure (0
   // when unknown: the figure is then 100). With `withListing`, every
   // accepted line is also written to the listing, ended by CR LF.
-  Packer(uint64_t inputSize, bool withListing);
+  Packer(uint64_t inputSize, PackOptions options);
 
   void Feed(std::string_view bytes, ConversionSink& sink);
   // The last line, if it had no line end, and the end marker.
@@ -66,9 +118,11 @@ class Packer {
  private:
   void Start(ConversionSink& sink);
   void PackLine(const TextLine& line, ConversionSink& sink);
+  FaultPlace ConvertLine(const TextLine& line);
 
   uint64_t inputSize_;
-  bool withListing_;
+  PackOptions options_;
+  SourceLineConverter converter_;
   bool started_ = false;
   bool finished_ = false;
   TextLineReader lines_;
@@ -93,7 +147,7 @@ ProgramStart CheckProgramStart(std::string_view firstBytes);
 // A program file into a text listing, each line ended by CR LF.
 class Lister {
  public:
-  explicit Lister(uint64_t inputSize);
+  explicit Lister(uint64_t inputSize, ListOptions options = {});
 
   // Takes bytes of the file from its first byte on; returns false once no
   // more are wanted (the end marker was read, or the file is no program).
@@ -110,6 +164,7 @@ class Lister {
   void EndLine(ConversionSink& sink);
 
   uint64_t inputSize_;
+  ListOptions options_;
   uint64_t bytesConsumed_ = 0;
   Stage stage_ = Stage::LoadAddress;
   bool inQuote_ = false;
@@ -124,13 +179,13 @@ struct PackResult {
   std::string listing;        // empty unless asked for
   std::vector<Event> events;  // a progress figure only when it changed
 };
-PackResult Pack(std::string_view listing, bool withListing);
+PackResult Pack(std::string_view listing, PackOptions options = {});
 
 struct ListResult {
   ListEnd end = ListEnd::Complete;
   std::string listing;
   std::vector<Event> events;
 };
-ListResult List(std::string_view program);
+ListResult List(std::string_view program, ListOptions options = {});
 
 }  // namespace c64

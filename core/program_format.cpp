@@ -1,5 +1,8 @@
 #include "core/program_format.h"
 
+#include <utility>
+
+#include "core/control_names.h"
 #include "core/keyword_table.h"
 #include "core/names_numbers.h"
 
@@ -11,36 +14,61 @@ constexpr uint8_t kQuote = 0x22;
 
 }  // namespace
 
-int32_t NumberOrZero(std::string_view text) {
-  const ParsedNumber parsed = TextToNumber(text);
-  return parsed.errorPosition == 0 ? parsed.value : 0;
-}
+namespace {
 
-LineOutcome EncodeProgramLine(std::string_view line, WriterState& state, std::string& out) {
-  if (line.empty()) return LineOutcome::Skipped;
-  const auto [numberText, body] = SplitAtFirstSpace(line, SpaceMode::DropSpace);
-  const int32_t number = NumberOrZero(numberText);
-  const uint32_t linkAfter = uint32_t{state.nextAddress} + uint32_t(body.size()) + kLineOverhead;
+LineFault CheckLine(const ParsedNumber& number, std::string_view body, uint32_t lineEnd,
+                    const WriterState& state) {
+  if (number.errorPosition != 0) return LineFault::NoNumber;
+  if (number.value < 0 || number.value > kHighestLineNumber) return LineFault::NumberOutOfRange;
+  if (number.value <= state.lastLineNumber) return LineFault::NumberNotRising;
   // A Commodore 64 finds a line's end by its first 00 byte and cannot hold a
   // line with an empty body, so such lines would load damaged.
-  const bool valid = number > 0 && number <= kHighestLineNumber && number > state.lastLineNumber &&
-                     !body.empty() && body.size() <= kLongestBody &&
-                     body.find(static_cast<char>(kLineTerminator)) == std::string_view::npos &&
-                     linkAfter <= kHighestAddress;
-  if (!valid) {
-    ++state.errorCount;
-    return LineOutcome::Invalid;
+  if (body.empty()) return LineFault::EmptyBody;
+  if (body.size() > kLongestBody) return LineFault::BodyTooLong;
+  if (body.find(static_cast<char>(kLineTerminator)) != std::string_view::npos) {
+    return LineFault::ZeroByte;
   }
-  state.lastLineNumber = static_cast<uint16_t>(number);
-  state.nextAddress = static_cast<uint16_t>(linkAfter);
-  AppendWord(out, linkAfter);
-  AppendWord(out, static_cast<uint32_t>(number));
-  out += body;
-  out += static_cast<char>(kLineTerminator);
-  return LineOutcome::Accepted;
+  if (lineEnd + kEndMarker.size() > kAddressSpaceEnd) return LineFault::PastEndOfMemory;
+  return LineFault::None;
 }
 
-void AppendListingText(std::string_view body, std::string& line, bool& inQuote) {
+}  // namespace
+
+LineFault EncodeProgramLine(std::string_view line, WriterState& state, std::string& out) {
+  // A number alone is a line with an empty body, not a line without a number.
+  auto [numberText, body] = SplitAtFirstSpace(line, SpaceMode::DropSpace);
+  if (line.find(' ') == std::string_view::npos) std::swap(numberText, body);
+  const ParsedNumber number = TextToNumber(numberText);
+  const uint32_t lineEnd = uint32_t{state.nextAddress} + uint32_t(body.size()) + kLineOverhead;
+  const LineFault fault = CheckLine(number, body, lineEnd, state);
+  if (fault != LineFault::None) {
+    ++state.errorCount;
+    return fault;
+  }
+  state.lastLineNumber = number.value;
+  state.nextAddress = static_cast<uint16_t>(lineEnd);
+  AppendWord(out, lineEnd);
+  AppendWord(out, static_cast<uint32_t>(number.value));
+  out += body;
+  out += static_cast<char>(kLineTerminator);
+  return LineFault::None;
+}
+
+void AppendListingText(std::string_view body, std::string& line, bool& inQuote, bool withNames) {
+  if (withNames) {
+    for (const char c : body) {
+      const auto byte = static_cast<uint8_t>(c);
+      if (byte == kQuote) {
+        inQuote = !inQuote;
+        line += c;
+      } else if (!inQuote && IsKeywordCode(byte)) {
+        line += KeywordListingText(byte);
+      } else {
+        line += NamedByteText(byte);
+      }
+    }
+    return;
+  }
   for (const char c : body) {
     const auto byte = static_cast<uint8_t>(c);
     if (byte == kQuote) {

@@ -20,7 +20,9 @@ inline constexpr uint8_t kLineTerminator = 0x00;
 inline constexpr int32_t kHighestLineNumber = 63999;
 // A line with link, number and terminator must fit in 255 bytes.
 inline constexpr size_t kLongestBody = 250;
-inline constexpr uint32_t kHighestAddress = 0xFFFF;
+// The address space ends at 0xFFFF: the end marker after the last line must
+// still lie below 0x10000, so no line may end above 0xFFFD.
+inline constexpr uint32_t kAddressSpaceEnd = 0x10000;
 inline constexpr size_t kLineOverhead = 5;    // link, line number, terminator
 inline constexpr size_t kLineHeaderSize = 4;  // link, line number
 
@@ -38,25 +40,38 @@ inline uint16_t WordAt(std::string_view bytes, size_t at) {
 // Carried from line to line through one conversion into a program file.
 struct WriterState {
   uint16_t nextAddress = kLoadAddress;  // where the next line or the end marker begins
-  uint16_t lastLineNumber = 0;          // number of the last accepted line
+  int32_t lastLineNumber = -1;          // number of the last accepted line; -1 before the first
   uint64_t errorCount = 0;              // invalid lines reported so far
 };
 
-enum class LineOutcome { Skipped, Accepted, Invalid };
+// Why a line is left out of the program. The first group is the format's own
+// rules (EncodeProgramLine); the rest are found while the text is read.
+enum class LineFault : uint8_t {
+  None,
+  NoNumber,          // the text before the first space is no number
+  NumberOutOfRange,  // below 0 or above 63999
+  NumberNotRising,   // not above the number of the last accepted line
+  EmptyBody,         // nothing after the number: the machine cannot hold such a line
+  BodyTooLong,       // more than 250 bytes of program
+  ZeroByte,          // a 00 byte, which would end the line early
+  PastEndOfMemory,   // the line and the end marker would pass 0xFFFF
+  StrayByte,         // a byte the machine would read as something else (tokenizer.h)
+  UnknownName,       // braces around no name of control_names.h
+  UnclosedName,      // a `{` without its `}`
+  TextLineTooLong,   // over 1 MiB of text, not kept
+};
 
-// The line number of a number text; 0 when the text is not a number.
-int32_t NumberOrZero(std::string_view text);
-
-// Checks one converted line ("number body") against the line-number rules and
-// the limits of the format. An accepted line has its program-line bytes
-// appended to `out`; an invalid one counts in `errorCount`; an empty line is
-// skipped.
-LineOutcome EncodeProgramLine(std::string_view line, WriterState& state, std::string& out);
+// Checks one converted line ("number body", not empty) against the
+// line-number rules and the limits of the format. An accepted line (None) has
+// its program-line bytes appended to `out`; an invalid one counts in
+// `errorCount`. Line numbers run from 0 to 63999, each above the last.
+LineFault EncodeProgramLine(std::string_view line, WriterState& state, std::string& out);
 
 // Appends the listing text of (a piece of) a line body: keyword codes outside
 // double quotes are spelled out, every other byte goes through the letter
-// mapping. `inQuote` carries the quote state from piece to piece; a line
-// starts outside quotes.
-void AppendListingText(std::string_view body, std::string& line, bool& inQuote);
+// mapping, or with names is written as NamedByteText gives it. `inQuote`
+// carries the quote state from piece to piece; a line starts outside quotes.
+void AppendListingText(std::string_view body, std::string& line, bool& inQuote,
+                       bool withNames = false);
 
 }  // namespace c64

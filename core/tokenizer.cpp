@@ -102,7 +102,7 @@ constexpr bool IsStrayByte(uint8_t byte) {
 }
 
 // What a byte of code asks of the reading, decided by the byte alone.
-enum class ByteKind : uint8_t { Kept, Stray, Dropped, Quote, StartsCandidates };
+enum class ByteKind : uint8_t { Kept, Stray, Dropped, Quote, NamePlace, StartsCandidates };
 
 constexpr std::array<ByteKind, 256> BuildByteKinds() {
   std::array<ByteKind, 256> kinds{};
@@ -114,6 +114,8 @@ constexpr std::array<ByteKind, 256> BuildByteKinds() {
       kinds[byte] = ByteKind::Dropped;
     } else if (b == kQuote) {
       kinds[byte] = ByteKind::Quote;
+    } else if (b == static_cast<uint8_t>(kNamePlace)) {
+      kinds[byte] = ByteKind::NamePlace;
     } else if (IsStrayByte(b)) {
       kinds[byte] = ByteKind::Stray;
     } else {
@@ -140,7 +142,7 @@ static_assert(NoCandidateStartsWithAStrayByte());
 
 }  // namespace
 
-BodyCode TokenizeBody(std::string& body) {
+TokenizedBody TokenizeBody(std::string& body, std::vector<size_t>* namesInCode) {
   const size_t size = body.size();
   // Zeros after the end let every place load a whole word; no candidate holds
   // a zero byte, so none matches the padding. The codes are written over the
@@ -149,7 +151,7 @@ BodyCode TokenizeBody(std::string& body) {
   char* const text = body.data();
   size_t read = 0;
   size_t write = 0;
-  bool stray = false;
+  TokenizedBody result;
   const auto copy = [&](size_t end) {
     std::memmove(text + write, text + read, end - read);
     write += end - read;
@@ -162,7 +164,14 @@ BodyCode TokenizeBody(std::string& body) {
         text[write++] = text[read++];
         continue;
       case ByteKind::Stray:
-        stray = true;
+        if (result.code == BodyCode::Clean) {
+          result.code = BodyCode::StrayByte;
+          result.firstStray = read;
+        }
+        text[write++] = text[read++];
+        continue;
+      case ByteKind::NamePlace:
+        if (namesInCode != nullptr) namesInCode->push_back(read);
         text[write++] = text[read++];
         continue;
       case ByteKind::Dropped:
@@ -212,7 +221,7 @@ BodyCode TokenizeBody(std::string& body) {
     }
   }
   body.resize(write);
-  return stray ? BodyCode::StrayByte : BodyCode::Clean;
+  return result;
 }
 
 }  // namespace c64

@@ -3,8 +3,10 @@
 // DATA items become their one-byte codes, and spaces and tabs outside them go.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace c64 {
 
@@ -17,6 +19,16 @@ namespace c64 {
 // gives one.
 enum class BodyCode : uint8_t { Clean, StrayByte };
 
+// The byte 00 stands for a control-code name (control_names.h) in a body
+// read with names: one unit that no keyword is read into or across, kept as
+// it is. A body holding a 00 of its own is invalid before it is read.
+inline constexpr char kNamePlace = '\0';
+
+struct TokenizedBody {
+  BodyCode code = BodyCode::Clean;
+  size_t firstStray = 0;  // StrayByte: where the first one stood in the body given
+};
+
 // Tokenizes a line body in place, in one reading from left to right. At each
 // place the first keyword or abbreviation in code order that starts there
 // becomes its code and the reading goes on after it. A double quote copies
@@ -24,6 +36,8 @@ enum class BodyCode : uint8_t { Clean, StrayByte };
 // code of rem the rest of the body is copied; after the code of data
 // everything up to the first colon outside double quotes. Any other space or
 // tab goes, and any other byte is kept. The body never grows.
-BodyCode TokenizeBody(std::string& body);
+// `namesInCode`, when given, receives the places (in the body given) of the
+// names read as code, outside strings, remarks and DATA items, in order.
+TokenizedBody TokenizeBody(std::string& body, std::vector<size_t>* namesInCode = nullptr);
 
 }  // namespace c64

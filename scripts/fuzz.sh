@@ -36,7 +36,7 @@ fuzz_target() {
 if suite_step "fuzz targets build" build_fuzz_targets; then
   rm -rf build-fuzz/corpus
   mkdir -p build-fuzz/findings
-  for target in line_reader tokenizer baspack baslist; do
+  for target in line_reader tokenizer baspack baslist names; do
     suite_run "fuzz target $target" fuzz_target "$target"
   done
 fi

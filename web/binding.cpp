@@ -73,7 +73,7 @@ __attribute__((export_name("web_alloc"))) void* web_alloc(uint32_t size) {
 // A listing into NAME.bas and NAME.out, with a message for every line left out.
 __attribute__((export_name("web_pack"))) const WebResult* web_pack(const char* input,
                                                                    uint32_t size) {
-  c64::PackResult packed = c64::Pack(std::string_view(input, size), true);
+  c64::PackResult packed = c64::Pack(std::string_view(input, size), {.withListing = true});
   Kept& kept = NewResult();
   kept.program = std::move(packed.program);
   kept.listing = std::move(packed.listing);

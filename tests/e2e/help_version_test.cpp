@@ -25,10 +25,19 @@ TEST(HelpAndVersion, AnswerOnStandardOutputAlone) {
   const std::string baspackUsage =
       "Usage:  BASPACK [-o] <FileName.Extension>\n\n"
       "Creates a c64 file <FileName>.bas plus an additional <FileName>.out if -o\n"
-      "specified\n";
+      "specified\n"
+      "\n"
+      "  -o         also write <FileName>.out, the accepted lines as converted\n"
+      "  -c         read control codes by name ({clr}) and skip comment lines (;)\n"
+      "  --help     show this text\n"
+      "  --version  show the version\n";
   const std::string baslistUsage =
       "Usage:  BasList <FileName.Extension>\n\n"
-      "Creates an ASCII-file <FileName>.txt from a c64 basic file\n";
+      "Creates an ASCII-file <FileName>.txt from a c64 basic file\n"
+      "\n"
+      "  -c         write control codes by name ({clr}): <FileName>.txt is plain ASCII\n"
+      "  --help     show this text\n"
+      "  --version  show the version\n";
   struct Case {
     const char* program;
     const char* argument;
@@ -36,9 +45,9 @@ TEST(HelpAndVersion, AnswerOnStandardOutputAlone) {
   };
   const Case cases[] = {
       {BASPACK_PATH, "--help", baspackUsage},
-      {BASPACK_PATH, "--version", "BASPACK V1.0\n"},
+      {BASPACK_PATH, "--version", "BASPACK V1.0 (release " BASPACK_RELEASE ")\n"},
       {BASLIST_PATH, "--help", baslistUsage},
-      {BASLIST_PATH, "--version", "BasList V1.0\n"},
+      {BASLIST_PATH, "--version", "BasList V1.0 (release " BASPACK_RELEASE ")\n"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;

@@ -1,6 +1,7 @@
 // BasList's reading of an arbitrary program file: it lists lines until the
 // end marker or the end of the input, whatever pieces the bytes come in, and
-// a listing, complete or cut, ends with a line end.
+// a listing, complete or cut, ends with a line end. With names, the listing
+// of any file is printable ASCII in lines ended by CR LF.
 #include <cstdlib>
 #include <string>
 
@@ -37,5 +38,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool endsWithLineEnd =
       whole.listing.size() >= 2 && whole.listing.compare(whole.listing.size() - 2, 2, "\r\n") == 0;
   if (!whole.listing.empty() && !endsWithLineEnd) std::abort();
+
+  const c64::ListResult named = c64::List(file, {.withNames = true});
+  if (named.end != whole.end) std::abort();
+  for (size_t at = 0; at < named.listing.size(); ++at) {
+    const char c = named.listing[at];
+    const bool lineEnd =
+        c == '\r' && at + 1 < named.listing.size() && named.listing[at + 1] == '\n';
+    if (lineEnd) {
+      ++at;
+    } else if (c < 0x20 || c > 0x7E) {
+      std::abort();
+    }
+  }
   return 0;
 }

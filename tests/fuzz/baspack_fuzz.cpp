@@ -1,7 +1,9 @@
-// BASPACK's conversion of an arbitrary listing into a program file, which
-// must parse back: every link is the address just after its line, line
-// numbers rise from 1 to 63999, bodies are 1 to 250 bytes without 00, and the
-// end marker is last. NAME.out holds exactly the accepted lines.
+// BASPACK's conversion of an arbitrary listing into a program file, with and
+// without names, which must parse back: every link is the address just after
+// its line, line numbers rise from 0 to 63999, bodies are 1 to 250 bytes
+// without 00, and the end marker is last and lies below 0x10000. NAME.out
+// holds exactly the accepted lines. With names, a `{` always opens a name:
+// none is left in a program whose text cannot spell the byte 0x7B by name.
 #include <cstdlib>
 #include <string>
 
@@ -9,11 +11,11 @@
 
 namespace {
 
-size_t CheckProgramFile(const std::string& file) {
+size_t CheckProgramFile(const std::string& file, bool bodiesHoldNoBrace) {
   if (file.size() < 4 || c64::WordAt(file, 0) != c64::kLoadAddress) std::abort();
   size_t at = 2;
   size_t lines = 0;
-  uint32_t lastNumber = 0;
+  int32_t lastNumber = -1;
   for (;; ++lines) {
     if (at + 2 > file.size()) std::abort();
     const uint16_t link = c64::WordAt(file, at);
@@ -21,11 +23,14 @@ size_t CheckProgramFile(const std::string& file) {
     if (at + c64::kLineHeaderSize > file.size()) std::abort();
     const uint16_t number = c64::WordAt(file, at + 2);
     if (number <= lastNumber || number > c64::kHighestLineNumber) std::abort();
+    if (link > 0xFFFE) std::abort();  // the end marker must fit after it
     lastNumber = number;
     const size_t terminator = file.find('\0', at + c64::kLineHeaderSize);
     if (terminator == std::string::npos) std::abort();
     const size_t bodyLength = terminator - (at + c64::kLineHeaderSize);
     if (bodyLength == 0 || bodyLength > c64::kLongestBody) std::abort();
+    const std::string_view body(file.data() + at + c64::kLineHeaderSize, bodyLength);
+    if (bodiesHoldNoBrace && body.find('{') != std::string_view::npos) std::abort();
     // The address of a file byte k is 0x07FF + k.
     if (link != 0x07FF + terminator + 1) std::abort();
     at = terminator + 1;
@@ -34,12 +39,12 @@ size_t CheckProgramFile(const std::string& file) {
   return lines;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string_view listing(reinterpret_cast<const char*>(data), size);
-  const c64::PackResult packed = c64::Pack(listing, true);
-  const size_t lines = CheckProgramFile(packed.program);
+void CheckPacking(std::string_view listing, bool withNames) {
+  const size_t size = listing.size();
+  const c64::PackResult packed = c64::Pack(listing, {.withListing = true, .withNames = withNames});
+  // Without `$` and `1` no name spells 0x7B ({$7b}, {123}), and it has no other.
+  const bool spellsNoBrace = listing.find_first_of("$1") == std::string_view::npos;
+  const size_t lines = CheckProgramFile(packed.program, withNames && spellsNoBrace);
   size_t listed = 0;
   for (size_t at = 0; (at = packed.listing.find("\r\n", at)) != std::string::npos; at += 2)
     ++listed;
@@ -56,5 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       lastError = event.errorCount;
     }
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view listing(reinterpret_cast<const char*>(data), size);
+  CheckPacking(listing, false);
+  CheckPacking(listing, true);
   return 0;
 }

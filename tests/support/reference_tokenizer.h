@@ -13,6 +13,7 @@ namespace testing_support {
 struct ReferenceTokens {
   std::string body;
   bool strayByte = false;
+  size_t firstStray = 0;  // where in the text, when strayByte
 };
 
 inline ReferenceTokens ReferenceTokenize(std::string_view text) {
@@ -50,10 +51,13 @@ inline ReferenceTokens ReferenceTokenize(std::string_view text) {
       }
     }
     if (found == nullptr) {
+      // 00 stands for a name and is kept as it is.
       const auto byte = static_cast<unsigned char>(c);
-      if ((byte >= 'A' && byte <= 'Z') || byte < 0x20 || byte == 0x7F ||
-          (byte >= 0x80 && byte != 0xFF)) {
+      const bool stray = (byte >= 'A' && byte <= 'Z') || (byte < 0x20 && byte != 0x00) ||
+                         byte == 0x7F || (byte >= 0x80 && byte != 0xFF);
+      if (stray && !result.strayByte) {
         result.strayByte = true;
+        result.firstStray = at;
       }
       result.body += c;
       ++at;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/convert.h"
 #include "tests/support/samples.h"
 
@@ -16,33 +18,35 @@ Event Progress(int32_t percent) {
   return event;
 }
 
-Event Invalid(uint64_t count, uint64_t line, uint64_t offset, uint64_t length) {
+Event Invalid(uint64_t count, uint64_t line, uint64_t offset, uint64_t length, FaultPlace fault) {
   Event event;
   event.kind = Event::Kind::InvalidLine;
   event.errorCount = count;
   event.sourceLine = line;
   event.sourceOffset = offset;
   event.sourceLength = length;
+  event.fault = fault;
   return event;
 }
 
 TEST(Pack, ProgramListingAndEventsInOrder) {
   // 27 bytes of sample, then "5 x" (invalid) and an empty line: 34 bytes.
-  const PackResult packed = Pack(kSampleListing + "5 x\r\n\r\n", true);
+  const PackResult packed = Pack(kSampleListing + "5 x\r\n\r\n", {.withListing = true});
   EXPECT_EQ(packed.program, kSampleProgram);
   EXPECT_EQ(packed.listing,
             "10 \x99\"HI\"\r\n20 \x89"
             "10\r\n");
   const std::vector<Event> expected = {Progress(44), Progress(79), Progress(94),
-                                       Invalid(1, 3, 27, 3), Progress(100)};
+                                       Invalid(1, 3, 27, 3, {LineFault::NumberNotRising}),
+                                       Progress(100)};
   EXPECT_EQ(packed.events, expected);
-  EXPECT_EQ(Pack(kSampleListing, false).listing, "");
+  EXPECT_EQ(Pack(kSampleListing).listing, "");
 }
 
 TEST(Pack, EmptyAndEndedTextsGiveAnEmptyProgram) {
   for (const std::string& input : {std::string(), std::string("\x1a"
                                                               "10 x\r\n")}) {
-    const PackResult packed = Pack(input, true);
+    const PackResult packed = Pack(input, {.withListing = true});
     EXPECT_EQ(packed.program, Bytes({0x01, 0x08, 0x00, 0x00}));
     EXPECT_EQ(packed.listing, "");
     EXPECT_TRUE(packed.events.empty());
@@ -51,10 +55,64 @@ TEST(Pack, EmptyAndEndedTextsGiveAnEmptyProgram) {
 
 TEST(Pack, ALineOverTheBoundIsAnInvalidLineAndTheNextOneCounts) {
   const std::string tooLong = "10 rem " + std::string(kLongestTextLine, 'x');
-  const PackResult packed = Pack(tooLong + "\n20 print\n", false);
+  const PackResult packed = Pack(tooLong + "\n20 print\n");
   EXPECT_EQ(packed.program, Bytes({0x01, 0x08, 0x07, 0x08, 0x14, 0x00, 0x99, 0x00, 0x00, 0x00}));
-  const std::vector<Event> expected = {Progress(100), Invalid(1, 1, 0, tooLong.size())};
+  const std::vector<Event> expected = {
+      Progress(100), Invalid(1, 1, 0, tooLong.size(), {LineFault::TextLineTooLong})};
   EXPECT_EQ(packed.events, expected);
+}
+
+// Every invalid line says why, and where in the line when a place makes it.
+TEST(Pack, WhyALineIsLeftOut) {
+  struct Case {
+    std::string listing;  // the last line is the one left out
+    PackOptions options;
+    FaultPlace fault;
+  };
+  const Case cases[] = {
+      {"print", {}, {LineFault::NoNumber}},
+      {"   ", {}, {LineFault::NoNumber}},
+      {"64000 ?", {}, {LineFault::NumberOutOfRange}},
+      {"10 ?\n10 ?", {}, {LineFault::NumberNotRising}},
+      {"10", {}, {LineFault::EmptyBody}},
+      {"10 " + std::string(251, 'x'), {}, {LineFault::BodyTooLong}},
+      {std::string("10 ?\"a\0\"", 8), {}, {LineFault::ZeroByte, 7, 1}},
+      {" 10 PRINT", {}, {LineFault::StrayByte, 5, 1}},
+      {"10 ? \xe2\x80\x9chi\xe2\x80\x9d", {}, {LineFault::StrayByte, 6, 3}},
+      {"10 ?\"{clr}{fo}\"", {.withNames = true}, {LineFault::UnknownName, 11, 4}},
+      {"10 ?\"{clr}{clr\"", {.withNames = true}, {LineFault::UnclosedName, 11, 5}},
+      {"10 ?\"{clr}\";{clr}", {.withNames = true}, {LineFault::StrayByte, 13, 5}},
+      {"10 ~\"{clr}\";\x01", {.withNames = true}, {LineFault::StrayByte, 13, 1}},
+      {"10 " + std::string(kLongestTextLine, 'x'), {}, {LineFault::TextLineTooLong}},
+  };
+  for (const Case& c : cases) {
+    const PackResult packed = Pack(c.listing + "\r\n", c.options);
+    ASSERT_FALSE(packed.events.empty());
+    const Event& last = packed.events.back().kind == Event::Kind::InvalidLine
+                            ? packed.events.back()
+                            : packed.events[packed.events.size() - 2];
+    EXPECT_EQ(last.kind, Event::Kind::InvalidLine) << c.listing.substr(0, 40);
+    EXPECT_EQ(last.fault, c.fault) << c.listing.substr(0, 40);
+    EXPECT_FALSE(LineFaultText(c.fault.fault).empty());
+  }
+}
+
+// A listing that would fill the address space keeps the end marker inside it.
+TEST(Pack, TheEndMarkerStaysInTheAddressSpace) {
+  std::string listing;
+  for (int number = 1; number <= 13000; ++number) listing += std::to_string(number) + " ?\n";
+  const PackResult packed = Pack(listing);
+  // File byte k lies at 0x07FF + k; the end marker is the last two.
+  const size_t endMarkerAddress = 0x07FF + packed.program.size() - 2;
+  EXPECT_LE(endMarkerAddress, 0xFFFEu);
+  EXPECT_GT(endMarkerAddress + 6, 0xFFFEu);  // no room for one more line of 6 bytes
+  EXPECT_EQ(packed.program.substr(packed.program.size() - 2), std::string(kEndMarker));
+  EXPECT_EQ(WordAt(packed.program, packed.program.size() - 8), endMarkerAddress);  // last link
+  const auto invalid = std::find_if(packed.events.begin(), packed.events.end(), [](const Event& e) {
+    return e.kind == Event::Kind::InvalidLine;
+  });
+  ASSERT_NE(invalid, packed.events.end());
+  EXPECT_EQ(invalid->fault.fault, LineFault::PastEndOfMemory);
 }
 
 // Whatever pieces the driver reads, the conversion is the same.
@@ -71,10 +129,10 @@ TEST(Packer, PiecesOfAnySizeGiveTheWholeConversion) {
     }
   };
   const std::string listing = kSampleListing + "5 x\r\r\n30 end\r";
-  const PackResult whole = Pack(listing, true);
+  const PackResult whole = Pack(listing, {.withListing = true});
   for (size_t pieceSize = 1; pieceSize <= listing.size(); ++pieceSize) {
     Gather gathered;
-    Packer packer(listing.size(), true);
+    Packer packer(listing.size(), {.withListing = true});
     for (size_t at = 0; at < listing.size(); at += pieceSize) {
       packer.Feed(std::string_view(listing).substr(at, pieceSize), gathered);
     }

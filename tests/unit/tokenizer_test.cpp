@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <random>
+#include <vector>
 
 #include "core/keyword_table.h"
 #include "tests/support/reference_tokenizer.h"
@@ -166,26 +167,59 @@ TEST(TokenizeBody, EveryKeywordAlone) {
   }
 }
 
-// Bytes left in code that the machine would not read as typed.
+// Bytes left in code that the machine would not read as typed, and where the
+// first one stands in the body as typed.
 TEST(TokenizeBody, StrayBytesInCode) {
-  const std::pair<std::string, BodyCode> cases[] = {
-      {"PRINT \"CAPS\"", BodyCode::StrayByte},
-      {"print \"CAPS\":rem LOUD", BodyCode::Clean},
-      {"data CAPS,\x01:print x", BodyCode::Clean},
-      {"data x:Y=1", BodyCode::StrayByte},
-      {"pO1,2:gO10:reS:?x", BodyCode::Clean},  // abbreviations take their upper case
-      {"x=1\x01", BodyCode::StrayByte},
-      {"x=1\x7f", BodyCode::StrayByte},
-      {"print \xe2\x80\x9chi\xe2\x80\x9d", BodyCode::StrayByte},  // curly quotes
-      {"print \"\xe2\x80\x9chi\xe2\x80\x9d\"", BodyCode::Clean},
-      {"x=\x99", BodyCode::StrayByte},  // a keyword code typed as a byte
-      {"x=\xff*2", BodyCode::Clean},    // pi
-      {"a\tb", BodyCode::Clean},
-      {"", BodyCode::Clean},
+  constexpr size_t kClean = std::string::npos;
+  const std::pair<std::string, size_t> cases[] = {
+      {"PRINT \"CAPS\"", 0},
+      {"print \"CAPS\":rem LOUD", kClean},
+      {"data CAPS,\x01:print x", kClean},
+      {"data x:Y=1", 7},
+      {"pO1,2:gO10:reS:?x", kClean},  // abbreviations take their upper case
+      {"x=1\x01", 3},
+      {"x=1\x7f", 3},
+      {"print \xe2\x80\x9chi\xe2\x80\x9d", 6},  // curly quotes
+      {"print \"\xe2\x80\x9chi\xe2\x80\x9d\"", kClean},
+      {"x=\x99", 2},         // a keyword code typed as a byte
+      {"x=\xff*2", kClean},  // pi
+      {"a\tb", kClean},
+      {"", kClean},
+      {std::string("a\0b", 3), kClean},  // a name's place
   };
-  for (const auto& [body, expected] : cases) {
+  for (const auto& [body, firstStray] : cases) {
     std::string tokenized = body;
-    EXPECT_EQ(TokenizeBody(tokenized), expected) << body;
+    const TokenizedBody result = TokenizeBody(tokenized);
+    EXPECT_EQ(result.code, firstStray == kClean ? BodyCode::Clean : BodyCode::StrayByte) << body;
+    if (firstStray != kClean) {
+      EXPECT_EQ(result.firstStray, firstStray) << body;
+    }
+  }
+}
+
+// A name's place is one unit: no keyword is read into it or across it, and
+// it keeps its place in strings, remarks and DATA items, which report only
+// the names read as code.
+TEST(TokenizeBody, NamePlacesAreUnitsAndTheOnesInCodeAreReported) {
+  struct Case {
+    std::string body;
+    std::string tokenized;
+    std::vector<size_t> namesInCode;
+  };
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {"pr\0int"s, "pr\0\xb5"s, {2}},  // not print, but int after the name
+      {"?\0:goto1"s, "\x99\0:\x89\x31"s, {1}},
+      {"?\"\0\""s, "\x99\"\0\""s, {}},
+      {"rem\0"s, "\x8f\0"s, {}},
+      {"data\0,\":\0\":\0"s, "\x83\0,\":\0\":\0"s, {11}},
+  };
+  for (const Case& c : cases) {
+    std::string tokenized = c.body;
+    std::vector<size_t> namesInCode;
+    EXPECT_EQ(TokenizeBody(tokenized, &namesInCode).code, BodyCode::Clean);
+    EXPECT_EQ(tokenized, c.tokenized);
+    EXPECT_EQ(namesInCode, c.namesInCode);
   }
 }
 
@@ -240,9 +274,12 @@ TEST(TokenizeBody, AgreesWithTheLiteralRuleOnRandomBodies) {
     }
     const testing_support::ReferenceTokens reference = testing_support::ReferenceTokenize(body);
     std::string tokenized = body;
-    const BodyCode code = TokenizeBody(tokenized);
+    const TokenizedBody result = TokenizeBody(tokenized);
     ASSERT_EQ(tokenized, reference.body) << body;
-    ASSERT_EQ(code == BodyCode::StrayByte, reference.strayByte) << body;
+    ASSERT_EQ(result.code == BodyCode::StrayByte, reference.strayByte) << body;
+    if (reference.strayByte) {
+      ASSERT_EQ(result.firstStray, reference.firstStray) << body;
+    }
     ASSERT_LE(tokenized.size(), body.size());
   }
 }

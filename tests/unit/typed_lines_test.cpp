@@ -17,7 +17,7 @@ using testing_support::Bytes;
 // The body of the one program line that `line` packs into; empty when the
 // line was not accepted.
 std::string PackedBody(const std::string& line) {
-  const PackResult packed = Pack(line + "\r\n", false);
+  const PackResult packed = Pack(line + "\r\n");
   for (const Event& event : packed.events) {
     if (event.kind == Event::Kind::InvalidLine) return {};
   }
@@ -51,6 +51,9 @@ TEST(TypedLines, GiveTheBytesTheMachineGives) {
       {"10 rem hi   ", Bytes({0x8F, 0x20, 0x48, 0x49})},
       {"10 print \"a  ", Bytes({0x99, 0x22, 0x41})},
       {"10 data \"a  \"  ", Bytes({0x83, 0x20, 0x22, 0x41, 0x20, 0x20, 0x22})},
+      // So does it with spaces and tabs before the number.
+      {"   10 cont", Bytes({0x9A})},
+      {"\t 10 cont", Bytes({0x9A})},
   };
   for (const auto& [line, body] : cases) {
     EXPECT_EQ(PackedBody(line), body) << line;
@@ -68,7 +71,7 @@ TEST(TypedLines, StrayBytesInCodeMakeAnInvalidLine) {
       "30 x=1\x01\r\n"
       "30 data Y:x=A\r\n"
       "30 data Y:x=\xff\r\n";
-  const PackResult packed = Pack(listing, true);
+  const PackResult packed = Pack(listing, {.withListing = true});
   EXPECT_EQ(packed.listing,
             "10 \x99\"\xc3\xc1\xd0\xd3\":\x8f \xcc\xcf\xd5\xc4\r\n"
             "30 \x83 \xd9:X\xb2\xff\r\n");
@@ -83,11 +86,29 @@ TEST(TypedLines, StrayBytesInCodeMakeAnInvalidLine) {
   EXPECT_EQ(counts, (std::vector<uint64_t>{1, 2, 3, 4}));
 }
 
+// Right-aligned numbers as listings on the web have them, and line 0, which
+// the machine accepts; NAME.out holds each number without the spaces.
+TEST(TypedLines, IndentedNumbersAndLineZero) {
+  const PackResult packed =
+      Pack("    0 ?\r\n   10 ?\r\n\t 20 ?\r\n    0 ?\r\n", {.withListing = true});
+  EXPECT_EQ(packed.listing, "0 \x99\r\n10 \x99\r\n20 \x99\r\n");
+  EXPECT_EQ(packed.program,
+            Bytes({0x01, 0x08, 0x07, 0x08, 0x00, 0x00, 0x99, 0x00, 0x0D, 0x08, 0x0A,
+                   0x00, 0x99, 0x00, 0x13, 0x08, 0x14, 0x00, 0x99, 0x00, 0x00, 0x00}));
+  std::vector<Event> invalid;
+  for (const Event& event : packed.events) {
+    if (event.kind == Event::Kind::InvalidLine) invalid.push_back(event);
+  }
+  ASSERT_EQ(invalid.size(), 1u);
+  EXPECT_EQ(invalid[0].sourceLine, 4u);
+  EXPECT_EQ(invalid[0].fault.fault, LineFault::NumberNotRising);
+}
+
 // Losing its trailing spaces never turns a line into an empty one that is
 // skipped without a message.
 TEST(TypedLines, LinesOfSpacesStayInvalid) {
   for (const std::string line : {"   ", "10 ", "10    ", " "}) {
-    const PackResult packed = Pack(line + "\r\n", false);
+    const PackResult packed = Pack(line + "\r\n");
     ASSERT_EQ(packed.events.size(), 2u) << '"' << line << '"';
     EXPECT_EQ(packed.events[1].kind, Event::Kind::InvalidLine) << '"' << line << '"';
     EXPECT_EQ(packed.program, std::string("\x01\x08\x00\x00", 4));
@@ -115,10 +136,10 @@ TEST(RoundTrip, ListedProgramsPackBackByteForByte) {
       "10 poke 53280,0:? \"HI\"",
   };
   for (const std::string& line : lines) {
-    const PackResult packed = Pack(line + "\r\n", false);
+    const PackResult packed = Pack(line + "\r\n");
     const ListResult listed = List(packed.program);
     ASSERT_EQ(listed.end, ListEnd::Complete) << line;
-    const PackResult again = Pack(listed.listing, false);
+    const PackResult again = Pack(listed.listing);
     EXPECT_EQ(again.program, packed.program) << line << " listed as " << listed.listing;
     EXPECT_GT(packed.program.size(), 4u) << line;
   }
@@ -142,7 +163,7 @@ TEST(RoundTrip, OneWayLines) {
        Bytes({0x83, 0x20, 0x20, 0x22, 0x41, 0x3A, 0x42, 0x22})},
   };
   for (const Case& c : cases) {
-    const ListResult listed = List(Pack(c.typed + "\r\n", false).program);
+    const ListResult listed = List(Pack(c.typed + "\r\n").program);
     EXPECT_EQ(listed.listing, c.listed) << c.typed;
     EXPECT_EQ(PackedBody(listed.listing.substr(0, listed.listing.size() - 2)), c.packedAgain)
         << c.typed;

@@ -1,0 +1,212 @@
+#include "core/control_names.h"
+
+#include <array>
+#include <optional>
+
+namespace c64 {
+
+namespace {
+
+constexpr char LowerCase(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+constexpr bool SameWithoutCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (LowerCase(a[i]) != LowerCase(b[i])) return false;
+  }
+  return true;
+}
+
+// Less than, on the lower-case forms.
+constexpr bool BeforeWithoutCase(std::string_view a, std::string_view b) {
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+    const char x = LowerCase(a[i]);
+    const char y = LowerCase(b[i]);
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
+constexpr size_t kNameCount = std::size(kControlNames);
+
+// The table's entries in order of their lower-case names, for a binary search.
+constexpr std::array<uint8_t, kNameCount> BuildNameOrder() {
+  std::array<uint8_t, kNameCount> order{};
+  for (size_t i = 0; i < kNameCount; ++i) order[i] = static_cast<uint8_t>(i);
+  for (size_t i = 1; i < kNameCount; ++i) {  // insertion sort: constexpr and small
+    for (size_t j = i;
+         j > 0 && BeforeWithoutCase(kControlNames[order[j]].name, kControlNames[order[j - 1]].name);
+         --j) {
+      const uint8_t earlier = order[j - 1];
+      order[j - 1] = order[j];
+      order[j] = earlier;
+    }
+  }
+  return order;
+}
+
+constexpr std::array<uint8_t, kNameCount> kNameOrder = BuildNameOrder();
+
+// No two spellings may look alike once case is ignored, and each written
+// code has one written name.
+constexpr bool NamesAreDistinct() {
+  for (size_t i = 1; i < kNameCount; ++i) {
+    if (SameWithoutCase(kControlNames[kNameOrder[i - 1]].name, kControlNames[kNameOrder[i]].name)) {
+      return false;
+    }
+  }
+  for (size_t i = 0; i < kNameCount; ++i) {
+    for (size_t j = i + 1; j < kNameCount; ++j) {
+      if (kControlNames[i].written && kControlNames[j].written &&
+          kControlNames[i].code == kControlNames[j].code) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+static_assert(NamesAreDistinct());
+
+constexpr std::array<std::string_view, 256> BuildWrittenNames() {
+  std::array<std::string_view, 256> names{};
+  for (const ControlName& entry : kControlNames) {
+    if (entry.written) names[entry.code] = entry.name;
+  }
+  return names;
+}
+
+constexpr std::array<std::string_view, 256> kWrittenNames = BuildWrittenNames();
+
+// Every byte's text as the lister writes it with names, side by side in one
+// block: the text of byte b is chars[start[b], start[b + 1]).
+struct NamedByteTexts {
+  std::array<char, 256 * 13> chars{};
+  std::array<uint16_t, 257> start{};
+};
+
+constexpr NamedByteTexts BuildNamedByteTexts() {
+  constexpr char kHex[] = "0123456789abcdef";
+  NamedByteTexts texts{};
+  size_t next = 0;
+  const auto put = [&](char c) { texts.chars[next++] = c; };
+  for (size_t byte = 0; byte < 256; ++byte) {
+    texts.start[byte] = static_cast<uint16_t>(next);
+    const auto b = static_cast<uint8_t>(byte);
+    const bool printable = (b >= 0x20 && b <= 0x40) || (b >= 0x5B && b <= 0x5F);
+    if (b >= 0x41 && b <= 0x5A) {
+      put(static_cast<char>(b + 0x20));
+    } else if (b >= 0xC1 && b <= 0xDA) {
+      put(static_cast<char>(b - 0x80));
+    } else if (printable) {
+      put(static_cast<char>(b));
+    } else if (b == kPiCode) {
+      put(kPiSign);
+    } else {
+      put(kNameOpen);
+      if (kWrittenNames[byte].empty()) {
+        put('$');
+        put(kHex[byte >> 4]);
+        put(kHex[byte & 0xF]);
+      } else {
+        for (const char c : kWrittenNames[byte]) put(c);
+      }
+      put(kNameClose);
+    }
+  }
+  texts.start[256] = static_cast<uint16_t>(next);
+  return texts;
+}
+
+constexpr NamedByteTexts kNamedByteTexts = BuildNamedByteTexts();
+
+// The longest text worth looking at: a count, a space and the longest name.
+constexpr size_t kLongestNameText = 24;
+
+std::optional<uint8_t> FindName(std::string_view lowerText) {
+  size_t low = 0;
+  size_t high = kNameCount;
+  while (low < high) {
+    const size_t middle = (low + high) / 2;
+    const ControlName& entry = kControlNames[kNameOrder[middle]];
+    if (BeforeWithoutCase(entry.name, lowerText)) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  if (low < kNameCount && SameWithoutCase(kControlNames[kNameOrder[low]].name, lowerText)) {
+    return kControlNames[kNameOrder[low]].code;
+  }
+  return std::nullopt;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// One to three decimal digits.
+std::optional<uint32_t> SmallNumber(std::string_view text) {
+  if (text.empty() || text.size() > 3) return std::nullopt;
+  uint32_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<uint32_t>(c - '0');
+  }
+  return value;
+}
+
+// One byte: a name of the table, or `$` and one or two hexadecimal digits.
+std::optional<uint8_t> SingleByte(std::string_view text) {
+  if (const auto code = FindName(text)) return code;
+  if (text.size() < 2 || text.size() > 3 || text[0] != '$') return std::nullopt;
+  int value = 0;
+  for (const char c : text.substr(1)) {
+    const int digit = HexDigit(c);
+    if (digit < 0) return std::nullopt;
+    value = value * 16 + digit;
+  }
+  return static_cast<uint8_t>(value);
+}
+
+NameMeaning Repeated(std::optional<uint32_t> count, std::optional<uint8_t> code) {
+  if (!count || !code || *count < 1 || *count > 255) return {};
+  return {*code, static_cast<uint8_t>(*count)};
+}
+
+}  // namespace
+
+NameMeaning ReadControlName(std::string_view text) {
+  if (text.empty() || text.size() > kLongestNameText) return {};
+  std::array<char, kLongestNameText> buffer{};
+  for (size_t i = 0; i < text.size(); ++i) buffer[i] = LowerCase(text[i]);
+  const std::string_view lower(buffer.data(), text.size());
+
+  if (const auto code = SingleByte(lower)) return {*code, 1};
+  if (const auto number = SmallNumber(lower)) {
+    return *number <= 255 ? NameMeaning{static_cast<uint8_t>(*number), 1} : NameMeaning{};
+  }
+  if (const size_t space = lower.find(' '); space != std::string_view::npos) {
+    if (const auto count = SmallNumber(lower.substr(0, space))) {
+      return Repeated(count, SingleByte(lower.substr(space + 1)));
+    }
+  }
+  if (const size_t star = lower.rfind('*'); star != std::string_view::npos) {
+    return Repeated(SmallNumber(lower.substr(star + 1)), SingleByte(lower.substr(0, star)));
+  }
+  return {};
+}
+
+std::string_view WrittenNameOf(uint8_t code) {
+  return kWrittenNames[code];
+}
+
+std::string_view NamedByteText(uint8_t byte) {
+  const size_t start = kNamedByteTexts.start[byte];
+  return {kNamedByteTexts.chars.data() + start, kNamedByteTexts.start[byte + 1u] - start};
+}
+
+}  // namespace c64
