@@ -39,6 +39,32 @@ void ConvertRealisticSourceLines(benchmark::State& state) {
 }
 BENCHMARK(ConvertRealisticSourceLines);
 
+// Every line with control codes in a string, once as the bytes themselves and
+// once by name with -c: the same program, so the difference is the names' cost.
+void ConvertLinesWithControlCodes(benchmark::State& state, std::string_view codes, bool withNames) {
+  const std::vector<std::string> bodies = bench::RealisticBodies();
+  std::vector<std::string> lines;
+  for (const std::string& body : bodies) {
+    lines.push_back("100 " + body + ":?\"" + std::string(codes) + "ready\"");
+  }
+  std::string converted;
+  c64::SourceLineConverter converter(withNames);
+  for (auto _ : state) {
+    for (const std::string& line : lines) {
+      converter.Convert(line, converted);
+      benchmark::DoNotOptimize(converted.data());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
+  state.SetLabel("items are lines");
+}
+BENCHMARK_CAPTURE(ConvertLinesWithControlCodes, AsBytes, "\x93\x11\x11\x05", false);
+BENCHMARK_CAPTURE(ConvertLinesWithControlCodes, ByName, "{clr}{2 down}{wht}", true);
+BENCHMARK_CAPTURE(ConvertLinesWithControlCodes, ByNameWithoutTheOption, "{clr}{2 down}{wht}",
+                  false);
+BENCHMARK_CAPTURE(ConvertLinesWithControlCodes, OneName, "{clr}", true);
+BENCHMARK_CAPTURE(ConvertLinesWithControlCodes, OneNameWithoutTheOption, "{clr}", false);
+
 }  // namespace
 
 BENCHMARK_MAIN();

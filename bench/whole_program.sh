@@ -5,7 +5,9 @@
 # Each program and its cp run in 30 alternating blocks of 20 runs; the median
 # of the blocks' pairwise ratios is reported, which keeps the figure steady on
 # a busy machine.
-# Usage: bench/whole_program.sh [build folder] [runs per block] [blocks] [listing lines]
+# With the options -c, both programs run with -c and every line of the
+# listing holds a control code by name.
+# Usage: bench/whole_program.sh [build folder] [runs per block] [blocks] [listing lines] [-c]
 set -eu
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-20}
@@ -16,14 +18,17 @@ cd "$work"
 
 # About 40-character lines of everyday code, numbered 1, 2, 3, ... as many as
 # fit in a program that a Commodore 64 can load.
-awk -v lines="${4:-2142}" 'BEGIN {
+options=${5:-}
+awk -v lines="${4:-2142}" -v names="$options" 'BEGIN {
   split("print \"score:\";s;tab(20);\"lives:\";l|for i=1 to 40:poke 1024+i,160:next i|if peek(197)=64 then goto 120|x=int(rnd(1)*38)+1:y=int(rnd(1)*23)+1|rem *** draw the playing field ***|data 169,0,141,32,208,141,33,208,96|gosub 500:a$=chr$(147):print a$;|if x<1 or x>38 then dx=-dx:goto 200", body, "|")
+  # With names, a name takes the place of a character in every line.
+  if (names == "-c") split("print \"{clr}core:\";s;tab(20);\"lives:\";l|for i=1 to 40:poke 1024+i,160:next{$20}i|if peek(197)=64 then goto 120:rem{rvon}|x=int(rnd(1)*38)+1:y=int(rnd(1)*23)+~|rem *** draw the {CBM-A} field ***|data 169,0,141,{$33}2,208,141,33,208,96|gosub 500:a$=chr$(147):print a$;\"{3 down}\"|if x<1 or x>38 then dx=-dx:goto 200:rem{wht}", body, "|")
   for (i = 1; i <= lines; i++) printf "%d %s\r\n", i, body[(i - 1) % 8 + 1]
 }' > big.txt
 printf 'y' > yes.txt
 
 setsid sh -c '
-  build=$0 runs=$1 blocks=$2
+  build=$0 runs=$1 blocks=$2 options=$3
   now() { date +%s%N; }
   # Nanoseconds for $runs runs of the command line in $@.
   block() {
@@ -48,11 +53,11 @@ setsid sh -c '
 $median
 END
   }
-  "$build/baspack/baspack" big.txt < yes.txt 2> console.txt
+  "$build/baspack/baspack" $options big.txt < yes.txt 2> console.txt
   echo "invalid lines: $(grep -c "invalid line" console.txt || true)"
   cp big.bas prog.bas
-  "$build/baslist/baslist" prog.bas < yes.txt 2> /dev/null
+  "$build/baslist/baslist" $options prog.bas < yes.txt 2> /dev/null
   echo "listing: $(wc -c < big.txt) bytes, program: $(wc -c < big.bas) bytes, listed: $(wc -c < prog.txt) bytes"
-  compare baspack big.txt "$build/baspack/baspack" big.txt
-  compare baslist prog.bas "$build/baslist/baslist" prog.bas
-' "$build" "$runs" "$blocks"
+  compare "baspack $options" big.txt "$build/baspack/baspack" $options big.txt
+  compare "baslist $options" prog.bas "$build/baslist/baslist" $options prog.bas
+' "$build" "$runs" "$blocks" "$options"

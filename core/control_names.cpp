@@ -13,6 +13,7 @@ constexpr char LowerCase(char c) {
 
 constexpr bool SameWithoutCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
+  if (a[0] != b[0] && LowerCase(a[0]) != LowerCase(b[0])) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     if (LowerCase(a[i]) != LowerCase(b[i])) return false;
   }
@@ -31,7 +32,32 @@ constexpr bool BeforeWithoutCase(std::string_view a, std::string_view b) {
 
 constexpr size_t kNameCount = std::size(kControlNames);
 
-// The table's entries in order of their lower-case names, for a binary search.
+// The names in a hash table over their lower-case forms, built when the
+// programs are built: a name is found with one hash and, mostly, one compare.
+constexpr size_t kSlotCount = 512;  // a power of two, under a third full
+constexpr uint16_t kEmptySlot = 0xFFFF;
+
+constexpr uint32_t HashOfLowerCase(std::string_view text) {
+  uint32_t hash = 2166136261u;
+  for (const char c : text) hash = (hash ^ static_cast<uint8_t>(LowerCase(c))) * 16777619u;
+  return hash;
+}
+
+constexpr std::array<uint16_t, kSlotCount> BuildNameSlots() {
+  std::array<uint16_t, kSlotCount> slots{};
+  for (uint16_t& slot : slots) slot = kEmptySlot;
+  for (size_t i = 0; i < kNameCount; ++i) {
+    size_t at = HashOfLowerCase(kControlNames[i].name) & (kSlotCount - 1);
+    while (slots[at] != kEmptySlot) at = (at + 1) & (kSlotCount - 1);
+    slots[at] = static_cast<uint16_t>(i);
+  }
+  return slots;
+}
+
+constexpr std::array<uint16_t, kSlotCount> kNameSlots = BuildNameSlots();
+
+// Each spelling once in order of its lower-case form, to check that no two
+// look alike.
 constexpr std::array<uint8_t, kNameCount> BuildNameOrder() {
   std::array<uint8_t, kNameCount> order{};
   for (size_t i = 0; i < kNameCount; ++i) order[i] = static_cast<uint8_t>(i);
@@ -124,20 +150,12 @@ constexpr NamedByteTexts kNamedByteTexts = BuildNamedByteTexts();
 // The longest text worth looking at: a count, a space and the longest name.
 constexpr size_t kLongestNameText = 24;
 
-std::optional<uint8_t> FindName(std::string_view lowerText) {
-  size_t low = 0;
-  size_t high = kNameCount;
-  while (low < high) {
-    const size_t middle = (low + high) / 2;
-    const ControlName& entry = kControlNames[kNameOrder[middle]];
-    if (BeforeWithoutCase(entry.name, lowerText)) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
-  }
-  if (low < kNameCount && SameWithoutCase(kControlNames[kNameOrder[low]].name, lowerText)) {
-    return kControlNames[kNameOrder[low]].code;
+// A name of the table, in any case.
+std::optional<uint8_t> FindName(std::string_view text) {
+  size_t at = HashOfLowerCase(text) & (kSlotCount - 1);
+  for (; kNameSlots[at] != kEmptySlot; at = (at + 1) & (kSlotCount - 1)) {
+    const ControlName& entry = kControlNames[kNameSlots[at]];
+    if (SameWithoutCase(entry.name, text)) return entry.code;
   }
   return std::nullopt;
 }
@@ -181,23 +199,27 @@ NameMeaning Repeated(std::optional<uint32_t> count, std::optional<uint8_t> code)
 
 NameMeaning ReadControlName(std::string_view text) {
   if (text.empty() || text.size() > kLongestNameText) return {};
+  // Most names are a plain name of the table, in the case the table has.
+  if (const auto code = FindName(text)) return {*code, 1};
   std::array<char, kLongestNameText> buffer{};
   for (size_t i = 0; i < text.size(); ++i) buffer[i] = LowerCase(text[i]);
   const std::string_view lower(buffer.data(), text.size());
 
-  if (const auto code = SingleByte(lower)) return {*code, 1};
-  if (const auto number = SmallNumber(lower)) {
-    return *number <= 255 ? NameMeaning{static_cast<uint8_t>(*number), 1} : NameMeaning{};
+  if (lower[0] == '$') {
+    const auto code = SingleByte(lower);
+    return code ? NameMeaning{*code, 1} : NameMeaning{};
   }
-  if (const size_t space = lower.find(' '); space != std::string_view::npos) {
-    if (const auto count = SmallNumber(lower.substr(0, space))) {
-      return Repeated(count, SingleByte(lower.substr(space + 1)));
+  if (lower[0] >= '0' && lower[0] <= '9') {
+    if (const auto number = SmallNumber(lower)) {
+      return *number <= 255 ? NameMeaning{static_cast<uint8_t>(*number), 1} : NameMeaning{};
     }
+    const size_t space = lower.find(' ');
+    if (space == std::string_view::npos) return {};
+    return Repeated(SmallNumber(lower.substr(0, space)), SingleByte(lower.substr(space + 1)));
   }
-  if (const size_t star = lower.rfind('*'); star != std::string_view::npos) {
-    return Repeated(SmallNumber(lower.substr(star + 1)), SingleByte(lower.substr(0, star)));
-  }
-  return {};
+  const size_t star = lower.rfind('*');
+  if (star == std::string_view::npos) return {};
+  return Repeated(SmallNumber(lower.substr(star + 1)), SingleByte(lower.substr(0, star)));
 }
 
 std::string_view WrittenNameOf(uint8_t code) {

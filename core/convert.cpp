@@ -1,6 +1,7 @@
 #include "core/convert.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/control_names.h"
 #include "core/keyword_table.h"
@@ -103,6 +104,7 @@ FaultPlace SourceLineConverter::Convert(std::string_view sourceLine, std::string
     return {LineFault::ZeroByte, bodyColumn + zero, 1};
   }
   names_.clear();
+  repeats_ = false;
   if (withNames_) {
     FaultPlace fault = PlaceNames(body, line);
     if (fault.fault != LineFault::None) {
@@ -136,23 +138,34 @@ FaultPlace SourceLineConverter::Convert(std::string_view sourceLine, std::string
 
 FaultPlace SourceLineConverter::PlaceNames(std::string_view body, std::string& placed) {
   placed.clear();
+  const char* const text = body.data();
+  const size_t size = body.size();
+  // The next `{` and the next `~`, each found by a search of its own.
+  const auto next = [&](char c, size_t from) {
+    const void* found = from < size ? std::memchr(text + from, c, size - from) : nullptr;
+    return found == nullptr ? size : static_cast<size_t>(static_cast<const char*>(found) - text);
+  };
+  size_t nextOpen = next(kNameOpen, 0);
+  size_t nextPi = next(kPiSign, 0);
   size_t at = 0;
-  while (at < body.size()) {
-    size_t start = at;
-    while (start < body.size() && body[start] != kNameOpen && body[start] != kPiSign) ++start;
-    placed.append(body.substr(at, start - at));
-    if (start == body.size()) break;
+  while (true) {
+    const size_t start = std::min(nextOpen, nextPi);
+    placed.append(text + at, start - at);
+    if (start == size) break;
     NameMeaning meaning{kPiCode, 1};
     size_t end = start + 1;
-    if (body[start] == kNameOpen) {
-      const size_t close = body.find(kNameClose, start + 1);
-      if (close == std::string_view::npos) {
-        return {LineFault::UnclosedName, start, body.size() - start};
-      }
+    if (start == nextOpen) {
+      const size_t close = next(kNameClose, start + 1);
+      if (close == size) return {LineFault::UnclosedName, start, size - start};
       end = close + 1;
       meaning = ReadControlName(body.substr(start + 1, close - start - 1));
       if (meaning.count == 0) return {LineFault::UnknownName, start, end - start};
       if (meaning.code == kLineTerminator) return {LineFault::ZeroByte, start, end - start};
+      repeats_ = repeats_ || meaning.count > 1;
+      nextOpen = next(kNameOpen, end);
+      if (nextPi < end) nextPi = next(kPiSign, end);
+    } else {
+      nextPi = next(kPiSign, end);
     }
     names_.push_back({meaning.code, meaning.count, placed.size(), start, end - start});
     placed += kNamePlace;
@@ -171,16 +184,28 @@ size_t SourceLineConverter::TypedOffsetOf(size_t place) const {
 }
 
 void SourceLineConverter::ExpandNames(std::string& body) {
-  expanded_.clear();
-  size_t next = 0;
-  for (const char c : body) {
-    if (c == kNamePlace) {
-      const PlacedName& name = names_[next++];
-      expanded_.append(name.count, static_cast<char>(name.code));
-    } else {
-      expanded_ += c;
+  // Each name left one 00 in the body, and nothing else there is 00.
+  char* const text = body.data();
+  const size_t size = body.size();
+  if (!repeats_) {  // one byte a name: in place
+    size_t at = 0;
+    for (const PlacedName& name : names_) {
+      at = static_cast<size_t>(static_cast<char*>(std::memchr(text + at, kNamePlace, size - at)) -
+                               text);
+      text[at++] = static_cast<char>(name.code);
     }
+    return;
   }
+  expanded_.clear();
+  size_t at = 0;
+  for (const PlacedName& name : names_) {
+    const size_t place = static_cast<size_t>(
+        static_cast<char*>(std::memchr(text + at, kNamePlace, size - at)) - text);
+    expanded_.append(text + at, place - at);
+    expanded_.append(name.count, static_cast<char>(name.code));
+    at = place + 1;
+  }
+  expanded_.append(text + at, size - at);
   body.swap(expanded_);
 }
 

@@ -91,6 +91,7 @@ class SourceLineConverter {
   void ExpandNames(std::string& body);
 
   bool withNames_;
+  bool repeats_ = false;  // a name stands for more than one byte
   std::vector<PlacedName> names_;
   std::vector<size_t> namesInCode_;
   std::string expanded_;
