@@ -4,6 +4,9 @@
 // ASCII; without -c, or on a wrong command line, nothing changes.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include "core/control_names.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scratch_dir.h"
 
@@ -78,6 +81,19 @@ TEST(ControlCodeNames, WrongCommandLinesGiveTheUsage) {
   }
   EXPECT_FALSE(dir.Exists("prog.out"));
   EXPECT_EQ(dir.Read("prog.bas"), std::string("\x01\x08\x00\x00", 4));
+}
+
+// The manual pages show the table of names the programs use.
+TEST(ControlCodeNames, TheManualPagesShowEveryWrittenName) {
+  const std::string page = ReadFile(std::string(MAN_DIR) + "/control-names.roff");
+  for (const c64::ControlName& entry : c64::kControlNames) {
+    if (!entry.written) continue;
+    char code[4];
+    std::snprintf(code, sizeof code, "%02X ", entry.code);
+    std::string shown = code;
+    for (const char c : entry.name) shown += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_NE(page.find(shown), std::string::npos) << shown;
+  }
 }
 
 }  // namespace
