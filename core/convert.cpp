@@ -272,15 +272,6 @@ void Packer::PackLine(const TextLine& line, ConversionSink& sink) {
   sink.Report(event);
 }
 
-ProgramStart CheckProgramStart(std::string_view firstBytes) {
-  if (!firstBytes.empty() && static_cast<uint8_t>(firstBytes[0]) != kLoadAddressLow) {
-    return ProgramStart::NotAProgram;
-  }
-  if (firstBytes.size() < 2) return ProgramStart::NeedMore;
-  return static_cast<uint8_t>(firstBytes[1]) == kLoadAddressHigh ? ProgramStart::Program
-                                                                 : ProgramStart::NotAProgram;
-}
-
 Lister::Lister(uint64_t inputSize, ListOptions options)
     : inputSize_(inputSize), options_(options) {}
 
@@ -302,11 +293,11 @@ bool Lister::Feed(std::string_view bytes, ConversionSink& sink) {
       case Stage::Header: {
         header_ += bytes[at++];
         ++bytesConsumed_;
-        if (header_.size() == 2 && header_ == kEndMarker) {
+        if (header_.size() == LineHeader::kLinkSize && LineHeader::IsEndMarker(header_)) {
           stage_ = Stage::Done;
           sink.Report(ProgressEvent(1, 1));  // the listing is complete
-        } else if (header_.size() == kLineHeaderSize) {
-          line_ = NumberToText(WordAt(header_, 2));
+        } else if (header_.size() == LineHeader::kSize) {
+          line_ = NumberToText(LineHeader::Read(header_).lineNumber);
           line_ += ' ';
           inQuote_ = false;
           header_.clear();

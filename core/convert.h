@@ -141,10 +141,6 @@ enum class ListEnd {
   Cut,          // the input ended before the end marker (the stop 100)
 };
 
-// What the first bytes of a file say about it.
-enum class ProgramStart { NeedMore, NotAProgram, Program };
-ProgramStart CheckProgramStart(std::string_view firstBytes);
-
 // A program file into a text listing, each line ended by CR LF.
 class Lister {
  public:

@@ -34,6 +34,15 @@ LineFault CheckLine(const ParsedNumber& number, std::string_view body, uint32_t 
 
 }  // namespace
 
+ProgramStart CheckProgramStart(std::string_view firstBytes) {
+  if (!firstBytes.empty() && static_cast<uint8_t>(firstBytes[0]) != kLoadAddressLow) {
+    return ProgramStart::NotAProgram;
+  }
+  if (firstBytes.size() < 2) return ProgramStart::NeedMore;
+  return static_cast<uint8_t>(firstBytes[1]) == kLoadAddressHigh ? ProgramStart::Program
+                                                                 : ProgramStart::NotAProgram;
+}
+
 LineFault EncodeProgramLine(std::string_view line, WriterState& state, std::string& out) {
   // A number alone is a line with an empty body, not a line without a number.
   auto [numberText, body] = SplitAtFirstSpace(line, SpaceMode::DropSpace);
@@ -47,8 +56,7 @@ LineFault EncodeProgramLine(std::string_view line, WriterState& state, std::stri
   }
   state.lastLineNumber = number.value;
   state.nextAddress = static_cast<uint16_t>(lineEnd);
-  AppendWord(out, lineEnd);
-  AppendWord(out, static_cast<uint32_t>(number.value));
+  LineHeader{static_cast<uint16_t>(lineEnd), static_cast<uint16_t>(number.value)}.AppendTo(out);
   out += body;
   out += static_cast<char>(kLineTerminator);
   return LineFault::None;

@@ -23,8 +23,6 @@ inline constexpr size_t kLongestBody = 250;
 // The address space ends at 0xFFFF: the end marker after the last line must
 // still lie below 0x10000, so no line may end above 0xFFFD.
 inline constexpr uint32_t kAddressSpaceEnd = 0x10000;
-inline constexpr size_t kLineOverhead = 5;    // link, line number, terminator
-inline constexpr size_t kLineHeaderSize = 4;  // link, line number
 
 // Appends a 16-bit word, low byte first.
 inline void AppendWord(std::string& out, uint32_t value) {
@@ -36,6 +34,32 @@ inline uint16_t WordAt(std::string_view bytes, size_t at) {
   return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1])
                                                                      << 8);
 }
+
+// What stands before a line's body: the link, the address just after the
+// line's terminator, where the next line or the end marker begins; then the
+// line number. A link of 0 is the end marker, which has no line number.
+struct LineHeader {
+  static constexpr size_t kLinkSize = 2;
+  static constexpr size_t kSize = 4;
+
+  uint16_t link = 0;
+  uint16_t lineNumber = 0;
+
+  static bool IsEndMarker(std::string_view linkBytes) { return WordAt(linkBytes, 0) == 0; }
+  static LineHeader Read(std::string_view headerBytes) {
+    return {WordAt(headerBytes, 0), WordAt(headerBytes, kLinkSize)};
+  }
+  void AppendTo(std::string& out) const {
+    AppendWord(out, link);
+    AppendWord(out, lineNumber);
+  }
+};
+inline constexpr size_t kLineOverhead = LineHeader::kSize + 1;  // and the terminator
+
+// What the first bytes of a file say about it: only a file stored for
+// 0x0801, the start of BASIC, holds a program.
+enum class ProgramStart { NeedMore, NotAProgram, Program };
+ProgramStart CheckProgramStart(std::string_view firstBytes);
 
 // Carried from line to line through one conversion into a program file.
 struct WriterState {

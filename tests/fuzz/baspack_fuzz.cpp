@@ -18,18 +18,17 @@ size_t CheckProgramFile(const std::string& file, bool bodiesHoldNoBrace) {
   int32_t lastNumber = -1;
   for (;; ++lines) {
     if (at + 2 > file.size()) std::abort();
-    const uint16_t link = c64::WordAt(file, at);
-    if (link == 0) break;
-    if (at + c64::kLineHeaderSize > file.size()) std::abort();
-    const uint16_t number = c64::WordAt(file, at + 2);
+    if (c64::LineHeader::IsEndMarker(std::string_view(file).substr(at))) break;
+    if (at + c64::LineHeader::kSize > file.size()) std::abort();
+    const auto [link, number] = c64::LineHeader::Read(std::string_view(file).substr(at));
     if (number <= lastNumber || number > c64::kHighestLineNumber) std::abort();
     if (link > 0xFFFE) std::abort();  // the end marker must fit after it
     lastNumber = number;
-    const size_t terminator = file.find('\0', at + c64::kLineHeaderSize);
+    const size_t terminator = file.find('\0', at + c64::LineHeader::kSize);
     if (terminator == std::string::npos) std::abort();
-    const size_t bodyLength = terminator - (at + c64::kLineHeaderSize);
+    const size_t bodyLength = terminator - (at + c64::LineHeader::kSize);
     if (bodyLength == 0 || bodyLength > c64::kLongestBody) std::abort();
-    const std::string_view body(file.data() + at + c64::kLineHeaderSize, bodyLength);
+    const std::string_view body(file.data() + at + c64::LineHeader::kSize, bodyLength);
     if (bodiesHoldNoBrace && body.find('{') != std::string_view::npos) std::abort();
     // The address of a file byte k is 0x07FF + k.
     if (link != 0x07FF + terminator + 1) std::abort();
