@@ -15,6 +15,7 @@ logs=build/test-logs
 apt_get() {
   apt_deadline=$(($(date +%s) + 120))
   apt_attempt=$(mktemp)
+  apt_waiting=no
   while :; do
     if DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=120 "$@" \
         > "$apt_attempt" 2>&1; then
@@ -26,7 +27,8 @@ apt_get() {
       rm -f "$apt_attempt"
       return 1
     fi
-    echo "waiting for the package system's lock" >&2
+    [ "$apt_waiting" = yes ] || echo "waiting for the package system's lock" >&2
+    apt_waiting=yes
     sleep 5
   done
 }
