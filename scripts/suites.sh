@@ -8,7 +8,7 @@
 # "skipped N SUITE: TEST (REASON)".
 #
 #   suite_begin                starts a tally unless the calling script has
-#                              one; the one that starts it empties the logs
+#                              one
 #   suite_run NAME KIND CMD... runs CMD as the suite NAME; KIND says how its
 #                              tests are counted:
 #       status     CMD is one test: it passes when it exits with 0
@@ -29,7 +29,6 @@
 suite_begin() {
   mkdir -p "$logs"
   if [ -z "${BASPACK_SUITE_TALLY:-}" ]; then
-    rm -f "$logs"/*.log
     BASPACK_SUITE_TALLY=$(mktemp)
     export BASPACK_SUITE_TALLY
     suite_owner=yes
