@@ -3,14 +3,10 @@
 # it needs), packs the bundled example listing with baspack -o, shows the
 # files it wrote, and lists the program back with baslist. A build/ that is
 # configured already keeps its settings (tests and benchmarks included).
+# The programs are build/baspack/baspack and build/baslist/baslist.
 . "$(dirname "$0")/setup.sh"
 install_missing cmake make g++
-
-if [ ! -f build/CMakeCache.txt ]; then
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBASPACK_BUILD_TESTS=OFF \
-    -DBASPACK_BUILD_BENCHMARKS=OFF >/dev/null
-fi
-cmake --build build -j "$jobs"
+build_programs baspack baslist
 
 rm -rf build/example && mkdir -p build/example && cd build/example
 ../baspack/baspack -o ../../examples/example.txt
@@ -24,3 +20,5 @@ echo
 ../baslist/baslist example.bas
 echo "example.txt, the program listed back by baslist:"
 cat example.txt
+echo
+echo "The programs are build/baspack/baspack and build/baslist/baslist."

@@ -4,43 +4,35 @@
 # (this includes the Debian package, checked by lintian) and again under
 # AddressSanitizer and UndefinedBehaviorSanitizer; each fuzz target for a
 # bounded time; the Windows suites under wine; the web page's in headless
-# Chromium. The last line counts every test, fuzz target and browser case,
-# "N passed, N failed"; the exit status is non-zero when any failed.
+# Chromium. It prints one line per suite (its counts and time; its whole
+# output is in build/test-logs/), then what was skipped and why and what
+# failed, and last "N passed, N failed", which counts every test, fuzz target
+# and browser case; the exit status is non-zero when any failed.
+# BASPACK_VERBOSE=1 shows each suite's output as it runs as well.
 . "$(dirname "$0")/setup.sh"
 . scripts/suites.sh
-install_missing cmake make g++ clang libclang-rt-dev libgtest-dev libbenchmark-dev tmux \
-  dpkg-dev groff-base man-db lintian
 suite_begin
+install_missing cmake make g++ libgtest-dev libbenchmark-dev tmux dpkg-dev groff-base man-db \
+  lintian
 
-# Output only when it fails: the example's own output is long.
-run_example() {
-  mkdir -p build
-  sh scripts/example.sh > build/example.log 2>&1 || { cat build/example.log; return 1; }
+release_tests() {
+  echo "--- build" && build_with_tests &&
+    echo "--- ctest" && ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
 }
 
-build_tree() {
-  tree=$1
-  shift
-  cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null &&
-    cmake --build "$tree" -j "$jobs"
+sanitizer_tests() {
+  echo "--- build" &&
+    build_tree build-sanitize -DBASPACK_SANITIZE=ON -DBASPACK_BUILD_TESTS=ON \
+      -DBASPACK_BUILD_BENCHMARKS=OFF &&
+    echo "--- ctest" &&
+    ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$jobs"
 }
 
-suite_run "example command" run_example
-
-if suite_step "Release build" build_tree build -DBASPACK_BUILD_TESTS=ON \
-    -DBASPACK_BUILD_BENCHMARKS=ON; then
-  suite_ctest "Release" build
-fi
-
-if suite_step "sanitizer build" build_tree build-sanitize -DBASPACK_SANITIZE=ON \
-    -DBASPACK_BUILD_TESTS=ON -DBASPACK_BUILD_BENCHMARKS=OFF; then
-  suite_ctest "sanitizers" build-sanitize
-fi
-
+suite_run "example command" status sh scripts/example.sh
+suite_run "Release" ctest:build release_tests
+suite_run "sanitizers" ctest:build-sanitize sanitizer_tests
 suite_script "fuzz" sh scripts/fuzz.sh 30
-
 # The suites of the other platforms; each adds its own counts.
 suite_script "scripts/windows-test.sh" sh scripts/windows-test.sh
 suite_script "scripts/web-test.sh" sh scripts/web-test.sh
-
 suite_end

@@ -14,16 +14,6 @@ packages="cmake make g++ chromium python3 util-linux"
 command -v npm >/dev/null 2>&1 || packages="$packages npm"
 install_missing $packages
 
-# The console programs of this tree give the reference bytes; a build/ made
-# here has no tests (they would need GoogleTest).
-build_console_programs() {
-  if [ ! -f build/CMakeCache.txt ]; then
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBASPACK_BUILD_TESTS=OFF \
-      -DBASPACK_BUILD_BENCHMARKS=OFF >/dev/null || return 1
-  fi
-  cmake --build build --target baspack baslist -j "$jobs"
-}
-
 # puppeteer-core as locked (it brings no browser of its own); installed again
 # whenever the lock file differs from the one installed last.
 install_puppeteer() {
@@ -32,28 +22,16 @@ install_puppeteer() {
     cp tests/web/package-lock.json tests/web/node_modules/.installed-lock.json
 }
 
-# Each browser case counts in the tally; the test prints "N passed, N failed" last.
-run_browser_tests() {
-  output=build-web/test-output
-  rm -rf "$output"
-  log=$(mktemp)
-  node tests/web/page_test.js "$page" build "$output" | tee "$log" || true
-  counts=$(tail -n 1 "$log" | sed -n 's/^\([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p')
-  rm -f "$log"
-  if [ -n "$counts" ]; then
-    set -- $counts
-    suite_add "$1" "$2" "browser"
-  else
-    suite_add 0 1 "browser: no summary"
-  fi
+# The console programs of this tree give the reference bytes. The test
+# prints "ok NAME" or "FAIL NAME: WHY" for each case and "N passed, N failed"
+# last.
+browser_tests() {
+  echo "--- web page build" && page=$(sh scripts/web.sh) && page=$(echo "$page" | tail -n 1) &&
+    echo "--- console programs build" && build_programs baspack baslist &&
+    echo "--- puppeteer-core install" && install_puppeteer &&
+    echo "--- browser tests" && rm -rf build-web/test-output &&
+    node tests/web/page_test.js "$page" build build-web/test-output
 }
 
-if page=$(sh scripts/web.sh | tail -n 1) && [ -f "$page/index.html" ]; then
-  if suite_step "console programs build" build_console_programs &&
-      suite_step "puppeteer-core install" install_puppeteer; then
-    run_browser_tests
-  fi
-else
-  suite_add 0 1 "web page build"
-fi
+suite_run "browser" summary browser_tests
 suite_end

@@ -9,37 +9,22 @@
 . "$(dirname "$0")/setup.sh"
 . scripts/suites.sh
 suite_begin
-install_missing g++ tmux libgtest-dev
+install_missing cmake make g++ tmux libgtest-dev
 
-if windows=$(sh scripts/windows.sh | tail -n 1) && [ -d "$windows" ]; then
-  suite_ctest "Windows" build-windows
-else
-  suite_add 0 1 "Windows build"
-  windows=""
-fi
+windows_tests() {
+  echo "--- Windows build" && sh scripts/windows.sh &&
+    echo "--- ctest" &&
+    ctest --test-dir build-windows --output-on-failure --no-tests=error -j "$jobs"
+}
 
 # wine_tests belongs to the Linux build, and only to one with its tests.
-build_comparison() {
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBASPACK_BUILD_TESTS=ON >/dev/null &&
-    cmake --build build --target wine_tests baspack baslist -j "$jobs"
+wine_comparisons() {
+  echo "--- Windows build" && sh scripts/windows.sh &&
+    echo "--- Linux build" && build_with_tests wine_tests baspack baslist &&
+    echo "--- wine_tests" &&
+    BASPACK_WINDOWS_BUILD=$PWD/build-windows build/tests/wine/wine_tests
 }
 
-# Each test of wine_tests counts; the failed ones by name.
-run_comparison() {
-  log=$(mktemp)
-  BASPACK_WINDOWS_BUILD=$windows build/tests/wine/wine_tests 2>&1 | tee "$log" || true
-  passed=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests*\.$/\1/p' "$log")
-  if [ -z "$passed" ]; then
-    suite_add 0 1 "wine comparisons: no summary"
-  else
-    suite_add "$passed" 0 "wine comparisons"
-    sed -n '/listed below:$/,$ s/^\[  FAILED  \] \([^ ,]*\).*/\1/p' "$log" | sort -u |
-      while IFS= read -r name; do suite_add 0 1 "wine comparisons: $name"; done
-  fi
-  rm -f "$log"
-}
-
-if [ -n "$windows" ] && suite_step "Linux build for the comparisons" build_comparison; then
-  run_comparison
-fi
+suite_run "Windows" ctest:build-windows windows_tests
+suite_run "wine comparisons" gtest wine_comparisons
 suite_end

@@ -5,7 +5,10 @@
 # it, `sudo cmake --install` installs under a scratch prefix. Then lintian must
 # report no error and no warning, the package must hold exactly the files a
 # user needs, the manual pages must render without a warning, and the
-# programs, unpacked and installed, must convert the bundled example.
+# programs, unpacked and installed, must convert the bundled example. Last,
+# the README's uninstall commands must take back what was installed:
+# `sudo dpkg -r` must name the package, `sudo xargs rm` removes the files
+# named on its input, which must all be in the scratch prefix.
 # Usage: package_test.sh BUILD_DIR SOURCE_DIR
 set -eu
 build=$1
@@ -37,21 +40,42 @@ sudo() {
     "cmake --install")
       shift 2
       cmake --install "$@" --prefix "$scratch/prefix" > /dev/null ;;
+    "dpkg -r")
+      [ "$3" = "$(dpkg-deb -f "$package" Package)" ] || fail "$3 is not the package's name"
+      rm -rf "$scratch/root" ;;
+    "xargs rm")
+      # Only what the stand-in for cmake --install put in the scratch prefix.
+      [ $# -eq 2 ] || fail "no stand-in for: sudo $*"
+      while IFS= read -r file || [ -n "$file" ]; do
+        case $file in
+          "$scratch/prefix/"*) rm "$file" ;;
+          *) fail "sudo xargs rm would remove $file" ;;
+        esac
+      done ;;
     *) fail "no stand-in for: sudo $*" ;;
   esac
 }
 
-commands=$(awk '/^## /{section=$0; next} section=="## Install" && /^    /{sub(/^    /, ""); print}' \
-  "$source/README.md")
-[ -n "$commands" ] || fail "README.md has no install commands"
-cd "$scratch/repository"
-while IFS= read -r command; do
-  echo "\$ $command"
-  eval "$command" < /dev/null > "$scratch/command.log" 2>&1 || {
-    cat "$scratch/command.log"; fail "failed: $command"; }
-done <<COMMANDS
+# run_readme_commands SECTION: runs the indented commands of README.md's
+# section SECTION in the view of the repository.
+run_readme_commands() {
+  commands=$(awk -v wanted="## $1" \
+    '/^## /{section=$0; next} section==wanted && /^    /{sub(/^    /, ""); print}' \
+    "$source/README.md")
+  [ -n "$commands" ] || fail "README.md has no commands in \"$1\""
+  (
+    cd "$scratch/repository"
+    while IFS= read -r command; do
+      echo "\$ $command"
+      eval "$command" < /dev/null > "$scratch/command.log" 2>&1 || {
+        cat "$scratch/command.log"; fail "failed: $command"; }
+    done <<COMMANDS
 $commands
 COMMANDS
+  )
+}
+package=""
+run_readme_commands Install
 cd "$scratch"
 [ -f unpacked ] && [ "$(wc -l < unpacked)" -eq 1 ] || fail "the README must install exactly one package"
 [ -x prefix/bin/baspack ] || fail "the README's cmake --install installed no programs"
@@ -112,4 +136,9 @@ for bin in root/usr/bin prefix/bin; do
   [ "$lines" -eq "$(wc -l < "$source/examples/example.txt")" ] || fail "$bin/baslist listed $lines lines"
   cd "$scratch" && rm -rf work
 done
+
+run_readme_commands Uninstall
+[ ! -e root ] || fail "the README's uninstall commands left the package installed"
+left=$(find prefix -type f)
+[ -z "$left" ] || fail "the README's uninstall commands left $left"
 echo "package test passed: $(basename "$package")"

@@ -1,9 +1,5 @@
 # Tests of the Windows build, run under wine through the cross-compiling
 # emulator. Wine takes a few seconds to list a program's tests the first time.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  # The same GCC 12 false positives as in the native build.
-  target_compile_options(core_tests PRIVATE -Wno-restrict -Wno-maybe-uninitialized)
-endif()
 gtest_discover_tests(core_tests DISCOVERY_TIMEOUT 60)
 
 # The Windows ports' own parts.

@@ -29,6 +29,8 @@ for text in README.txt LICENSE.txt CHANGELOG.txt; do
   fi
 done
 grep -q "On Windows" "$folder/README.txt" || { echo "README.txt: no Windows section"; exit 1; }
+# Written for Windows: the terminal of the other systems is not in it.
+! grep -q "/dev/tty" "$folder/README.txt" || { echo "README.txt speaks of /dev/tty"; exit 1; }
 
 run() {
   setsid sh "$source/scripts/wine-run.sh" "$build/wine" "$@" < /dev/null 2>> "$scratch/console.log"
