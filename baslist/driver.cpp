@@ -3,8 +3,10 @@
 #include <string_view>
 #include <vector>
 
-#include "common/dialogue.h"
-#include "core/names_numbers.h"
+#include "core/file_names.h"
+#include "run/console_conversion.h"
+#include "run/messages.h"
+#include "run/run_frame.h"
 
 namespace baslist {
 
@@ -41,7 +43,7 @@ std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arg
 }
 
 void ConvertProgram(c64::InputFile& input, const std::string& outputName, c64::ListOptions options,
-                    c64::Console& console) {
+                    c64::Console& console, c64::FileSystem& files) {
   // The load address decides before anything is asked or created.
   std::string head;
   for (std::string_view piece; head.size() < 2 && !(piece = input.ReadSome()).empty();) {
@@ -52,11 +54,11 @@ void ConvertProgram(c64::InputFile& input, const std::string& outputName, c64::L
     c64::RaiseStop(c64::kReadPastEnd, c64::SourcePlace::Here());
   if (start == c64::ProgramStart::NotAProgram) return;
   if (c64::RefuseOutputOverInput(input, outputName, console)) return;
-  if (!c64::MayReplace(outputName, console)) return;
+  if (!c64::MayReplace(outputName, console, files)) return;
 
   const int progressRow = console.CursorRow() - 1;
   console.WriteLineEnd();
-  c64::OutputFile listing;
+  c64::OutputFile listing(files);
   listing.Create(outputName);
   c64::ConsoleConversion conversion(console, progressRow, nullptr, &listing);
   c64::Lister lister(input.Size(), options);
@@ -71,12 +73,13 @@ void ConvertProgram(c64::InputFile& input, const std::string& outputName, c64::L
   if (end == c64::ListEnd::Cut) c64::RaiseStop(c64::kReadPastEnd, c64::SourcePlace::Here());
 }
 
-int Run(int argc, const char* const* argv) {
+int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (const auto status = c64::AnswerHelpOrVersion(args, kUsage, kOptions, kBanner[1])) {
+  if (const auto status =
+          c64::AnswerHelpOrVersion(args, kUsage, kOptions, kBanner[1], ports.writeStandardOutput)) {
     return *status;
   }
-  return c64::RunWithConsole([&](c64::Console& console) {
+  return c64::RunWithConsole(ports, [&](c64::Console& console) {
     c64::WriteLines(console, kBanner);
     const std::optional<CommandLine> commandLine = ReadCommandLine(args);
     if (!commandLine) {
@@ -84,13 +87,13 @@ int Run(int argc, const char* const* argv) {
       return;
     }
     const std::string inputName(commandLine->fileName);
-    c64::InputFile input;
+    c64::InputFile input(ports.files);
     if (input.TrialOpen(inputName) != 0) {
       c64::WriteFileError(console, inputName, "` not in current directory!");
       return;
     }
     ConvertProgram(input, c64::SplitFileName(inputName).name + ".txt", commandLine->options,
-                   console);
+                   console, ports.files);
   });
 }
 

@@ -7,9 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "common/console.h"
-#include "common/files.h"
+#include "console/console.h"
 #include "core/convert.h"
+#include "files/files.h"
+#include "run/run_frame.h"
 
 namespace baslist {
 
@@ -27,7 +28,7 @@ std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arg
 void ConvertProgram(c64::InputFile& input, const std::string& outputName, c64::ListOptions options,
                     c64::Console& console);
 
-// The whole program; returns the exit status.
-int Run(int argc, const char* const* argv);
+// The whole program on `ports`; returns the exit status.
+int Run(int argc, const char* const* argv, const c64::RunPorts& ports);
 
 }  // namespace baslist

@@ -1,6 +1,6 @@
 #include "baslist/driver.h"
-#include "common/process.h"
+#include "ports/process.h"
 
 int c64::ProgramMain(int argc, const char* const* argv) {
-  return baslist::Run(argc, argv);
+  return baslist::Run(argc, argv, c64::SystemPorts());
 }

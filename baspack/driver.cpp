@@ -2,8 +2,10 @@
 
 #include <vector>
 
-#include "common/dialogue.h"
-#include "core/names_numbers.h"
+#include "core/file_names.h"
+#include "run/console_conversion.h"
+#include "run/messages.h"
+#include "run/run_frame.h"
 
 namespace baspack {
 
@@ -46,23 +48,23 @@ std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arg
 }
 
 void ConvertListing(c64::InputFile& input, const std::string& baseName, c64::PackOptions options,
-                    c64::Console& console) {
+                    c64::Console& console, c64::FileSystem& files) {
   const bool withListing = options.withListing;
   const std::string listingName = baseName + ".out";
   const std::string programName = baseName + ".bas";
 
   if (withListing && c64::RefuseOutputOverInput(input, listingName, console)) return;
   if (c64::RefuseOutputOverInput(input, programName, console)) return;
-  const bool writeListing = withListing && c64::MayReplace(listingName, console);
-  if (!c64::MayReplace(programName, console)) return;
+  const bool writeListing = withListing && c64::MayReplace(listingName, console, files);
+  if (!c64::MayReplace(programName, console, files)) return;
 
   const int progressRow = console.CursorRow() - 2;
   console.WriteLineEnd();
   console.WriteLineEnd();
 
-  c64::OutputFile listing;
+  c64::OutputFile listing(files);
   if (writeListing) listing.Create(listingName);
-  c64::OutputFile program;
+  c64::OutputFile program(files);
   program.Create(programName);
 
   c64::ConsoleConversion conversion(console, progressRow, &program, &listing);
@@ -75,12 +77,13 @@ void ConvertListing(c64::InputFile& input, const std::string& baseName, c64::Pac
   input.Close();
 }
 
-int Run(int argc, const char* const* argv) {
+int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (const auto status = c64::AnswerHelpOrVersion(args, kUsage, kOptions, kBanner[1])) {
+  if (const auto status =
+          c64::AnswerHelpOrVersion(args, kUsage, kOptions, kBanner[1], ports.writeStandardOutput)) {
     return *status;
   }
-  return c64::RunWithConsole([&](c64::Console& console) {
+  return c64::RunWithConsole(ports, [&](c64::Console& console) {
     c64::WriteLines(console, kBanner);
     const std::optional<CommandLine> commandLine = ReadCommandLine(args);
     if (!commandLine) {
@@ -88,12 +91,13 @@ int Run(int argc, const char* const* argv) {
       return;
     }
     const std::string inputName(commandLine->fileName);
-    c64::InputFile input;
+    c64::InputFile input(ports.files);
     if (input.TrialOpen(inputName) != 0) {
       c64::WriteFileError(console, inputName, "` not in current directory!");
       return;
     }
-    ConvertListing(input, c64::SplitFileName(inputName).name, commandLine->options, console);
+    ConvertListing(input, c64::SplitFileName(inputName).name, commandLine->options, console,
+                   ports.files);
   });
 }
 

@@ -8,9 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "common/console.h"
-#include "common/files.h"
+#include "console/console.h"
 #include "core/convert.h"
+#include "files/files.h"
+#include "run/run_frame.h"
 
 namespace baspack {
 
@@ -26,9 +27,9 @@ std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arg
 
 // Asks about existing outputs, then converts the open input.
 void ConvertListing(c64::InputFile& input, const std::string& baseName, c64::PackOptions options,
-                    c64::Console& console);
+                    c64::Console& console, c64::FileSystem& files);
 
-// The whole program; returns the exit status.
-int Run(int argc, const char* const* argv);
+// The whole program on `ports`; returns the exit status.
+int Run(int argc, const char* const* argv, const c64::RunPorts& ports);
 
 }  // namespace baspack

@@ -5,8 +5,9 @@
 
 #include "core/control_names.h"
 #include "core/keyword_table.h"
-#include "core/names_numbers.h"
+#include "core/numbers.h"
 #include "core/tokenizer.h"
+#include "core/utf8.h"
 
 namespace c64 {
 

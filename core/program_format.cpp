@@ -4,7 +4,7 @@
 
 #include "core/control_names.h"
 #include "core/keyword_table.h"
-#include "core/names_numbers.h"
+#include "core/numbers.h"
 
 namespace c64 {
 

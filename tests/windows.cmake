@@ -9,7 +9,7 @@ add_executable(windows_tests
   windows/pipe_reader_test.cpp
   windows/wide_text_test.cpp
 )
-target_link_libraries(windows_tests PRIVATE common GTest::gtest_main)
+target_link_libraries(windows_tests PRIVATE platform_windows stop GTest::gtest_main)
 gtest_discover_tests(windows_tests DISCOVERY_TIMEOUT 60)
 
 # The release archive, unpacked and run.

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/convert.h"
-#include "core/names_numbers.h"
+#include "core/file_names.h"
 #include "core/program_format.h"
 
 namespace {

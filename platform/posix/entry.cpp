@@ -1,5 +1,5 @@
 // The program's entry point on POSIX systems: argv as the shell passed it.
-#include "common/process.h"
+#include "ports/process.h"
 
 int main(int argc, char** argv) {
   c64::MendStandardStreams();  // before anything is opened or written

@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-#include "common/stop.h"
+#include "ports/error_numbers.h"
 
 namespace c64 {
 

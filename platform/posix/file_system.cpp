@@ -1,5 +1,5 @@
 // The file-system port on POSIX: descriptors, stat, rename(2).
-#include "common/file_system.h"
+#include "ports/file_system.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <random>
 
-#include "common/stop.h"
 #include "platform/posix/error_numbers.h"
+#include "ports/error_numbers.h"
 
 namespace c64 {
 

@@ -1,5 +1,5 @@
 // The process port on POSIX.
-#include "common/process.h"
+#include "ports/process.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -7,8 +7,8 @@
 
 #include <cerrno>
 
-#include "common/stop.h"
 #include "platform/posix/error_numbers.h"
+#include "ports/error_numbers.h"
 
 namespace c64 {
 

@@ -2,10 +2,11 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
-#include "common/stop.h"
-#include "common/temporaries.h"
+#include "ports/error_numbers.h"
+#include "ports/process.h"
 
 namespace c64 {
 
@@ -36,6 +37,10 @@ void GiveModeBack() {
   gRunModeOn = 0;
 }
 
+// Lock-free, so that a signal handler may read it.
+std::atomic<AbruptEndCleanup> gAbruptEndCleanup{nullptr};
+static_assert(std::atomic<AbruptEndCleanup>::is_always_lock_free);
+
 void OnBreak(int) {
   RequestBreak();
 }
@@ -46,7 +51,7 @@ void OnResize(int) {
 
 void OnFatalSignal(int signalNumber) {
   GiveModeBack();
-  RemoveTemporariesFromSignal();
+  if (const AbruptEndCleanup cleanup = gAbruptEndCleanup.load()) cleanup();
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
   sigemptyset(&byDefault.sa_mask);
@@ -134,6 +139,10 @@ bool SignalGuard::ScreenMayHaveChanged() {
 
 void SignalGuard::RestoreTerminalMode() {
   GiveModeBack();
+}
+
+void SetAbruptEndCleanup(AbruptEndCleanup cleanup) {
+  gAbruptEndCleanup.store(cleanup);
 }
 
 }  // namespace c64

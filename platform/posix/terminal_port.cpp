@@ -1,7 +1,7 @@
 // The terminal port on POSIX: the controlling terminal (/dev/tty) in the
 // run's mode, or, without one, standard error for text and standard input
 // for keys. Both catch the run's signals for as long as they are open.
-#include "common/terminal_port.h"
+#include "ports/terminal_port.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/process.h"
 #include "platform/windows/wide_text.h"
+#include "ports/process.h"
 
 namespace {
 

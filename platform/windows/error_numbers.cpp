@@ -1,6 +1,6 @@
 #include "platform/windows/error_numbers.h"
 
-#include "common/stop.h"
+#include "ports/error_numbers.h"
 
 namespace c64::windows {
 

@@ -1,7 +1,7 @@
 // The file-system port on Windows: UTF-8 names as wide names, handles as
 // file handles, errors as DOS error numbers, the identity of a file as its
 // volume serial number and file index, and replacement by MoveFileExW.
-#include "common/file_system.h"
+#include "ports/file_system.h"
 
 #include <windows.h>
 
@@ -11,10 +11,10 @@
 #include <map>
 #include <memory>
 
-#include "common/stop.h"
 #include "platform/windows/error_numbers.h"
 #include "platform/windows/pipe_reader.h"
 #include "platform/windows/wide_text.h"
+#include "ports/error_numbers.h"
 
 namespace c64 {
 

@@ -2,10 +2,13 @@
 
 #include <atomic>
 
-#include "common/stop.h"
-#include "common/temporaries.h"
+#include "ports/error_numbers.h"
+#include "ports/process.h"
 
 namespace c64::windows {
+
+// Set from the main thread, read by the console's control handler.
+std::atomic<AbruptEndCleanup> gAbruptEndCleanup{nullptr};
 
 namespace {
 
@@ -22,7 +25,7 @@ void EndAbruptly(bool waitForHold) {
   } else {
     ::TryAcquireSRWLockExclusive(&gHold);
   }
-  RemoveTemporariesFromSignal();
+  if (const AbruptEndCleanup cleanup = gAbruptEndCleanup.load()) cleanup();
 }
 
 BOOL WINAPI OnControl(DWORD event) {
@@ -68,3 +71,11 @@ void ReleaseInterrupts() {
 }
 
 }  // namespace c64::windows
+
+namespace c64 {
+
+void SetAbruptEndCleanup(AbruptEndCleanup cleanup) {
+  windows::gAbruptEndCleanup.store(cleanup);
+}
+
+}  // namespace c64

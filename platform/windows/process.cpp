@@ -1,12 +1,12 @@
-#include "common/process.h"
+#include "ports/process.h"
 
 #include <windows.h>
 
 #include <algorithm>
 
-#include "common/stop.h"
 #include "platform/windows/error_numbers.h"
 #include "platform/windows/interrupts.h"
+#include "ports/error_numbers.h"
 
 namespace c64 {
 

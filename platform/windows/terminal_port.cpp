@@ -2,18 +2,17 @@
 // to (CONOUT$), written as characters and placed through the console API;
 // without one, standard error. Keys come from the console input when the
 // standard input is the console, otherwise from the standard input's bytes.
-#include "common/terminal_port.h"
+#include "ports/terminal_port.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
 
-#include "common/stop.h"
-#include "common/terminal_codes.h"
 #include "platform/windows/interrupts.h"
 #include "platform/windows/pipe_reader.h"
 #include "platform/windows/wide_text.h"
+#include "ports/error_numbers.h"
 
 namespace c64 {
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/file_system.h"
+#include "ports/file_system.h"
 
 namespace testing_support {
 

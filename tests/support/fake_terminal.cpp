@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/stop.h"
+#include "stop/stop.h"
 
 namespace testing_support {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "common/terminal_port.h"
+#include "ports/terminal_port.h"
 
 namespace testing_support {
 

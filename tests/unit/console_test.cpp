@@ -1,14 +1,16 @@
 // The console over a fake terminal port: the cursor query and the keys
 // typed around it, the throttling of progress figures, and key decoding.
-#include "common/console.h"
+#include "console/console.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
-#include "common/dialogue.h"
-#include "common/stop.h"
+#include "run/console_conversion.h"
+#include "run/messages.h"
+#include "run/run_frame.h"
+#include "stop/stop.h"
 #include "tests/support/fake_terminal.h"
 
 namespace c64 {

@@ -1,4 +1,4 @@
-#include "common/files.h"
+#include "files/files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include <functional>
 #include <map>
 
-#include "common/stop.h"
-#include "common/temporaries.h"
+#include "files/temporaries.h"
+#include "stop/stop.h"
 #include "tests/support/failing_file_system.h"
 #include "tests/support/scratch_dir.h"
 
@@ -35,7 +35,7 @@ TEST(InputFile, PiecesSizeAndPosition) {
   ScratchDir dir;
   const std::string bytes = std::string(64 * 1024, 'x') + "yz";
   dir.Write("p.bas", bytes);
-  InputFile input;
+  InputFile input(SystemFileSystem());
   input.Open(dir.File("p.bas"));
   EXPECT_EQ(input.Size(), bytes.size());
   std::string read;
@@ -51,7 +51,7 @@ TEST(InputFile, TrialOpenErrorNumbers) {
   ScratchDir dir;
   dir.Write("file", "x");
   ::mkdir(dir.File("folder").c_str(), 0777);
-  InputFile input;
+  InputFile input(SystemFileSystem());
   EXPECT_EQ(input.TrialOpen(dir.File("missing")), kFileNotFound);
   EXPECT_EQ(input.TrialOpen(dir.File("nodir/missing")), kPathNotFound);
   EXPECT_EQ(input.TrialOpen(dir.File("file/below")), kPathNotFound);
@@ -105,20 +105,20 @@ TEST(OutputExists, FilesAndLinksToThemCountFoldersAndDanglingLinksDoNot) {
   ::symlink("file", dir.File("to-file").c_str());
   ::symlink("folder", dir.File("to-folder").c_str());
   ::symlink("nowhere", dir.File("dangling").c_str());
-  EXPECT_TRUE(OutputExists(dir.File("file")));
-  EXPECT_TRUE(OutputExists(dir.File("to-file")));
-  EXPECT_TRUE(OutputExists("/dev/null"));
-  EXPECT_FALSE(OutputExists(dir.File("folder")));
-  EXPECT_FALSE(OutputExists(dir.File("to-folder")));
-  EXPECT_FALSE(OutputExists(dir.File("dangling")));
-  EXPECT_FALSE(OutputExists(dir.File("missing")));
+  EXPECT_TRUE(OutputExists(dir.File("file"), SystemFileSystem()));
+  EXPECT_TRUE(OutputExists(dir.File("to-file"), SystemFileSystem()));
+  EXPECT_TRUE(OutputExists("/dev/null", SystemFileSystem()));
+  EXPECT_FALSE(OutputExists(dir.File("folder"), SystemFileSystem()));
+  EXPECT_FALSE(OutputExists(dir.File("to-folder"), SystemFileSystem()));
+  EXPECT_FALSE(OutputExists(dir.File("dangling"), SystemFileSystem()));
+  EXPECT_FALSE(OutputExists(dir.File("missing"), SystemFileSystem()));
 }
 
 TEST(OutputFile, WritesATemporaryBesideItsNameAndPutsItInPlaceAtTheEnd) {
   ScratchDir dir;
   dir.Write("o", "old");
   ::chmod(dir.File("o").c_str(), 0640);
-  OutputFile out;
+  OutputFile out(SystemFileSystem());
   out.Create(dir.File("o"));
   out.Write("10 a");
   out.Write(std::string_view("\r\n\0", 3));
@@ -134,7 +134,7 @@ TEST(OutputFile, ANewFileGetsTheModeOfNewFiles) {
   ScratchDir dir;
   const mode_t saved = ::umask(027);
   {
-    OutputFile out;
+    OutputFile out(SystemFileSystem());
     out.Create(dir.File("n"));
     out.Write("x");
     PutInPlace({&out});
@@ -149,10 +149,10 @@ TEST(OutputFile, AnOutputNotPutInPlaceLeavesNothing) {
   ScratchDir dir;
   dir.Write("old", "old");
   {
-    OutputFile replacing;
+    OutputFile replacing(SystemFileSystem());
     replacing.Create(dir.File("old"));
     replacing.Write("new");
-    OutputFile fresh;
+    OutputFile fresh(SystemFileSystem());
     fresh.Create(dir.File("fresh"));
     fresh.Write(std::string(100 * 1024, 'x'));  // part of it is in the temporary
   }
@@ -171,7 +171,7 @@ TEST(OutputFile, WhatANameLeadsToDecidesWhereItIsWritten) {
   const Snapshot before = dir.Snapshot();
 
   for (const char* name : {"work/to-file", "work/dangling", "work/to-device"}) {
-    OutputFile out;
+    OutputFile out(SystemFileSystem());
     out.Create(dir.File(name));
     out.Write("new");
     EXPECT_EQ(out.TemporaryName().empty(), std::string(name) == "work/to-device") << name;
@@ -183,7 +183,7 @@ TEST(OutputFile, WhatANameLeadsToDecidesWhereItIsWritten) {
   EXPECT_EQ(dir.Snapshot(), after);
 
   for (const char* name : {"work/to-folder", "other"}) {
-    OutputFile out;
+    OutputFile out(SystemFileSystem());
     EXPECT_EQ(StopNumberOf([&] { out.Create(dir.File(name)); }), kAccessDenied) << name;
   }
   EXPECT_EQ(dir.Snapshot(), after);
@@ -311,9 +311,9 @@ TEST(PutInPlace, ASecondRenameThatFailsTakesTheFirstBack) {
 TEST(RemoveTemporariesFromSignal, RemovesEveryTemporaryStillWaiting) {
   ScratchDir dir;
   dir.Write("kept", "old");
-  OutputFile first;
-  OutputFile second;
-  OutputFile done;
+  OutputFile first(SystemFileSystem());
+  OutputFile second(SystemFileSystem());
+  OutputFile done(SystemFileSystem());
   first.Create(dir.File("kept"));
   second.Create(dir.File("new"));
   done.Create(dir.File("done"));

@@ -3,8 +3,8 @@
 
 #include <cerrno>
 
-#include "common/stop.h"
 #include "platform/posix/error_numbers.h"
+#include "stop/stop.h"
 #include "tests/support/scratch_dir.h"
 
 namespace c64 {

@@ -5,7 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "common/terminal_port.h"
+#include "ports/terminal_port.h"
 
 namespace c64 {
 namespace {

@@ -1,5 +1,5 @@
 // The Windows file-system port on real files, under wine.
-#include "common/file_system.h"
+#include "ports/file_system.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "common/stop.h"
+#include "stop/stop.h"
 #include "platform/windows/wide_text.h"
 
 namespace c64 {

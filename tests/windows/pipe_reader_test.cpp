@@ -5,7 +5,7 @@
 #include <cstring>
 #include <thread>
 
-#include "common/stop.h"
+#include "stop/stop.h"
 #include "platform/windows/interrupts.h"
 
 namespace c64::windows {

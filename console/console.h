@@ -1,0 +1,81 @@
+// The console: the controlling terminal when there is one, standard error
+// when there is none (see ConsoleMode). Console operations never fail; the
+// break key (Ctrl-C) is acted on at the next write or key read by throwing
+// BreakKey.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/key_reader.h"
+#include "console/progress_figures.h"
+#include "console/screen_writer.h"
+#include "ports/terminal_port.h"
+
+namespace c64 {
+
+class Console {
+ public:
+  // Sets the console up on `port`: learns the window size and, for a
+  // terminal, the cursor position.
+  explicit Console(std::unique_ptr<TerminalPort> port);
+  // Releases the console (see Release).
+  ~Console();
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  ConsoleMode Mode() const;
+
+  void Write(std::string_view text);
+  void WriteChar(uint8_t byte) { Write(std::string_view(reinterpret_cast<char*>(&byte), 1)); }
+  void WriteLineEnd();
+  // Clears the rest of the cursor's row (see ScreenWriter::ClearToRowEnd).
+  void ClearToRowEnd();
+
+  // Waits for one key and shows nothing. A key that sends an escape sequence
+  // gives 0, and the next read gives its scan code. At the end of a piped
+  // standard input every read gives 0.
+  uint8_t ReadKey();
+
+  // Row of the cursor counted from 1; 0 when the cursor position is unknown.
+  int CursorRow() const { return screen_.CursorRow(); }
+  // Moves the cursor when (column, row) lies in the window; otherwise nothing
+  // (a row computed above the top is below 1).
+  void PlaceCursor(int column, int row);
+
+  // `figure` (the progress text) and a line end at column 1 of `row`, for as
+  // long as no other output comes; see ProgressFigures.
+  void ShowProgress(int row, std::string_view figure);
+
+  // Writes what is buffered, leaves the cursor below the run's text (see
+  // ScreenWriter::LeaveCursorBelowText) and gives the terminal its own mode
+  // back.
+  void Release();
+
+  // What the break key does before the program ends: the keys typed ahead are
+  // discarded and "^C" and a line end written, once.
+  void AcknowledgeBreak();
+
+ private:
+  void CheckBreak();
+  [[noreturn]] void ActOnBreak();
+  void BeforeOutput();
+  void FollowScreenChanges();
+
+  std::unique_ptr<TerminalPort> port_;
+  ScreenWriter screen_;
+  ProgressFigures figures_;
+  KeyReader keys_;
+  // A cursor answer that may still come, and what came of it so far when
+  // keys are not read from the terminal.
+  std::optional<std::chrono::steady_clock::time_point> lateAnswerAskedAt_;
+  std::string lateAnswerStart_;
+  bool brokeOff_ = false;
+  bool released_ = false;
+};
+
+}  // namespace c64

@@ -1,0 +1,49 @@
+// Which progress figures reach the screen. A conversion reports a figure for
+// every line; writing each one would make the console the slowest part of a
+// run, so a figure that the next one covers on its row waits, and one every
+// few milliseconds keeps the figure moving. What the screen shows after any
+// other output is the same as if every figure had been written.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/screen_writer.h"
+#include "ports/terminal_port.h"
+
+namespace c64 {
+
+class ProgressFigures {
+ public:
+  static constexpr std::chrono::milliseconds kInterval{20};
+
+  ProgressFigures(ScreenWriter& screen, TerminalPort& port) : screen_(screen), port_(port) {}
+
+  // `figure` and a line end at column 1 of `row`. A figure that would not
+  // change the screen is not written again. Without placement, a figure is
+  // written as its own line, and only when its text changed.
+  void Show(int row, std::string_view figure);
+  // Writes the figure still waiting, before other output.
+  void WriteHeld();
+  // Other output went to the screen: the next figure is written even when
+  // its text is the same.
+  void NoteOtherOutput() { wroteSinceFigure_ = true; }
+
+ private:
+  void WriteFigure(int row, std::string_view figure);
+
+  ScreenWriter& screen_;
+  TerminalPort& port_;
+  std::optional<std::string> lastFigure_;
+  // The figure shown and not yet written; its text keeps its buffer from
+  // line to line.
+  bool holding_ = false;
+  int heldRow_ = 0;
+  std::string heldFigure_;
+  std::chrono::steady_clock::time_point lastWritten_{};
+  bool wroteSinceFigure_ = true;
+};
+
+}  // namespace c64

@@ -1,0 +1,50 @@
+#include "core/file_names.h"
+
+#include <algorithm>
+
+#include "core/utf8.h"
+
+namespace c64 {
+
+namespace {
+
+constexpr size_t kDirectoryLimit = 67;
+constexpr size_t kNameLimit = 8;
+constexpr size_t kExtensionLimit = 4;
+
+bool IsValidUtf8(std::string_view text) {
+  while (!text.empty()) {
+    const size_t length = Utf8SequenceAt(text).length;
+    if (length == 0) return false;
+    text.remove_prefix(length);
+  }
+  return true;
+}
+
+// The first `count` characters of `text`: whole UTF-8 sequences in a text
+// that is valid UTF-8, bytes otherwise.
+std::string_view FirstCharacters(std::string_view text, size_t count, bool utf8) {
+  if (!utf8) return text.substr(0, count);
+  size_t at = 0;
+  for (size_t taken = 0; taken < count && at < text.size(); ++taken) {
+    at += Utf8SequenceAt(text.substr(at)).length;
+  }
+  return text.substr(0, at);
+}
+
+}  // namespace
+
+FileNameParts SplitFileName(std::string_view path) {
+  const size_t separator = path.find_last_of("\\:/");
+  const size_t restStart = separator == std::string_view::npos ? 0 : separator + 1;
+  const std::string_view rest = path.substr(restStart);
+  const size_t dot = std::min(rest.find('.'), rest.size());
+  const bool utf8 = IsValidUtf8(path);
+  FileNameParts parts;
+  parts.directory = FirstCharacters(path.substr(0, restStart), kDirectoryLimit, utf8);
+  parts.name = FirstCharacters(rest.substr(0, dot), kNameLimit, utf8);
+  parts.extension = FirstCharacters(rest.substr(dot), kExtensionLimit, utf8);
+  return parts;
+}
+
+}  // namespace c64

@@ -1,0 +1,276 @@
+#include "files/files.h"
+
+#include "files/temporaries.h"
+#include "ports/process.h"
+#include "stop/stop.h"
+
+namespace c64 {
+
+namespace {
+
+constexpr size_t kBufferSize = 64 * 1024;
+
+// Ctrl-C while a file operation waits (on a pipe, a FIFO, a slow device)
+// ends the run; any other signal lets the operation go on. Asked before each
+// call that may wait as well, so that a Ctrl-C that came just before it is
+// not left waiting.
+void LeaveOnBreak() {
+  if (BreakRequested()) throw BreakKey{};
+}
+
+// The port's `call` again for as long as another signal interrupts it.
+template <typename Call>
+uint16_t UntilNotInterrupted(Call call) {
+  uint16_t error;
+  do {
+    LeaveOnBreak();
+  } while ((error = call()) == kInterrupted);
+  return error;
+}
+
+}  // namespace
+
+InputFile::InputFile(FileSystem& files) : files_(files), buffer_(kBufferSize) {}
+
+InputFile::~InputFile() {
+  Close();
+}
+
+uint16_t InputFile::OpenForReading(const std::string& name) {
+  Close();
+  FileHandle handle = kNoFile;
+  const uint16_t error = UntilNotInterrupted([&] { return files_.OpenForReading(name, handle); });
+  if (error != 0) return error;
+  FileStatus status;
+  if (const uint16_t statusError = files_.Status(handle, status); statusError != 0) {
+    files_.Close(handle);
+    return statusError;
+  }
+  if (status.kind == FileKind::Directory) {
+    files_.Close(handle);
+    return kAccessDenied;
+  }
+  handle_ = handle;
+  size_ = status.size;
+  identity_ = status.identity;
+  position_ = 0;
+  return 0;
+}
+
+uint16_t InputFile::TrialOpen(const std::string& name) {
+  return OpenForReading(name);
+}
+
+void InputFile::Open(const std::string& name, const SourcePlace& where) {
+  if (const uint16_t error = OpenForReading(name); error != 0) RaiseStop(error, where);
+}
+
+void InputFile::Close() {
+  if (handle_ != kNoFile) files_.Close(handle_);
+  handle_ = kNoFile;
+}
+
+std::string_view InputFile::ReadSome(const SourcePlace& where) {
+  if (handle_ == kNoFile) RaiseStop(kGeneralFailure, where);
+  size_t got = 0;
+  const uint16_t error = UntilNotInterrupted(
+      [&] { return files_.Read(handle_, buffer_.data(), buffer_.size(), got); });
+  if (error != 0) RaiseStop(error, where);
+  position_ += got;
+  return {buffer_.data(), got};
+}
+
+bool InputFile::IsSameFile(const std::string& name) const {
+  FileStatus status;
+  return handle_ != kNoFile && files_.StatusOfName(name, status) == 0 &&
+         status.identity == identity_;
+}
+
+OutputFile::OutputFile(FileSystem& files) : files_(files) {
+  buffer_.reserve(kBufferSize);
+}
+
+OutputFile::~OutputFile() {
+  Abandon();
+}
+
+void OutputFile::Abandon() {
+  if (handle_ != kNoFile) {
+    if (temporary_.empty()) WriteOut();  // a device keeps what it was given
+    files_.Close(handle_);
+    handle_ = kNoFile;
+  }
+  if (!temporary_.empty()) {
+    const SignalsHeld held;
+    files_.Remove(temporary_);
+    ForgetTemporary(temporary_);
+    temporary_.clear();
+  }
+  buffer_.clear();
+  written_ = 0;
+}
+
+void OutputFile::Create(const std::string& name, const SourcePlace& where) {
+  Abandon();
+  FileStatus status;
+  const uint16_t error = files_.StatusOfName(name, status);
+  if (error == kFileNotFound) {
+    // A new name, or a dangling link: replaced where it stands.
+    CreateTemporary(name, std::nullopt, where);
+    return;
+  }
+  if (error != 0) RaiseStop(error, where);
+  switch (status.kind) {
+    case FileKind::Directory:
+      RaiseStop(kAccessDenied, where);
+    case FileKind::Regular:
+      // A rename would replace even a file the user may not write.
+      if (const uint16_t refused = files_.CheckWritable(name); refused != 0) {
+        RaiseStop(refused, where);
+      }
+      CreateTemporary(files_.ReplacementTarget(name), status.permissions, where);
+      return;
+    case FileKind::Device:
+    case FileKind::Fifo:
+    case FileKind::Other:
+      break;
+  }
+  FileHandle handle = kNoFile;
+  const uint16_t openError =
+      UntilNotInterrupted([&] { return files_.OpenForWriting(name, handle); });
+  if (openError != 0) RaiseStop(openError, where);
+  handle_ = handle;
+  target_ = name;
+}
+
+void OutputFile::CreateTemporary(const std::string& target,
+                                 const std::optional<uint32_t>& permissions,
+                                 const SourcePlace& where) {
+  std::string temporary;
+  FileHandle handle = kNoFile;
+  {
+    // No signal between the create and the note: a temporary is never missed.
+    const SignalsHeld held;
+    const uint16_t error = files_.CreateTemporaryBeside(target, permissions, temporary, handle);
+    if (error != 0) RaiseStop(error, where);
+    if (!NoteTemporary(temporary)) {
+      files_.Close(handle);
+      files_.Remove(temporary);
+      RaiseStop(kTooManyOpenFiles, where);
+    }
+  }
+  handle_ = handle;
+  target_ = target;
+  temporary_ = temporary;
+}
+
+void OutputFile::Write(std::string_view bytes, const SourcePlace& where) {
+  if (handle_ == kNoFile) RaiseStop(kGeneralFailure, where);
+  buffer_.append(bytes);
+  if (buffer_.size() >= kBufferSize) Flush(where);
+}
+
+void OutputFile::TakeBack(uint64_t count, const SourcePlace& where) {
+  if (handle_ == kNoFile || temporary_.empty() || count == 0) return;
+  if (count <= buffer_.size()) {
+    buffer_.resize(buffer_.size() - count);
+    return;
+  }
+  const uint64_t kept = written_ + buffer_.size() - count;
+  buffer_.clear();
+  if (const uint16_t error = files_.Truncate(handle_, kept); error != 0) RaiseStop(error, where);
+  written_ = kept;
+}
+
+void OutputFile::Close(const SourcePlace& where) {
+  if (handle_ == kNoFile) return;
+  Flush(where);
+  const FileHandle handle = handle_;
+  handle_ = kNoFile;
+  if (const uint16_t error = files_.Close(handle); error != 0) RaiseStop(error, where);
+}
+
+void OutputFile::Flush(const SourcePlace& where) {
+  const uint16_t error = WriteOut();
+  if (error == kInterrupted) throw BreakKey{};
+  if (error != 0) RaiseStop(error, where);
+}
+
+// Writes the buffer out; kInterrupted when the break key stopped it.
+uint16_t OutputFile::WriteOut() {
+  size_t done = 0;
+  uint16_t error = 0;
+  while (done < buffer_.size()) {
+    size_t wrote = 0;
+    error = files_.Write(handle_, buffer_.data() + done, buffer_.size() - done, wrote);
+    if (error == kInterrupted) {
+      if (BreakRequested()) break;
+      continue;
+    }
+    if (error == 0 && wrote == 0) error = kDiskFull;  // nothing more fits
+    if (error != 0) break;
+    done += wrote;
+  }
+  buffer_.erase(0, done);
+  written_ += done;
+  return error;
+}
+
+void PutInPlace(std::initializer_list<OutputFile*> outputs, const SourcePlace& where) {
+  for (OutputFile* output : outputs) output->Close(where);
+  std::vector<OutputFile*> waiting;
+  for (OutputFile* output : outputs) {
+    if (!output->temporary_.empty()) waiting.push_back(output);
+  }
+  // An output put in place before the last one keeps its old file under a
+  // second name until every rename has been made, so that a failed rename
+  // can give the folder back as it was: never a new NAME.out beside an old
+  // NAME.bas.
+  struct Placed {
+    OutputFile* output;
+    std::string oldFile;  // the replaced file's second name; empty for a new name
+    bool undoable;
+  };
+  std::vector<Placed> placed;
+  const SignalsHeld held;
+  for (size_t i = 0; i < waiting.size(); ++i) {
+    OutputFile& output = *waiting[i];
+    Placed step{&output, {}, false};
+    if (i + 1 < waiting.size()) {
+      const uint16_t linked = output.files_.LinkBeside(output.target_, step.oldFile);
+      if (linked != 0) step.oldFile.clear();
+      // A file system without links cannot take the rename back; the
+      // outputs still go in place.
+      step.undoable = linked == 0 || linked == kFileNotFound;
+    }
+    if (const uint16_t error = output.files_.Replace(output.temporary_, output.target_);
+        error != 0) {
+      if (!step.oldFile.empty()) output.files_.Remove(step.oldFile);
+      for (auto back = placed.rbegin(); back != placed.rend(); ++back) {
+        if (!back->undoable) continue;
+        FileSystem& files = back->output->files_;
+        if (back->oldFile.empty()) {
+          // A new name: the new file goes back to its temporary, removed with it.
+          files.Replace(back->output->target_, back->output->temporary_);
+        } else {
+          // Should this fail, the old file stays under its second name rather than be lost.
+          files.Replace(back->oldFile, back->output->target_);
+        }
+      }
+      RaiseStop(error, where);
+    }
+    placed.push_back(std::move(step));
+  }
+  for (Placed& step : placed) {
+    if (!step.oldFile.empty()) step.output->files_.Remove(step.oldFile);
+    ForgetTemporary(step.output->temporary_);
+    step.output->temporary_.clear();
+  }
+}
+
+bool OutputExists(const std::string& name, FileSystem& files) {
+  FileStatus status;
+  return files.StatusOfName(name, status) == 0 && status.kind != FileKind::Directory;
+}
+
+}  // namespace c64

@@ -1,0 +1,114 @@
+// Files: a buffered input read in pieces, and a buffered output for text or
+// bytes, both on the file-system port. Every failure of an operation other
+// than a trial open throws the stop with the operation's error number and
+// call site; Ctrl-C while a file operation waits throws the break key.
+//
+// Outputs are complete or untouched: an output replacing a regular file or
+// taking a new name is written to a temporary beside it and put in place by
+// PutInPlace after the conversion ended normally; whatever else ends the run
+// removes the temporary. Devices and FIFOs are written directly.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ports/file_system.h"
+#include "stop/stop.h"
+
+namespace c64 {
+
+class InputFile {
+ public:
+  explicit InputFile(FileSystem& files);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // Opens `name` for reading only and returns 0, or returns the error number
+  // without stopping. A directory is not a file: it gives 5. A FIFO waits for
+  // its writer.
+  uint16_t TrialOpen(const std::string& name);
+  void Open(const std::string& name, const SourcePlace& where = SourcePlace::Here());
+  void Close();
+
+  // The next bytes of the file, as many as are at hand (at most a buffer
+  // full); empty at the end of the file. Valid until the next read.
+  std::string_view ReadSome(const SourcePlace& where = SourcePlace::Here());
+
+  // Bytes taken so far, and the size of the file (0 for a pipe or a device).
+  uint64_t Position() const { return position_; }
+  uint64_t Size() const { return size_; }
+
+  // Whether `name` names this very file (same identity), by any path or link.
+  bool IsSameFile(const std::string& name) const;
+
+ private:
+  uint16_t OpenForReading(const std::string& name);
+
+  FileSystem& files_;
+  FileHandle handle_ = kNoFile;
+  std::vector<char> buffer_;
+  uint64_t position_ = 0;
+  uint64_t size_ = 0;
+  FileIdentity identity_;
+};
+
+class OutputFile {
+ public:
+  explicit OutputFile(FileSystem& files);
+  // A temporary not yet put in place is removed. A direct output gets the
+  // bytes still buffered, so nothing written to a device before a stop is lost.
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  // Makes ready to write the file `name`: a temporary beside the file it will
+  // replace (for a symbolic link to a regular file, beside the link's target),
+  // or the file itself when it is a device or a FIFO. A directory, or an
+  // existing file this user may not write, is the stop 5.
+  void Create(const std::string& name, const SourcePlace& where = SourcePlace::Here());
+  void Write(std::string_view bytes, const SourcePlace& where = SourcePlace::Here());
+  // Takes the last `count` bytes written back out of a temporary (a direct
+  // output keeps what it was given).
+  void TakeBack(uint64_t count, const SourcePlace& where = SourcePlace::Here());
+  // Writes what is buffered and closes the file; a temporary is on the disk
+  // then and waits to be put in place.
+  void Close(const SourcePlace& where = SourcePlace::Here());
+
+  // The temporary's name while there is one, else empty.
+  const std::string& TemporaryName() const { return temporary_; }
+
+ private:
+  friend void PutInPlace(std::initializer_list<OutputFile*> outputs, const SourcePlace& where);
+  void CreateTemporary(const std::string& target, const std::optional<uint32_t>& permissions,
+                       const SourcePlace& where);
+  void Flush(const SourcePlace& where);
+  uint16_t WriteOut();
+  void Abandon();
+
+  FileSystem& files_;
+  FileHandle handle_ = kNoFile;
+  std::string target_;     // the name a temporary replaces
+  std::string temporary_;  // while a temporary waits on the disk; empty for a direct output
+  uint64_t written_ = 0;   // bytes on the disk, not counting the buffer
+  std::string buffer_;
+};
+
+// Closes the outputs that were created and then, in the order given, puts
+// each temporary in place over the file it replaces, with signals held so
+// that no signal comes between a rename and the forgetting of its temporary.
+// Should a rename fail, those made before it are taken back: every file is
+// as it was, and the stop follows.
+void PutInPlace(std::initializer_list<OutputFile*> outputs,
+                const SourcePlace& where = SourcePlace::Here());
+
+// Whether an output of that name stands in the way and must be asked about:
+// the name leads to something other than a directory (a file that cannot be
+// read is still someone's data). A dangling link does not count.
+bool OutputExists(const std::string& name, FileSystem& files);
+
+}  // namespace c64

@@ -1,0 +1,29 @@
+#include "run/console_conversion.h"
+
+#include "run/messages.h"
+
+namespace c64 {
+
+void ConsoleConversion::WriteProgram(std::string_view bytes) {
+  if (program_ != nullptr) program_->Write(bytes);
+}
+
+void ConsoleConversion::WriteListing(std::string_view bytes) {
+  if (listing_ != nullptr) listing_->Write(bytes);
+}
+
+void ConsoleConversion::Report(const Event& event) {
+  if (event.kind == Event::Kind::Progress) {
+    if (event.percent != figurePercent_) {
+      figurePercent_ = event.percent;
+      figure_ = ProgressFigure(event.percent);
+    }
+    console_.ShowProgress(progressRow_, figure_);
+  } else {
+    console_.Write(InvalidLineMessage(event.errorCount));
+    console_.ClearToRowEnd();
+    console_.WriteLineEnd();
+  }
+}
+
+}  // namespace c64

@@ -1,0 +1,34 @@
+// Where a conversion's bytes and events go in a console program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "core/convert.h"
+#include "files/files.h"
+
+namespace c64 {
+
+// Where a conversion's bytes and events go in a console program: the output
+// files, and the progress figure and invalid-line messages on the console.
+class ConsoleConversion final : public ConversionSink {
+ public:
+  ConsoleConversion(Console& console, int progressRow, OutputFile* program, OutputFile* listing)
+      : console_(console), progressRow_(progressRow), program_(program), listing_(listing) {}
+  void WriteProgram(std::string_view bytes) override;
+  void WriteListing(std::string_view bytes) override;
+  void Report(const Event& event) override;
+
+ private:
+  Console& console_;
+  int progressRow_;
+  // Most lines repeat the figure of the line before: its text is made once.
+  int32_t figurePercent_ = -1;
+  std::string figure_;
+  OutputFile* program_;
+  OutputFile* listing_;
+};
+
+}  // namespace c64

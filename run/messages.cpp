@@ -1,0 +1,44 @@
+#include "run/messages.h"
+
+#include "console/cursor_model.h"
+#include "console/names_shown.h"
+#include "core/numbers.h"
+
+namespace c64 {
+
+void WriteLines(Console& console, std::span<const std::string_view> lines) {
+  for (const std::string_view line : lines) {
+    console.Write(line);
+    console.WriteLineEnd();
+  }
+}
+
+void WriteFileError(Console& console, std::string_view name, std::string_view after) {
+  console.WriteChar(kBell);
+  console.Write("ERROR: File `");
+  console.Write(NameAsShown(name));
+  console.Write(after);
+  console.WriteLineEnd();
+}
+
+bool RefuseOutputOverInput(const InputFile& input, const std::string& outputName,
+                           Console& console) {
+  if (!input.IsSameFile(outputName)) return false;
+  WriteFileError(console, outputName, "` is the input file itself!");
+  return true;
+}
+
+std::string ProgressFigure(int32_t percent) {
+  return "converting file: " + NumberToText(percent) + "%";
+}
+
+bool MayReplace(const std::string& outputName, Console& console, FileSystem& files) {
+  if (!OutputExists(outputName, files)) return true;
+  console.Write("File `");
+  console.Write(NameAsShown(outputName));
+  console.Write("` exists. Shall it be overwritten (y/n)?");
+  console.WriteLineEnd();
+  return console.ReadKey() == 'y';
+}
+
+}  // namespace c64

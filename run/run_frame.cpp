@@ -1,0 +1,53 @@
+#include "run/run_frame.h"
+
+#include "ports/process.h"
+#include "stop/stop.h"
+
+namespace c64 {
+
+RunPorts SystemPorts() {
+  return {SystemFileSystem(), &OpenTerminalPort, &WriteToStandardOutput};
+}
+
+std::string_view ReleaseVersion() {
+  return BASPACK_RELEASE;
+}
+
+std::optional<int> AnswerHelpOrVersion(std::span<const std::string_view> arguments,
+                                       std::span<const std::string_view> usage,
+                                       std::span<const std::string_view> options,
+                                       std::string_view nameLine,
+                                       const StandardOutputWriter& writeStandardOutput) {
+  if (arguments.size() != 1) return std::nullopt;
+  std::string text;
+  if (arguments[0] == "--help") {
+    for (const std::string_view line : usage) (text += line) += '\n';
+    text += '\n';
+    for (const std::string_view line : options) (text += line) += '\n';
+  } else if (arguments[0] == "--version") {
+    ((((text += nameLine) += " (release ") += ReleaseVersion()) += ")") += '\n';
+  } else {
+    return std::nullopt;
+  }
+  // A text that did not arrive is a failure, not a success.
+  return writeStandardOutput(text);
+}
+
+int RunWithConsole(const RunPorts& ports, const std::function<void(Console&)>& body) {
+  Console console(ports.openTerminal());
+  try {
+    body(console);
+    console.Release();
+    return 0;
+  } catch (const Stop& stop) {
+    console.Release();
+    ports.writeStandardOutput(StopMessage(stop));  // nowhere to report its own failure
+    return stop.errorNumber;
+  } catch (const BreakKey&) {
+    console.AcknowledgeBreak();  // when a file operation, not the console, met it
+    console.Release();
+    return kBreakExitStatus;
+  }
+}
+
+}  // namespace c64

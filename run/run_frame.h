@@ -1,0 +1,49 @@
+// The frame of every run: the ports it runs on, help and version, and the
+// turning of the stop and the break key into exit statuses.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "console/console.h"
+#include "ports/file_system.h"
+#include "ports/terminal_port.h"
+
+namespace c64 {
+
+using StandardOutputWriter = std::function<uint16_t(std::string_view)>;
+
+// What a run reaches the system through. The program's main hands a driver
+// the system's own (SystemPorts); tests hand it a fake terminal, a failing
+// file system and a standard output of their own.
+struct RunPorts {
+  FileSystem& files;
+  std::function<std::unique_ptr<TerminalPort>()> openTerminal;
+  StandardOutputWriter writeStandardOutput;  // whole, or the error number
+};
+RunPorts SystemPorts();
+
+// The release of both programs, from the project's version in the build.
+std::string_view ReleaseVersion();
+
+// `--help` or `--version` as the first and only argument: writes the usage
+// lines, an empty line and the lines on the options, or the banner's name
+// line and the release ("BASPACK V1.0 (release 1.2.0)"), to standard output,
+// each line ended by LF, and gives the exit status; no console, no file.
+// Empty for any other command line.
+std::optional<int> AnswerHelpOrVersion(std::span<const std::string_view> arguments,
+                                       std::span<const std::string_view> usage,
+                                       std::span<const std::string_view> options,
+                                       std::string_view nameLine,
+                                       const StandardOutputWriter& writeStandardOutput);
+
+// Sets the console up, runs `body`, and returns the exit status: 0, the error
+// number after the stop ("Runtime error NNN at SSSS:OOOO." on standard
+// output), or 255 after the break key. The console is released first.
+int RunWithConsole(const RunPorts& ports, const std::function<void(Console&)>& body);
+
+}  // namespace c64
