@@ -1,0 +1,154 @@
+// Both drivers run in memory on ports the test hands them: a fake terminal, a
+// file system that fails where told and a standard output of the test's own.
+// The questions, the refusals, the overwrite and the stop are tables here;
+// the tmux tests keep what only a real terminal shows.
+#include "baslist/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "baspack/driver.h"
+#include "tests/support/failing_file_system.h"
+#include "tests/support/fake_terminal.h"
+#include "tests/support/samples.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using testing_support::FailingFileSystem;
+using testing_support::FakeTerminal;
+using testing_support::FakeTerminalState;
+using testing_support::FileOperation;
+using testing_support::kSampleListing;
+using testing_support::kSampleProgram;
+using testing_support::ScratchDir;
+
+struct Ran {
+  int status = 0;
+  std::string screen;          // what the console sent
+  std::string standardOutput;  // what the run wrote there
+};
+
+// Runs `program` (baspack::Run or baslist::Run) in `dir` as `arguments`,
+// with `keys` typed on the terminal.
+template <typename Program>
+Ran RunInMemory(Program program, const ScratchDir& dir, std::vector<const char*> arguments,
+                const std::string& keys, c64::FileSystem& files) {
+  FakeTerminalState terminal;
+  terminal.cursorAnswer = c64::ScreenPosition{1, 10};
+  terminal.TerminalSends(keys, std::chrono::milliseconds{1000});
+  Ran ran;
+  const c64::RunPorts ports{files, [&] { return FakeTerminal(terminal); },
+                            [&](std::string_view text) -> uint16_t {
+                              ran.standardOutput += text;
+                              return 0;
+                            }};
+  arguments.insert(arguments.begin(), "program");
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());  // the outputs go into the current folder
+  ran.status = program(static_cast<int>(arguments.size()), arguments.data(), ports);
+  std::filesystem::current_path(before);
+  ran.screen = terminal.log;
+  return ran;
+}
+
+bool Shows(const Ran& ran, const std::string& text) {
+  return ran.screen.find(text) != std::string::npos;
+}
+
+TEST(DriversInMemory, BaspackQuestionsRefusalsAndTheStop) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> arguments;
+    std::string keys;
+    FileOperation failing;
+    uint16_t errorNumber;
+    int status;
+    std::string shown;
+    std::string program;  // prog.bas afterwards
+  };
+  const std::string old = "old";
+  const Case cases[] = {
+      {"declined",
+       {"prog.txt"},
+       "n",
+       FileOperation::None,
+       0,
+       0,
+       "File `prog.bas` exists. Shall it be overwritten (y/n)?",
+       old},
+      {"upper-case Y declines", {"prog.txt"}, "Y", FileOperation::None, 0, 0, "(y/n)?", old},
+      {"replaced",
+       {"prog.txt"},
+       "y",
+       FileOperation::None,
+       0,
+       0,
+       "converting file: 100%",
+       kSampleProgram},
+      {"the input itself",
+       {"prog.bas"},
+       "",
+       FileOperation::None,
+       0,
+       0,
+       "ERROR: File `prog.bas` is the input file itself!",
+       old},
+      {"a full disk", {"prog.txt"}, "y", FileOperation::Write, 101, 101, "(y/n)?", old},
+      {"a failed rename", {"prog.txt"}, "y", FileOperation::Replace, 5, 5, "(y/n)?", old},
+      {"a wrong command line",
+       {"prog.txt", "-c"},
+       "",
+       FileOperation::None,
+       0,
+       0,
+       "Usage:  BASPACK [-o] <FileName.Extension>",
+       old},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    dir.Write("prog.txt", kSampleListing);
+    dir.Write("prog.bas", old);
+    FailingFileSystem files;
+    files.failing = c.failing;
+    files.errorNumber = c.errorNumber;
+    const Ran ran = RunInMemory(baspack::Run, dir, c.arguments, c.keys, files);
+    EXPECT_EQ(ran.status, c.status) << c.what;
+    EXPECT_TRUE(Shows(ran, c.shown)) << c.what << ": " << ran.screen;
+    EXPECT_EQ(dir.Read("prog.bas"), c.program) << c.what;
+    const bool stopped = c.status != 0;
+    EXPECT_EQ(ran.standardOutput.rfind("Runtime error ", 0) == 0, stopped) << c.what;
+    EXPECT_EQ(dir.Snapshot().size(), 2u) << c.what;  // no temporary left behind
+  }
+}
+
+TEST(DriversInMemory, BaslistQuestionAndTheCutProgram) {
+  struct Case {
+    const char* what;
+    std::string program;
+    std::string keys;
+    int status;
+    std::string listing;  // prog.txt afterwards
+  };
+  const Case cases[] = {
+      {"declined", kSampleProgram, "n", 0, "old"},
+      {"replaced", kSampleProgram, "y", 0, "10 print \"hi\"\r\n20 goto 10\r\n"},
+      // The lines before a cut are rescued, then the stop reports it.
+      {"cut", kSampleProgram.substr(0, kSampleProgram.size() - 3), "y", 100, "10 print \"hi\"\r\n"},
+      {"no program", "\x01\x09", "y", 0, "old"},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    dir.Write("prog.prg", c.program);
+    dir.Write("prog.txt", "old");
+    FailingFileSystem files;
+    const Ran ran = RunInMemory(baslist::Run, dir, {"prog.prg"}, c.keys, files);
+    EXPECT_EQ(ran.status, c.status) << c.what;
+    EXPECT_EQ(dir.Read("prog.txt"), c.listing) << c.what;
+  }
+}
+
+}  // namespace
