@@ -58,8 +58,8 @@ SplitText SplitAtFirstSpace(std::string_view text, SpaceMode mode) {
 }
 
 int32_t RoundHalfAwayFromZero(double value) {
-  // By hand rather than std::round: the programs then need no maths library,
-  // which is one shared library less to load at every start.
+  // By hand rather than std::round, whose result depends on no rounding
+  // mode here either: the core needs no maths library on any target.
   const double magnitude = value < 0 ? -value : value;
   auto whole = static_cast<int64_t>(magnitude);
   if (magnitude - static_cast<double>(whole) >= 0.5) ++whole;
