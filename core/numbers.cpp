@@ -58,8 +58,8 @@ SplitText SplitAtFirstSpace(std::string_view text, SpaceMode mode) {
 }
 
 int32_t RoundHalfAwayFromZero(double value) {
-  // By hand rather than std::round, whose result depends on no rounding
-  // mode here either: the core needs no maths library on any target.
+  // By hand rather than std::round: the core then needs no maths library on
+  // any target, the web build's included.
   const double magnitude = value < 0 ? -value : value;
   auto whole = static_cast<int64_t>(magnitude);
   if (magnitude - static_cast<double>(whole) >= 0.5) ++whole;
