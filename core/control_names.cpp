@@ -33,28 +33,55 @@ constexpr bool BeforeWithoutCase(std::string_view a, std::string_view b) {
 constexpr size_t kNameCount = std::size(kControlNames);
 
 // The names in a hash table over their lower-case forms, built when the
-// programs are built: a name is found with one hash and, mostly, one compare.
+// programs are built. Each slot holds its name packed into two words, so that
+// a name is found with one pass over its text and, mostly, one compare.
 constexpr size_t kSlotCount = 512;  // a power of two, under a third full
-constexpr uint16_t kEmptySlot = 0xFFFF;
+constexpr size_t kLongestName = 16;
 
-constexpr uint32_t HashOfLowerCase(std::string_view text) {
+struct PackedName {
+  uint64_t words[2] = {0, 0};
   uint32_t hash = 2166136261u;
-  for (const char c : text) hash = (hash ^ static_cast<uint8_t>(LowerCase(c))) * 16777619u;
-  return hash;
+  size_t length = 0;
+  bool operator==(const PackedName&) const = default;
+};
+
+constexpr PackedName PackLowerCase(std::string_view text) {
+  PackedName packed;
+  packed.length = text.size();
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<uint8_t>(LowerCase(text[i]));
+    packed.words[i / 8] |= uint64_t{c} << (8 * (i % 8));
+    packed.hash = (packed.hash ^ c) * 16777619u;
+  }
+  return packed;
 }
 
-constexpr std::array<uint16_t, kSlotCount> BuildNameSlots() {
-  std::array<uint16_t, kSlotCount> slots{};
-  for (uint16_t& slot : slots) slot = kEmptySlot;
-  for (size_t i = 0; i < kNameCount; ++i) {
-    size_t at = HashOfLowerCase(kControlNames[i].name) & (kSlotCount - 1);
-    while (slots[at] != kEmptySlot) at = (at + 1) & (kSlotCount - 1);
-    slots[at] = static_cast<uint16_t>(i);
+struct NameSlot {
+  PackedName name;
+  uint8_t code = 0;
+  bool used = false;
+};
+
+constexpr std::array<NameSlot, kSlotCount> BuildNameSlots() {
+  std::array<NameSlot, kSlotCount> slots{};
+  for (const ControlName& entry : kControlNames) {
+    const PackedName packed = PackLowerCase(entry.name);
+    size_t at = packed.hash & (kSlotCount - 1);
+    while (slots[at].used) at = (at + 1) & (kSlotCount - 1);
+    slots[at] = {packed, entry.code, true};
   }
   return slots;
 }
 
-constexpr std::array<uint16_t, kSlotCount> kNameSlots = BuildNameSlots();
+constexpr std::array<NameSlot, kSlotCount> kNameSlots = BuildNameSlots();
+
+constexpr bool NamesFitTheSlots() {
+  for (const ControlName& entry : kControlNames) {
+    if (entry.name.empty() || entry.name.size() > kLongestName) return false;
+  }
+  return true;
+}
+static_assert(NamesFitTheSlots());
 
 // Each spelling once in order of its lower-case form, to check that no two
 // look alike.
@@ -152,10 +179,11 @@ constexpr size_t kLongestNameText = 24;
 
 // A name of the table, in any case.
 std::optional<uint8_t> FindName(std::string_view text) {
-  size_t at = HashOfLowerCase(text) & (kSlotCount - 1);
-  for (; kNameSlots[at] != kEmptySlot; at = (at + 1) & (kSlotCount - 1)) {
-    const ControlName& entry = kControlNames[kNameSlots[at]];
-    if (SameWithoutCase(entry.name, text)) return entry.code;
+  if (text.size() > kLongestName) return std::nullopt;
+  const PackedName packed = PackLowerCase(text);
+  for (size_t at = packed.hash & (kSlotCount - 1); kNameSlots[at].used;
+       at = (at + 1) & (kSlotCount - 1)) {
+    if (kNameSlots[at].name == packed) return kNameSlots[at].code;
   }
   return std::nullopt;
 }
