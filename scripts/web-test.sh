@@ -24,6 +24,13 @@ build_console_programs() {
   cmake --build build --target baspack baslist -j "$jobs"
 }
 
+# The native side of the speed comparison, built as the page's core is: -O2
+# and the same warnings.
+build_native_pack() {
+  g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Werror \
+    -I. tests/web/native_pack.cpp core/*.cpp -o build-web/native_pack
+}
+
 # puppeteer-core as locked (it brings no browser of its own); installed again
 # whenever the lock file differs from the one installed last.
 install_puppeteer() {
@@ -37,7 +44,7 @@ run_browser_tests() {
   output=build-web/test-output
   rm -rf "$output"
   log=$(mktemp)
-  node tests/web/page_test.js "$page" build "$output" | tee "$log" || true
+  node tests/web/page_test.js "$page" build "$output" build-web/native_pack | tee "$log" || true
   counts=$(tail -n 1 "$log" | sed -n 's/^\([0-9]*\) passed, \([0-9]*\) failed$/\1 \2/p')
   rm -f "$log"
   if [ -n "$counts" ]; then
@@ -50,6 +57,7 @@ run_browser_tests() {
 
 if page=$(sh scripts/web.sh | tail -n 1) && [ -f "$page/index.html" ]; then
   if suite_step "console programs build" build_console_programs &&
+      suite_step "native Pack build" build_native_pack &&
       suite_step "puppeteer-core install" install_puppeteer; then
     run_browser_tests
   fi
