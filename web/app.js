@@ -285,6 +285,7 @@
   // around what is in view.
   const kWholeResultLines = 400;
   const kResultMargin = 60;  // lines laid out above and below the view
+  const kResultViewLines = 40;  // at most in view (the box is at most 32rem high)
 
   // A listing file's text for showing it: UTF-8 when it is valid UTF-8, else
   // one character per byte (Windows-1252, as most old listings are close to it).
@@ -585,7 +586,6 @@
     const lines = shownResult.starts.length - 1;
     shownResult.lineHeight = parseFloat(getComputedStyle(result).lineHeight);
     resultSpace.style.height = lines > kWholeResultLines ? lines * shownResult.lineHeight + "px" : "";
-    resultView.scrollTop = 0;
     ShowResultLines();
   }
 
@@ -596,10 +596,13 @@
     let first = 0;
     let last = lines;
     if (lines > kWholeResultLines) {
-      // In steps of the margin, so that most scrolling lays out nothing anew.
-      const top = Math.floor(resultView.scrollTop / lineHeight / kResultMargin) * kResultMargin;
+      // In steps of the margin, so that most scrolling lays out nothing anew;
+      // the box's top and height not read when it is new, which would make
+      // the browser lay out the whole page once more.
+      const scrolled = shownResult.first < 0 ? 0 : resultView.scrollTop;
+      const top = Math.floor(scrolled / lineHeight / kResultMargin) * kResultMargin;
       first = Math.max(0, top - kResultMargin);
-      last = Math.min(lines, top + Math.ceil(resultView.clientHeight / lineHeight) + 2 * kResultMargin);
+      last = Math.min(lines, top + kResultViewLines + 2 * kResultMargin);
     }
     if (first === shownResult.first && last === shownResult.last) return;
     shownResult.first = first;
