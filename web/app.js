@@ -30,6 +30,16 @@
     // The core imports a few WASI functions through the C library (fd_write
     // for the messages of an abort); none of them is used in a conversion.
     const kWasiNoSystem = 52;
+    // Whether the input is UTF-8, which decides how its lines are shown.
+    function IsUtf8(bytes) {
+      try {
+        new TextDecoder("utf-8", { fatal: true }).decode(bytes);
+        return true;
+      } catch (error) {
+        return false;
+      }
+    }
+
     // Packing goes in pieces of this size, with a progress report between.
     const kPieceSize = 1 << 18;
     const kProgressInterval = 50;  // milliseconds
@@ -172,7 +182,7 @@
         const progress = (done, total) => self.postMessage({ id: job.id, progress: done / total });
         const start = performance.now();
         const packed = core.Pack(job.bytes, job.withNames, progress);
-        return { name, took: performance.now() - start, ...packed };
+        return { name, took: performance.now() - start, utf8: IsUtf8(job.bytes), ...packed };
       }
       const start = performance.now();
       const listed = core.List(job.bytes, job.withNames);
@@ -289,12 +299,16 @@
 
   // A listing file's text for showing it: UTF-8 when it is valid UTF-8, else
   // one character per byte (Windows-1252, as most old listings are close to it).
-  function DecoderFor(bytes) {
+  function DecoderFor(utf8) {
+    return new TextDecoder(utf8 ? "utf-8" : "windows-1252");
+  }
+
+  function IsUtf8(bytes) {
     try {
       new TextDecoder("utf-8", { fatal: true }).decode(bytes);
-      return new TextDecoder("utf-8");
+      return true;
     } catch (error) {
-      return new TextDecoder("windows-1252");
+      return false;
     }
   }
 
@@ -312,12 +326,6 @@
 
   function StartsAsProgram(bytes) {
     return bytes.length >= 2 && bytes[0] === 0x01 && bytes[1] === 0x08;
-  }
-
-  function SameBytes(a, b) {
-    if (!a || !b || a.length !== b.length) return false;
-    for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
-    return true;
   }
 
   function Hex(value, digits) {
@@ -408,12 +416,15 @@
 
   // What Pack converts: the text area's text, or the bytes of an opened file
   // as long as the text is not edited (read again for every Pack).
-  let listing = { file: null, bytes: null };
+  let listing = { file: null };
   let program = null;  // the File to list, read again for every List
   let lastRun = null;  // Pack or List, run again when the names option changes
   let downloadUrl = null;
   let progressTimer = 0;
   let ready = false;  // the converter has loaded
+  // Counts the conversions begun and cancelled: one that waited for its file
+  // goes on only if nothing came meanwhile.
+  let attempt = 0;
 
   function ShowPastedSource() {
     listingSource.replaceChildren(
@@ -647,24 +658,23 @@
       return;
     }
     Working("Packing…");
+    const mine = ++attempt;
     try {
       let bytes;
       if (file) {
         bytes = await ReadFile(file);
-        if (listing.file !== file) return;  // another file came meanwhile
-        if (!SameBytes(bytes, listing.bytes)) {
-          listing.bytes = bytes;
-          listing.decoder = DecoderFor(bytes);
-          listingText.value = bytes.length > kShownFileBytes ? "" : listing.decoder.decode(bytes);
-        }
+        if (mine !== attempt) return;
+        // The file as it is now in the text area, when it is short enough.
+        const text = bytes.length > kShownFileBytes ? "" : DecoderFor(IsUtf8(bytes)).decode(bytes);
+        if (listingText.value !== text.replace(/\r\n?/g, "\n")) listingText.value = text;
       } else {
         bytes = new TextEncoder().encode(listingText.value);
       }
-      const decoder = file ? listing.decoder : new TextDecoder("utf-8");
       const packed = await converter.Run(
         { type: "pack", bytes, withNames: names.checked, fileName: file ? file.name : null },
         (done) => { progress.value = done; });
-      ShowPacked(packed, bytes, decoder, file);
+      if (mine !== attempt) return;
+      ShowPacked(packed, bytes, DecoderFor(packed.utf8), file);
     } catch (error) {
       Failed(error);
     }
@@ -702,11 +712,13 @@
       return;
     }
     Working("Listing…");
+    const mine = ++attempt;
     try {
       const bytes = await ReadFile(file);
-      if (program !== file) return;
+      if (mine !== attempt) return;
       const listed = await converter.Run(
         { type: "list", bytes, withNames: names.checked, fileName: file.name });
+      if (mine !== attempt) return;
       ShowListed(listed, bytes, file.name);
     } catch (error) {
       Failed(error);
@@ -786,7 +798,7 @@
     }
     const to = SideOf(file, head, side);
     if (to === "pack") {
-      listing = { file, bytes: null, decoder: null };
+      listing = { file };
       if (side !== "pack") programFile.value = "";
       await Pack();
       if (side !== "pack" && listing.file === file) {
@@ -812,7 +824,7 @@
   }
   function Typed() {
     if (!listing.file) return;
-    listing = { file: null, bytes: null, decoder: null };
+    listing = { file: null };
     listingFile.value = "";
     ShowPastedSource();
   }
@@ -820,6 +832,7 @@
   packButton.addEventListener("click", Pack);
   listButton.addEventListener("click", List);
   cancelButton.addEventListener("click", () => {
+    ++attempt;
     converter.Cancel();
     SetStatus("cancelled", "refused", "Cancelled: nothing was converted.");
   });

@@ -309,10 +309,11 @@ const fixtureListings = fs.readdirSync(fixtures).filter((f) => f.endsWith(".txt"
 const fixturePrograms = fs.readdirSync(fixtures).filter((f) => f.endsWith(".bas")).sort();
 
 // A listing as an old file may hold it: CR, LF and CR LF line ends, bytes
-// that are no UTF-8, a line too long for a program line, a long file name,
-// and text after Ctrl-Z, which is not part of it.
+// that are no UTF-8 (shown as Windows-1252 in a line left out), a line too
+// long for a program line, a long file name, and text after Ctrl-Z, which is
+// not part of it.
 const kRawListing = Buffer.concat([
-  Buffer.from("10 print \"\xe4\xdf\"\r20 goto 10\n30 rem \xff\xfe\x80\r\n", "latin1"),
+  Buffer.from("10 print \"\xe4\xdf\"\r20 goto 10\n30 rem \xff\xfe\x80\r\n\xc4rger\r\n", "latin1"),
   Buffer.from("40 print \"" + "a".repeat(300) + "\"\r\n50 end\r\n\x1a60 print\r\n", "latin1"),
 ]);
 // A program whose string holds a colour code, CR, LF, DEL and the byte FF.
@@ -383,7 +384,9 @@ const cases = [
         await CheckPackedFile(page, origin, path.join(fixtures, name),
           names && name === "keywords.txt" ? "packed-with-messages" : null, names);
       }
-      await CheckPackedFile(page, origin, CaseFile("old listing.txt", kRawListing), null, names);
+      const shown = await CheckPackedFile(page, origin, CaseFile("old listing.txt", kRawListing), null, names);
+      Check(shown.messages.some((m) => m.text === "\u00c4rger"),
+        `lines left out: ${shown.messages.map((m) => JSON.stringify(m.text)).join(", ")}`);
     }]),
   ["shows each invalid line with its line number in the source", async (page, origin) => {
     await page.type("#listing-text", kInvalidListing);
