@@ -678,9 +678,10 @@ const cases = [
     Check(timing.state === "packed", `the file was ${timing.state}`);
     Check(timing.painted <= 1000 && timing.longest <= 200,
       `painted after ${timing.painted.toFixed(0)} ms, longest task ${timing.longest.toFixed(0)} ms`);
-    // The core's time, best of three, as the native side takes its best.
+    // The core's time, best of five, as the native side takes its best of
+    // five (this machine may be shared: one run can be slow).
     let took = timing.took;
-    for (let run = 0; run < 2; ++run) {
+    for (let run = 0; run < 4; ++run) {
       await Act(page, () => page.click("#pack"));
       took = Math.min(took, Number(await page.$eval("#output", (e) => e.dataset.took)));
     }
