@@ -115,6 +115,8 @@ class Packer {
   void Finish(ConversionSink& sink);
   // Ctrl-Z was read: the rest of the input is not part of the text.
   bool TextEnded() const { return lines_.TextEnded(); }
+  // Text lines read so far, empty lines and comments included.
+  uint64_t LinesRead() const { return lineNumber_; }
 
  private:
   void Start(ConversionSink& sink);

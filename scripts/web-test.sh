@@ -14,6 +14,13 @@ packages="cmake make g++ chromium python3 util-linux"
 command -v npm >/dev/null 2>&1 || packages="$packages npm"
 install_missing $packages
 
+# The native side of the speed comparison, built as the page's core is: -O2
+# and the same warnings.
+build_native_pack() {
+  g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Werror \
+    -I. tests/web/native_pack.cpp core/*.cpp -o build-web/native_pack
+}
+
 # puppeteer-core as locked (it brings no browser of its own); installed again
 # whenever the lock file differs from the one installed last.
 install_puppeteer() {
@@ -28,9 +35,10 @@ install_puppeteer() {
 browser_tests() {
   echo "--- web page build" && page=$(sh scripts/web.sh) && page=$(echo "$page" | tail -n 1) &&
     echo "--- console programs build" && build_programs baspack baslist &&
+    echo "--- native Pack build" && build_native_pack &&
     echo "--- puppeteer-core install" && install_puppeteer &&
     echo "--- browser tests" && rm -rf build-web/test-output &&
-    node tests/web/page_test.js "$page" build build-web/test-output
+    node tests/web/page_test.js "$page" build build-web/test-output build-web/native_pack
 }
 
 suite_run "browser" summary browser_tests

@@ -1,14 +1,215 @@
 // The page: reads files as bytes, hands them to the core compiled to
-// WebAssembly, and shows what it gave. A classic script (no module), so that
-// the page also works when opened from disk.
+// WebAssembly, which runs in a worker, and shows what it gave. A classic
+// script (no module), so that the page also works when opened from disk.
 "use strict";
 
 (function () {
-  // ---- The core: a small loader for the wasm32-wasi module ----
+  // ---- The converter: the core in a worker ----
 
-  // The core imports a few WASI functions through the C library (fd_write for
-  // the messages of an abort); none of them is used in a normal conversion.
-  const kWasiNoSystem = 52;
+  // The worker's whole script, started from this function's source (a Blob
+  // URL, which works served and opened from disk alike). It gets the compiled
+  // module first, then one job at a time, and answers each with its result
+  // or its failure; packing also reports how far it got.
+  function ConverterWorker() {
+    "use strict";
+
+    // The records of web/binding.cpp: byte offsets of their 32-bit fields,
+    // little endian (its static_asserts keep the two in step).
+    const kResult = {
+      programPointer: 0, programSize: 4, listingPointer: 8, listingSize: 12, listEnd: 16,
+      loadAddress: 20, programLoadAddress: 24, linesRead: 28, linesPacked: 32,
+      messageCount: 36, messagesPointer: 40, size: 44,
+    };
+    const kMessage = {
+      sourceLine: 0, sourceOffset: 4, sourceLength: 8, fault: 12, column: 16, width: 20, size: 24,
+    };
+    const kText = { pointer: 0, size: 4, recordSize: 8 };
+    const kName = { code: 0, text: 4, recordSize: 12 };
+    const kListEnds = ["complete", "not-a-program", "cut"];
+
+    // The core imports a few WASI functions through the C library (fd_write
+    // for the messages of an abort); none of them is used in a conversion.
+    const kWasiNoSystem = 52;
+    // Whether the input is UTF-8, which decides how its lines are shown.
+    function IsUtf8(bytes) {
+      try {
+        new TextDecoder("utf-8", { fatal: true }).decode(bytes);
+        return true;
+      } catch (error) {
+        return false;
+      }
+    }
+
+    // Packing goes in pieces of this size, with a progress report between.
+    const kPieceSize = 1 << 18;
+    const kProgressInterval = 50;  // milliseconds
+
+    let coreModule = null;
+
+    function WasiImports(memoryOf) {
+      const imports = {};
+      for (const entry of WebAssembly.Module.imports(coreModule)) {
+        if (entry.kind !== "function") continue;
+        imports[entry.module] = imports[entry.module] || {};
+        let handler = () => kWasiNoSystem;
+        if (entry.name === "fd_write") {
+          // Shown on the browser's console, for whoever looks for the reason.
+          handler = (fd, vectors, count, written) => {
+            const view = new DataView(memoryOf().buffer);
+            let text = "";
+            let total = 0;
+            for (let i = 0; i < count; ++i) {
+              const start = view.getUint32(vectors + 8 * i, true);
+              const length = view.getUint32(vectors + 8 * i + 4, true);
+              text += new TextDecoder().decode(new Uint8Array(memoryOf().buffer, start, length));
+              total += length;
+            }
+            console.error(text);
+            view.setUint32(written, total, true);
+            return 0;
+          };
+        } else if (entry.name === "proc_exit") {
+          handler = (status) => {
+            throw new Error("the converter stopped with status " + status);
+          };
+        }
+        imports[entry.module][entry.name] = handler;
+      }
+      return imports;
+    }
+
+    // A fresh instance for every job: each one starts from clean memory, and
+    // a failure in one cannot leave anything behind for the next.
+    function NewCore() {
+      let memory = null;
+      const instance = new WebAssembly.Instance(coreModule, WasiImports(() => memory));
+      memory = instance.exports.memory;
+      instance.exports._initialize();
+      const exports = instance.exports;
+      const word = (pointer, offset) => new DataView(memory.buffer).getUint32(pointer + offset, true);
+      const copy = (pointer, size) => new Uint8Array(memory.buffer, pointer, size).slice();
+      const text = (record) =>
+        new TextDecoder().decode(copy(word(record, kText.pointer), word(record, kText.size)));
+
+      function Input(bytes) {
+        const pointer = exports.web_alloc(bytes.length);
+        if (pointer === 0) throw new Error("not enough memory for the input");
+        new Uint8Array(memory.buffer, pointer, bytes.length).set(bytes);
+        return pointer;
+      }
+
+      // The result record as plain values; the left-out lines as one array
+      // per field, so that thousands of them cost no objects.
+      function Result(pointer) {
+        const field = (name) => word(pointer, kResult[name]);
+        const count = field("messageCount");
+        const at = field("messagesPointer");
+        const records = new Uint32Array(copy(at, count * kMessage.size).buffer);
+        const column = (name) => {
+          const values = new Uint32Array(count);
+          const index = kMessage[name] / 4;
+          const stride = kMessage.size / 4;
+          for (let i = 0; i < count; ++i) values[i] = records[i * stride + index];
+          return values;
+        };
+        const left = {
+          count,
+          sourceLine: column("sourceLine"),
+          sourceOffset: column("sourceOffset"),
+          sourceLength: column("sourceLength"),
+          fault: column("fault"),
+          column: column("column"),
+          width: column("width"),
+        };
+        // The reason of each fault that occurs, in the core's words.
+        const reasons = {};
+        for (const fault of new Set(left.fault)) reasons[fault] = text(exports.web_fault_text(fault));
+        return {
+          program: copy(field("programPointer"), field("programSize")),
+          listing: copy(field("listingPointer"), field("listingSize")),
+          listEnd: kListEnds[field("listEnd")],
+          loadAddress: field("loadAddress"),
+          programLoadAddress: field("programLoadAddress"),
+          linesRead: field("linesRead"),
+          linesPacked: field("linesPacked"),
+          left,
+          reasons,
+        };
+      }
+
+      return {
+        Pack(bytes, withNames, progress) {
+          exports.web_pack_start(Input(bytes), bytes.length, withNames ? 1 : 0);
+          let fed = 0;
+          let reported = performance.now();
+          while (fed < bytes.length) {
+            fed = exports.web_pack_feed(kPieceSize);
+            if (performance.now() - reported >= kProgressInterval) {
+              progress(fed, bytes.length);
+              reported = performance.now();
+            }
+          }
+          return Result(exports.web_pack_finish());
+        },
+        List: (bytes, withNames) =>
+          Result(exports.web_list(Input(bytes), bytes.length, withNames ? 1 : 0)),
+        FileName(path) {
+          const encoded = new TextEncoder().encode(path);
+          const record = exports.web_file_name(Input(encoded), encoded.length);
+          // The name is cut after 8 bytes, as the console cuts it; a character
+          // cut in half there is dropped rather than shown as a replacement.
+          return new TextDecoder().decode(
+            copy(word(record, kText.pointer), word(record, kText.size)), { stream: true });
+        },
+        Names() {
+          const countAt = exports.web_alloc(4);
+          const first = exports.web_control_names(countAt);
+          const names = [];
+          for (let i = 0; i < word(countAt, 0); ++i) {
+            const record = first + i * kName.recordSize;
+            names.push({ code: word(record, kName.code), name: text(record + kName.text) });
+          }
+          return names;
+        },
+      };
+    }
+
+    function Run(job) {
+      const core = NewCore();
+      const name = job.fileName === null ? null : core.FileName(job.fileName);
+      if (job.type === "names") return { names: core.Names() };
+      if (job.type === "pack") {
+        const progress = (done, total) => self.postMessage({ id: job.id, progress: done / total });
+        const start = performance.now();
+        const packed = core.Pack(job.bytes, job.withNames, progress);
+        return { name, took: performance.now() - start, utf8: IsUtf8(job.bytes), ...packed };
+      }
+      const start = performance.now();
+      const listed = core.List(job.bytes, job.withNames);
+      return { name, took: performance.now() - start, ...listed };
+    }
+
+    self.onmessage = (event) => {
+      const job = event.data;
+      if (job.type === "module") {
+        coreModule = job.module;
+        return;
+      }
+      let answer;
+      try {
+        answer = { id: job.id, result: Run(job) };
+      } catch (error) {
+        answer = { id: job.id, failure: String(error && error.message ? error.message : error) };
+      }
+      const transfer = [];
+      if (answer.result && answer.result.left) {
+        const { program, listing, left } = answer.result;
+        transfer.push(program.buffer, listing.buffer);
+        for (const key of Object.keys(left)) if (left[key].buffer) transfer.push(left[key].buffer);
+      }
+      self.postMessage(answer, transfer);
+    };
+  }
 
   function DecodeBase64(text) {
     const binary = atob(text);
@@ -17,121 +218,136 @@
     return bytes;
   }
 
-  function WasiImports(module, memoryOf) {
-    const imports = {};
-    for (const entry of WebAssembly.Module.imports(module)) {
-      if (entry.kind !== "function") continue;
-      imports[entry.module] = imports[entry.module] || {};
-      let handler = () => kWasiNoSystem;
-      if (entry.name === "fd_write") {
-        // Shown on the browser's console, for whoever looks for the reason.
-        handler = (fd, vectors, count, written) => {
-          const view = new DataView(memoryOf().buffer);
-          let text = "";
-          let total = 0;
-          for (let i = 0; i < count; ++i) {
-            const start = view.getUint32(vectors + 8 * i, true);
-            const length = view.getUint32(vectors + 8 * i + 4, true);
-            text += new TextDecoder().decode(new Uint8Array(memoryOf().buffer, start, length));
-            total += length;
-          }
-          console.error(text);
-          view.setUint32(written, total, true);
-          return 0;
-        };
-      } else if (entry.name === "proc_exit") {
-        handler = (status) => {
-          throw new Error("the converter stopped with status " + status);
-        };
-      }
-      imports[entry.module][entry.name] = handler;
-    }
-    return imports;
-  }
+  class Cancelled extends Error {}
+  // A file the browser cannot read (any more): said on the page, no fault of it.
+  class Unreadable extends Error {}
 
-  // A fresh instance for every conversion: each one starts from clean memory,
-  // and a failure in one cannot leave anything behind for the next.
-  function NewCore(module) {
-    let memory = null;
-    const instance = new WebAssembly.Instance(module, WasiImports(module, () => memory));
-    memory = instance.exports.memory;
-    instance.exports._initialize();
-    const exports = instance.exports;
-
-    function Input(bytes) {
-      const pointer = exports.web_alloc(bytes.length);
-      if (pointer === 0) throw new Error("not enough memory for the input");
-      new Uint8Array(memory.buffer, pointer, bytes.length).set(bytes);
-      return pointer;
-    }
-    function Copy(pointer, size) {
-      return new Uint8Array(memory.buffer, pointer, size).slice();
-    }
-    // The result record: 32-bit fields, little endian (web/binding.cpp).
-    function Result(pointer) {
-      const view = new DataView(memory.buffer, pointer, 36);
-      const field = (index) => view.getUint32(4 * index, true);
-      const result = {
-        program: Copy(field(0), field(1)),
-        listing: Copy(field(2), field(3)),
-        listEnd: ["complete", "not-a-program", "cut"][field(4)],
-        loadAddress: field(5),
-        programLoadAddress: field(6),
-        messages: [],
+  // One worker, one job at a time. Cancel ends the worker (a conversion in
+  // the middle of a piece cannot be stopped otherwise) and starts a new one.
+  const converter = {
+    module: null,
+    url: null,
+    worker: null,
+    job: null,
+    count: 0,
+    Start(module) {
+      this.module = module;
+      this.url = URL.createObjectURL(new Blob(["(" + ConverterWorker.toString() + ")();"],
+        { type: "text/javascript" }));
+      this.Spawn();
+    },
+    Spawn() {
+      this.worker = new Worker(this.url);
+      this.worker.onmessage = (event) => {
+        const answer = event.data;
+        const job = this.job;
+        if (!job || answer.id !== job.id) return;
+        if ("progress" in answer) {
+          job.progress(answer.progress);
+          return;
+        }
+        this.job = null;
+        if (answer.failure !== undefined) job.reject(new Error(answer.failure));
+        else job.resolve(answer.result);
       };
-      const count = field(7);
-      const messages = new DataView(memory.buffer);
-      for (let i = 0; i < count; ++i) {
-        const at = field(8) + 20 * i;
-        const word = (index) => messages.getUint32(at + 4 * index, true);
-        result.messages.push({
-          sourceLine: word(0),
-          sourceOffset: word(1),
-          sourceLength: word(2),
-          text: new TextDecoder().decode(Copy(word(3), word(4))),
-        });
-      }
-      return result;
-    }
-
-    return {
-      Pack: (bytes) => Result(exports.web_pack(Input(bytes), bytes.length)),
-      List: (bytes) => Result(exports.web_list(Input(bytes), bytes.length)),
-      FileName(path) {
-        const encoded = new TextEncoder().encode(path);
-        const record = new DataView(memory.buffer, exports.web_file_name(Input(encoded), encoded.length), 8);
-        const name = Copy(record.getUint32(0, true), record.getUint32(4, true));
-        // The name is cut after 8 bytes, as the console cuts it; a character
-        // cut in half there is dropped rather than shown as a replacement.
-        return new TextDecoder().decode(name, { stream: true });
-      },
-    };
-  }
-
-  let coreModule = null;
-  const core = () => NewCore(coreModule);
+      this.worker.onerror = (event) => {
+        event.preventDefault();
+        const job = this.job;
+        this.Restart();
+        if (job) job.reject(new Error(event.message || "the converter stopped"));
+      };
+      this.worker.postMessage({ type: "module", module: this.module });
+    },
+    Restart() {
+      this.worker.terminate();
+      this.job = null;
+      this.Spawn();
+    },
+    // Runs a job; a job still running is cancelled first.
+    Run(request, progress) {
+      this.Cancel();
+      return new Promise((resolve, reject) => {
+        this.job = { id: ++this.count, resolve, reject, progress: progress || (() => {}) };
+        this.worker.postMessage({ fileName: null, ...request, id: this.count });
+      });
+    },
+    Cancel() {
+      const job = this.job;
+      if (!job) return;
+      this.Restart();
+      job.reject(new Cancelled("cancelled"));
+    },
+  };
 
   // ---- Bytes and text ----
 
   const kPastedName = "program";
+  // Left-out lines are shown a page of this many at a time.
+  const kPageSize = 200;
+  // At most this much of a left-out line is shown.
+  const kShownLineBytes = 400;
+  // A listing file up to this size is shown in the text area; a longer one
+  // would hold up the page for seconds there, and is packed unseen.
+  const kShownFileBytes = 256 * 1024;
+  // A progress bar only for a conversion that takes longer than this.
+  const kProgressDelay = 300;  // milliseconds
+  // A result of up to this many lines is laid out whole; a longer one only
+  // around what is in view.
+  const kWholeResultLines = 400;
+  const kResultMargin = 60;  // lines laid out above and below the view
+  const kResultViewLines = 40;  // at most in view (the box is at most 32rem high)
 
   // A listing file's text for showing it: UTF-8 when it is valid UTF-8, else
   // one character per byte (Windows-1252, as most old listings are close to it).
-  function DecoderFor(bytes) {
+  function DecoderFor(utf8) {
+    return new TextDecoder(utf8 ? "utf-8" : "windows-1252");
+  }
+
+  function IsUtf8(bytes) {
     try {
       new TextDecoder("utf-8", { fatal: true }).decode(bytes);
-      return new TextDecoder("utf-8");
+      return true;
     } catch (error) {
-      return new TextDecoder("windows-1252");
+      return false;
     }
+  }
+
+  // Text as old editors write it: printable bytes, tabs, line ends, Ctrl-Z,
+  // and anything from 0x80 up (UTF-8 or a code page). A program file holds
+  // 00 bytes within its first line.
+  function LooksLikeText(bytes) {
+    for (const byte of bytes) {
+      if (byte < 0x20 && byte !== 0x09 && byte !== 0x0a && byte !== 0x0d && byte !== 0x1a) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  function StartsAsProgram(bytes) {
+    return bytes.length >= 2 && bytes[0] === 0x01 && bytes[1] === 0x08;
   }
 
   function Hex(value, digits) {
     return value.toString(16).toUpperCase().padStart(digits, "0");
   }
 
+  function Count(value) {
+    return value.toLocaleString("en-US");
+  }
+
   function Plural(count, one, many) {
-    return count + " " + (count === 1 ? one : many);
+    return Count(count) + " " + (count === 1 ? one : many);
+  }
+
+  // Where each line of CR LF ended text starts, and one past the end.
+  function LineStarts(bytes) {
+    const starts = [0];
+    for (let i = 0; i + 1 < bytes.length; ++i) {
+      if (bytes[i] === 0x0d && bytes[i + 1] === 0x0a) starts.push(i + 2);
+    }
+    if (starts[starts.length - 1] !== bytes.length) starts.push(bytes.length);
+    return starts;
   }
 
   // Lines ended by CR LF; every byte outside printable ASCII is shown boxed
@@ -164,37 +380,51 @@
     element.replaceChildren(fragment);
   }
 
-  function CountLines(listing) {
-    let lines = 0;
-    for (let i = 0; i + 1 < listing.length; ++i) {
-      if (listing[i] === 0x0d && listing[i + 1] === 0x0a) ++lines;
-    }
-    return lines;
-  }
-
   // ---- The page ----
 
   const $ = (id) => document.getElementById(id);
+  const names = $("names");
   const listingFile = $("listing-file");
   const listingText = $("listing-text");
   const listingSource = $("listing-source");
+  const nameTable = $("name-table");
+  const nameButtons = $("name-buttons");
   const packButton = $("pack");
   const programFile = $("program-file");
   const listButton = $("list");
   const output = $("output");
+  const summary = $("summary");
   const status = $("status");
-  const messages = $("messages");
+  const routed = $("routed");
+  const progressRow = $("progress-row");
+  const progress = $("progress");
+  const cancelButton = $("cancel");
+  const figures = $("figures");
   const download = $("download");
   const downloadRow = $("download-row");
+  const pager = $("pager");
+  const previousPage = $("previous-page");
+  const nextPage = $("next-page");
+  const pageLabel = $("page-label");
+  const messages = $("messages");
   const resultArea = $("result-area");
   const resultHeading = $("result-heading");
   const resultNote = $("result-note");
+  const resultView = $("result-view");
+  const resultSpace = $("result-space");
   const result = $("result");
 
-  // What Pack converts: the bytes of an opened file, or the text area's text.
-  let listing = { fromFile: false, name: kPastedName, bytes: null, decoder: null };
-  let program = null;  // { fileName, bytes }
+  // What Pack converts: the text area's text, or the bytes of an opened file
+  // as long as the text is not edited (read again for every Pack).
+  let listing = { file: null };
+  let program = null;  // the File to list, read again for every List
+  let lastRun = null;  // Pack or List, run again when the names option changes
   let downloadUrl = null;
+  let progressTimer = 0;
+  let ready = false;  // the converter has loaded
+  // Counts the conversions begun and cancelled: one that waited for its file
+  // goes on only if nothing came meanwhile.
+  let attempt = 0;
 
   function ShowPastedSource() {
     listingSource.replaceChildren(
@@ -206,14 +436,29 @@
     listingSource.replaceChildren(
       "Packing the " + Plural(size, "byte", "bytes") + " of " + fileName + " as read, as ",
       Object.assign(document.createElement("b"), { textContent: name + ".bas" }),
-      ". Editing the text packs it as typed instead.");
+      size > kShownFileBytes
+        ? ". The file is too long to show here; typing here packs the typed text instead."
+        : ". Editing the text packs it as typed instead.");
   }
+
+  // ---- The result: a summary first, the download, then the details ----
+
+  const view = { left: null, bytes: null, decoder: null, reasons: null, page: 0 };
+  const shownResult = { bytes: null, starts: null, lineHeight: 0, first: -1, last: -1 };
 
   function Clear() {
     delete output.dataset.state;
+    clearTimeout(progressTimer);
+    progressRow.hidden = true;
     status.className = "";
     status.textContent = "";
+    routed.hidden = true;
+    routed.textContent = "";
+    figures.replaceChildren();
+    figures.hidden = true;
     messages.replaceChildren();
+    pager.hidden = true;
+    view.left = null;
     downloadRow.hidden = true;
     download.removeAttribute("href");
     download.setAttribute("download", "");
@@ -221,16 +466,43 @@
     downloadUrl = null;
     resultArea.hidden = true;
     result.replaceChildren();
+    shownResult.bytes = null;
   }
 
   // `state` says what the page shows, for scripts that drive it: loading (set
   // in the page), ready (the converter has loaded), packed, listed, cut,
-  // refused, failed (also when the browser cannot run the converter) or
-  // nothing (no input yet).
-  function SetStatus(state, kind, text) {
+  // refused, failed (also when the browser cannot run the converter),
+  // cancelled or nothing (no input yet). While a conversion runs there is none.
+  // `took` is how long the core took for the last conversion, in milliseconds.
+  function SetStatus(state, kind, text, took) {
+    clearTimeout(progressTimer);
+    if (took === undefined) delete output.dataset.took;
+    else output.dataset.took = took.toFixed(1);
+    progressRow.hidden = true;
     output.dataset.state = state;
     status.className = kind;
     status.textContent = text;
+  }
+
+  function Working(text) {
+    Clear();
+    status.textContent = text;
+    progress.value = 0;
+    progressTimer = setTimeout(() => {
+      progressRow.hidden = false;
+    }, kProgressDelay);
+  }
+
+  function ShowFigures(rows) {
+    const fragment = document.createDocumentFragment();
+    for (const [term, value] of rows) {
+      const row = document.createElement("div");
+      row.append(Object.assign(document.createElement("dt"), { textContent: term }),
+        Object.assign(document.createElement("dd"), { textContent: Count(value) }));
+      fragment.appendChild(row);
+    }
+    figures.replaceChildren(fragment);
+    figures.hidden = false;
   }
 
   function Offer(fileName, bytes, label) {
@@ -241,12 +513,12 @@
     downloadRow.hidden = false;
   }
 
-  function ShowResult(heading, note, bytes) {
-    resultHeading.textContent = heading;
-    resultNote.textContent = note;
-    resultNote.hidden = note === "";
-    ShowBytes(result, bytes);
-    resultArea.hidden = false;
+  // The summary into view (its top at the top, when it is not all in view
+  // with the download) and focused, for a reader to go on from there.
+  function PresentSummary() {
+    const box = summary.getBoundingClientRect();
+    if (box.top < 0 || box.bottom > window.innerHeight) summary.scrollIntoView({ block: "start" });
+    summary.focus({ preventScroll: true });
   }
 
   function AddNotice(text) {
@@ -256,83 +528,211 @@
     messages.appendChild(item);
   }
 
+  // Text of a left-out line with each control character (a tab aside) shown
+  // as its picture, ␀ for 00, so that a fault there can be seen.
+  function Visible(text) {
+    return text.replace(/[\x00-\x08\x0a-\x1f\x7f]/g,
+      (c) => String.fromCharCode(c === "\x7f" ? 0x2421 : 0x2400 + c.charCodeAt(0)));
+  }
+
+  // One left-out line: its number in the text, the line (the bytes at fault
+  // marked) and why it was left out.
+  function LeftOutItem(index) {
+    const { left, bytes, decoder, reasons } = view;
+    const item = document.createElement("li");
+    const where = document.createElement("span");
+    where.className = "line";
+    where.textContent = "Line " + Count(left.sourceLine[index]);
+    const text = document.createElement("span");
+    text.className = "text";
+    const start = left.sourceOffset[index];
+    const length = left.sourceLength[index];
+    const shown = Math.min(length, kShownLineBytes);
+    const line = bytes.subarray(start, start + shown);
+    const column = left.column[index];
+    if (column > 0 && column <= shown) {
+      const from = column - 1;
+      const to = Math.min(shown, from + Math.max(1, left.width[index]));
+      const mark = document.createElement("mark");
+      mark.textContent = Visible(decoder.decode(line.subarray(from, to)));
+      text.append(Visible(decoder.decode(line.subarray(0, from))), mark,
+        Visible(decoder.decode(line.subarray(to))));
+    } else {
+      text.textContent = Visible(decoder.decode(line));
+    }
+    if (length > shown) text.append(" …");
+    const reason = document.createElement("span");
+    reason.className = "reason";
+    reason.textContent = reasons[left.fault[index]] + (column > 0 ? " (column " + column + ")" : "");
+    item.append(where, text, reason);
+    return item;
+  }
+
+  function ShowLeftOutPage(page) {
+    const count = view.left.count;
+    const pages = Math.ceil(count / kPageSize);
+    view.page = Math.max(0, Math.min(page, pages - 1));
+    const first = view.page * kPageSize;
+    const last = Math.min(count, first + kPageSize);
+    const fragment = document.createDocumentFragment();
+    for (let i = first; i < last; ++i) fragment.appendChild(LeftOutItem(i));
+    messages.replaceChildren(fragment);
+    pager.hidden = pages <= 1;
+    previousPage.disabled = view.page === 0;
+    nextPage.disabled = view.page === pages - 1;
+    pageLabel.textContent = "Lines left out " + Count(first + 1) + " to " + Count(last) + " of " +
+      Count(count);
+  }
+
+  // The converted lines; a long result is laid out only around the part in
+  // view, every line being one line high.
+  function ShowResult(heading, note, bytes) {
+    resultHeading.textContent = heading;
+    resultNote.textContent = note;
+    resultNote.hidden = note === "";
+    resultArea.hidden = false;
+    shownResult.bytes = bytes;
+    shownResult.starts = LineStarts(bytes);
+    shownResult.first = shownResult.last = -1;
+    const lines = shownResult.starts.length - 1;
+    shownResult.lineHeight = parseFloat(getComputedStyle(result).lineHeight);
+    resultSpace.style.height = lines > kWholeResultLines ? lines * shownResult.lineHeight + "px" : "";
+    ShowResultLines();
+  }
+
+  function ShowResultLines() {
+    const { bytes, starts, lineHeight } = shownResult;
+    if (!bytes) return;
+    const lines = starts.length - 1;
+    let first = 0;
+    let last = lines;
+    if (lines > kWholeResultLines) {
+      // In steps of the margin, so that most scrolling lays out nothing anew;
+      // the box's top and height not read when it is new, which would make
+      // the browser lay out the whole page once more.
+      const scrolled = shownResult.first < 0 ? 0 : resultView.scrollTop;
+      const top = Math.floor(scrolled / lineHeight / kResultMargin) * kResultMargin;
+      first = Math.max(0, top - kResultMargin);
+      last = Math.min(lines, top + kResultViewLines + 2 * kResultMargin);
+    }
+    if (first === shownResult.first && last === shownResult.last) return;
+    shownResult.first = first;
+    shownResult.last = last;
+    result.style.transform = first > 0 ? "translateY(" + first * lineHeight + "px)" : "";
+    ShowBytes(result, bytes.subarray(starts[first], starts[last]));
+  }
+
   function Failed(error) {
+    if (error instanceof Cancelled) return;
     Clear();
+    if (error instanceof Unreadable) {
+      SetStatus("refused", "refused", error.message + ".");
+      PresentSummary();
+      return;
+    }
     SetStatus("failed", "failed", "The conversion failed inside the page (" + error.message +
       "). Nothing was written; the console programs may tell more.");
     console.error(error);
   }
 
-  function Pack() {
+  // The bytes of a file as they are now. A browser may refuse a file that
+  // changed since it was chosen; it has to be chosen again then.
+  function ReadFile(file, fileName = file.name) {
+    return file.arrayBuffer().then((buffer) => new Uint8Array(buffer), (error) => {
+      throw new Unreadable(fileName + " cannot be read" + (error.name === "NotReadableError"
+        ? ": it changed or moved since it was opened. Open it again" : " (" + error.message + ")"));
+    });
+  }
+
+  function Routed(text) {
+    routed.textContent = text;
+    routed.hidden = false;
+  }
+
+  async function Pack() {
+    lastRun = Pack;
     Clear();
-    if (!listing.fromFile && listingText.value === "") {
+    const file = listing.file;
+    if (!file && listingText.value === "") {
       SetStatus("nothing", "refused", "Nothing to pack yet: paste a listing above or open a .txt file.");
       return;
     }
-    const bytes = listing.fromFile ? listing.bytes : new TextEncoder().encode(listingText.value);
-    const decoder = listing.fromFile ? listing.decoder : new TextDecoder("utf-8");
-    let packed;
+    Working("Packing…");
+    const mine = ++attempt;
     try {
-      packed = core().Pack(bytes);
+      let bytes;
+      if (file) {
+        bytes = await ReadFile(file);
+        if (mine !== attempt) return;
+        // The file as it is now in the text area, when it is short enough.
+        const text = bytes.length > kShownFileBytes ? "" : DecoderFor(IsUtf8(bytes)).decode(bytes);
+        if (listingText.value !== text.replace(/\r\n?/g, "\n")) listingText.value = text;
+      } else {
+        bytes = new TextEncoder().encode(listingText.value);
+      }
+      const packed = await converter.Run(
+        { type: "pack", bytes, withNames: names.checked, fileName: file ? file.name : null },
+        (done) => { progress.value = done; });
+      if (mine !== attempt) return;
+      ShowPacked(packed, bytes, DecoderFor(packed.utf8), file);
     } catch (error) {
       Failed(error);
-      return;
     }
-    const programName = listing.name + ".bas";
-    const lines = CountLines(packed.listing);
-    const left = packed.messages.length;
-    let summary = programName + ": " + Plural(lines, "line", "lines") + ", " +
-      Plural(packed.program.length, "byte", "bytes") + ".";
-    if (bytes.length === 0) summary = "The listing is empty: " + programName + " holds no lines.";
-    if (left > 0) {
-      summary += " " + Plural(left, "line was", "lines were") + " left out:";
-    }
-    SetStatus("packed", left > 0 ? "refused" : "good", summary);
-    for (const message of packed.messages) {
-      const item = document.createElement("li");
-      const where = document.createElement("span");
-      where.className = "line";
-      where.textContent = "Line " + message.sourceLine;
-      const text = document.createElement("span");
-      text.className = "text";
-      const source = bytes.subarray(message.sourceOffset,
-        message.sourceOffset + Math.min(message.sourceLength, 400));
-      text.textContent = decoder.decode(source) + (message.sourceLength > 400 ? " …" : "");
-      const said = document.createElement("span");
-      said.className = "message";
-      said.textContent = message.text;
-      item.append(where, text, said);
-      messages.appendChild(item);
-    }
-    Offer(programName, packed.program, "Download " + programName);
-    ShowResult(listing.name + ".out",
-      "The accepted lines as converted. Bytes outside plain text are boxed in hex: keyword " +
-      "codes and the shifted letters (typed in upper case).", packed.listing);
   }
 
-  function List() {
+  function ShowPacked(packed, bytes, decoder, file) {
+    const name = file ? packed.name : kPastedName;
+    if (file) ShowFileSource(file.name, bytes.length, name);
+    const programName = name + ".bas";
+    const left = packed.left.count;
+    let text = programName + ": " + Plural(packed.linesPacked, "line", "lines") + " packed";
+    text += left > 0 ? ", " + Plural(left, "line", "lines") + " left out." : ".";
+    if (bytes.length === 0) text = "The listing is empty: " + programName + " holds no lines.";
+    SetStatus("packed", left > 0 ? "refused" : "good", text, packed.took);
+    ShowFigures([["Lines read", packed.linesRead], ["Packed", packed.linesPacked],
+      ["Left out", left], ["Bytes written", packed.program.length]]);
+    Offer(programName, packed.program, "Download " + programName);
+    view.left = packed.left;
+    view.bytes = bytes;
+    view.decoder = decoder;
+    view.reasons = packed.reasons;
+    if (left > 0) ShowLeftOutPage(0);
+    ShowResult(name + ".out",
+      "The accepted lines as converted. Bytes outside plain text are boxed in hex: keyword " +
+      "codes, the shifted letters (typed in upper case) and codes written by name.", packed.listing);
+    PresentSummary();
+  }
+
+  async function List() {
+    lastRun = List;
     Clear();
-    if (!program) {
+    const file = program;
+    if (!file) {
       SetStatus("nothing", "refused", "Nothing to list yet: open a .bas or .prg file.");
       return;
     }
-    const { fileName, bytes } = program;
-    let listed;
-    let name;
+    Working("Listing…");
+    const mine = ++attempt;
     try {
-      const converter = core();
-      name = converter.FileName(fileName);
-      listed = converter.List(bytes);
+      const bytes = await ReadFile(file);
+      if (mine !== attempt) return;
+      const listed = await converter.Run(
+        { type: "list", bytes, withNames: names.checked, fileName: file.name });
+      if (mine !== attempt) return;
+      ShowListed(listed, bytes, file.name);
     } catch (error) {
       Failed(error);
-      return;
     }
-    const textName = name + ".txt";
-    const lines = CountLines(listed.listing);
+  }
+
+  function ShowListed(listed, bytes, fileName) {
+    const textName = listed.name + ".txt";
+    const lines = LineStarts(listed.listing).length - 1;
     const programAt = "$" + Hex(listed.programLoadAddress, 4);
     if (bytes.length === 0) {
       SetStatus("refused", "refused", "Nothing was listed from " + fileName + ".");
       AddNotice(fileName + " is empty: there is no program in it.");
+      PresentSummary();
       return;
     }
     if (listed.listEnd === "not-a-program") {
@@ -343,8 +743,11 @@
           ". The console program leaves such a file alone as well."
         : fileName + " is not a BASIC program: it does not begin with the load address " +
           programAt + ".");
+      PresentSummary();
       return;
     }
+    const figureRows = [["Bytes read", bytes.length], ["Lines listed", lines],
+      ["Bytes written", listed.listing.length]];
     if (listed.listEnd === "cut") {
       SetStatus("cut", "refused", fileName + " is cut short: " +
         Plural(lines, "line", "lines") + " listed.");
@@ -354,87 +757,139 @@
             (lines === 1 ? "is" : "are") + " listed below."
           : "No line could be listed."));
       if (lines > 0) {
+        ShowFigures(figureRows);
         Offer(textName, listed.listing, "Download the lines listed so far as " + textName);
         ShowResult(textName + " (incomplete)", "", listed.listing);
       }
+      PresentSummary();
       return;
     }
     SetStatus("listed", "good", textName + ": " + Plural(lines, "line", "lines") + " listed from " +
-      fileName + ".");
+      fileName + ".", listed.took);
+    ShowFigures(figureRows);
     Offer(textName, listed.listing, "Download " + textName);
-    ShowResult(textName, "Bytes outside plain text (colour and cursor codes in strings, " +
-      "graphic characters) are boxed in hex.", listed.listing);
+    ShowResult(textName, names.checked
+      ? "Control codes and graphics are written by name in braces, as {clr}."
+      : "Bytes outside plain text (colour and cursor codes in strings, graphic characters) " +
+        "are boxed in hex.", listed.listing);
+    PresentSummary();
   }
 
-  function OpenListing(file) {
-    file.arrayBuffer().then((buffer) => {
-      const bytes = new Uint8Array(buffer);
-      const decoder = DecoderFor(bytes);
-      let name;
-      try {
-        name = core().FileName(file.name);
-      } catch (error) {
-        Failed(error);
-        return;
+  // ---- Files: chosen or dropped, each to the side it belongs to ----
+
+  // A program file goes to List and a text file to Pack, whichever side it
+  // came to: a file that begins with BASIC's load address is a program, as is
+  // a .prg or .bas file that is no text; text that does not begin so is a listing.
+  function SideOf(file, head, side) {
+    if (side === "pack") {
+      return StartsAsProgram(head) || (/\.(prg|bas)$/i.test(file.name) && !LooksLikeText(head))
+        ? "list" : "pack";
+    }
+    return head.length > 0 && !StartsAsProgram(head) && LooksLikeText(head) ? "pack" : "list";
+  }
+
+  async function Open(file, side) {
+    let head;
+    try {
+      head = await ReadFile(file.slice(0, 4096), file.name);
+    } catch (error) {
+      Failed(error);
+      return;
+    }
+    const to = SideOf(file, head, side);
+    if (to === "pack") {
+      listing = { file };
+      if (side !== "pack") programFile.value = "";
+      await Pack();
+      if (side !== "pack" && listing.file === file) {
+        Routed(file.name + " is a text file: packed as a listing.");
       }
-      listing = { fromFile: true, name, bytes, decoder };
-      listingText.value = decoder.decode(bytes);
-      ShowFileSource(file.name, bytes.length, name);
-      Pack();
-    }, (error) => Failed(error));
-  }
-
-  function OpenProgram(file) {
-    file.arrayBuffer().then((buffer) => {
-      program = { fileName: file.name, bytes: new Uint8Array(buffer) };
-      List();
-    }, (error) => Failed(error));
+    } else {
+      program = file;
+      if (side !== "list") listingFile.value = "";
+      await List();
+      if (side !== "list" && program === file) Routed(file.name + " is a program file: listed.");
+    }
   }
 
   ShowPastedSource();
-  listingFile.addEventListener("change", () => {
-    if (listingFile.files.length > 0) OpenListing(listingFile.files[0]);
-  });
-  programFile.addEventListener("change", () => {
-    if (programFile.files.length > 0) OpenProgram(programFile.files[0]);
-  });
-  listingText.addEventListener("input", () => {
-    if (!listing.fromFile) return;
-    listing = { fromFile: false, name: kPastedName, bytes: null, decoder: null };
+  for (const [input, side] of [[listingFile, "pack"], [programFile, "list"]]) {
+    // Chosen again, the same file gives a change as well (and is read anew).
+    input.addEventListener("click", () => {
+      input.value = "";
+    });
+    input.addEventListener("change", () => {
+      if (input.files.length > 0) Open(input.files[0], side);
+    });
+  }
+  function Typed() {
+    if (!listing.file) return;
+    listing = { file: null };
     listingFile.value = "";
     ShowPastedSource();
-  });
+  }
+  listingText.addEventListener("input", Typed);
   packButton.addEventListener("click", Pack);
   listButton.addEventListener("click", List);
+  cancelButton.addEventListener("click", () => {
+    ++attempt;
+    converter.Cancel();
+    SetStatus("cancelled", "refused", "Cancelled: nothing was converted.");
+  });
+  names.addEventListener("change", () => {
+    if (lastRun && output.dataset.state !== "nothing") lastRun();
+  });
+  previousPage.addEventListener("click", () => ShowLeftOutPage(view.page - 1));
+  nextPage.addEventListener("click", () => ShowLeftOutPage(view.page + 1));
+  resultView.addEventListener("scroll", ShowResultLines, { passive: true });
+  window.addEventListener("resize", ShowResultLines);
 
-  // A file dropped on a panel goes to it; one dropped elsewhere on the page
-  // goes by its extension, and never makes the browser leave the page. A file
-  // dropped before the converter has loaded is ignored. Other drags, such as
-  // text into the listing, are left to the browser.
+  // The names of control codes, each inserted at the cursor of the listing.
+  function ShowNames(list) {
+    const fragment = document.createDocumentFragment();
+    for (const { code, name } of list) {
+      const button = document.createElement("button");
+      button.type = "button";
+      button.textContent = name;
+      button.title = "Insert {" + name + "}, the code $" + Hex(code, 2);
+      button.addEventListener("click", () => {
+        const text = "{" + name + "}";
+        listingText.focus();
+        listingText.setRangeText(text, listingText.selectionStart, listingText.selectionEnd, "end");
+        Typed();
+      });
+      fragment.appendChild(button);
+    }
+    nameButtons.replaceChildren(fragment);
+    nameTable.hidden = false;
+  }
+
+  // A file dropped on a panel goes to it (and on from there by its kind); one
+  // dropped elsewhere on the page goes by its extension, and never makes the
+  // browser leave the page. A file dropped before the converter has loaded is
+  // ignored. Other drags, such as text into the listing, are left to the browser.
   function CarriesFiles(event) {
     return !!event.dataTransfer && Array.from(event.dataTransfer.types).includes("Files");
   }
   function Dropped(event, panel) {
-    if (!coreModule) return;
+    if (!ready) return;
     const files = event.dataTransfer.files;
     if (!files || files.length === 0) return;
     const file = files[0];
-    const toPack = panel ? panel === "pack" : /\.txt$/i.test(file.name);
-    const input = toPack ? listingFile : programFile;
+    const side = panel || (/\.txt$/i.test(file.name) ? "pack" : "list");
     try {
-      input.files = files;
+      (side === "pack" ? listingFile : programFile).files = files;
     } catch (error) {
       // Older browsers cannot set a file input's files; the drop still counts.
     }
-    if (toPack) OpenListing(file);
-    else OpenProgram(file);
+    Open(file, side);
   }
   for (const [panelId, panel] of [["pack-section", "pack"], ["list-section", "list"]]) {
     const element = $(panelId);
     element.addEventListener("dragover", (event) => {
       if (!CarriesFiles(event)) return;
       event.preventDefault();
-      if (coreModule) element.classList.add("drag-over");
+      if (ready) element.classList.add("drag-over");
     });
     element.addEventListener("dragleave", () => element.classList.remove("drag-over"));
     element.addEventListener("drop", (event) => {
@@ -455,7 +910,11 @@
   });
 
   WebAssembly.compile(DecodeBase64(kCoreWasmBase64)).then((module) => {
-    coreModule = module;
+    converter.Start(module);
+    return converter.Run({ type: "names" });
+  }).then((answer) => {
+    ShowNames(answer.names);
+    ready = true;
     for (const control of [listingFile, packButton, programFile, listButton]) {
       control.disabled = false;
     }

@@ -143,5 +143,35 @@ TEST(Packer, PiecesOfAnySizeGiveTheWholeConversion) {
   }
 }
 
+// What the page shows as the lines read: every text line up to Ctrl-Z,
+// empty lines and (with names) comment lines included, the last one without
+// its line end too.
+TEST(Packer, CountsTheLinesRead) {
+  struct Discard final : ConversionSink {
+    void WriteProgram(std::string_view) override {}
+    void WriteListing(std::string_view) override {}
+    void Report(const Event&) override {}
+  } sink;
+  struct Case {
+    std::string_view listing;
+    uint64_t lines;
+  };
+  for (const Case& test : std::vector<Case>{
+           {"", 0},
+           {"10 a", 1},
+           {"10 a\r\n", 1},
+           {"10 a\r\n\r\n;name\r\nno number\n20 b", 5},
+           {"10 a\r20 b\n30 c\r\n", 3},
+           {"10 a\r\n\x1a"
+            "20 b\r\n",
+            1},
+       }) {
+    Packer packer(test.listing.size(), {.withNames = true});
+    packer.Feed(test.listing, sink);
+    packer.Finish(sink);
+    EXPECT_EQ(packer.LinesRead(), test.lines) << test.listing;
+  }
+}
+
 }  // namespace
 }  // namespace c64

@@ -1,7 +1,9 @@
 // Browser tests of the web page: headless Chromium driven by puppeteer-core,
 // the page served over HTTP and opened from disk. Every download is compared
 // byte for byte with what the console programs write for the same input.
-// Usage: node page_test.js PAGE_FOLDER BUILD_FOLDER OUTPUT_FOLDER
+// Long listings come from NATIVE_PACK, which also times the core's Pack
+// natively for the speed comparison.
+// Usage: node page_test.js PAGE_FOLDER BUILD_FOLDER OUTPUT_FOLDER NATIVE_PACK
 "use strict";
 
 const childProcess = require("child_process");
@@ -10,7 +12,8 @@ const os = require("os");
 const path = require("path");
 const puppeteer = require("puppeteer-core");
 
-const [pageFolder, buildFolder, outputFolder] = process.argv.slice(2).map((p) => path.resolve(p));
+const [pageFolder, buildFolder, outputFolder, nativePack] =
+  process.argv.slice(2).map((p) => path.resolve(p));
 const sourceRoot = path.resolve(__dirname, "..", "..");
 const baspack = path.join(buildFolder, "baspack", "baspack");
 const baslist = path.join(buildFolder, "baslist", "baslist");
@@ -38,6 +41,7 @@ function RunConsole(program, options, inputName, inputBytes) {
     cwd: folder,
     input: "y\n",
     timeout: 30000,
+    maxBuffer: 1 << 28,
   });
   if (run.status !== 0) {
     throw new Error(`${path.basename(program)} ${inputName} ended with ${run.status}`);
@@ -56,17 +60,22 @@ let session;
 const downloads = new Map();  // guid -> { name, done }
 const downloadFolder = path.join(scratchRoot, "downloads");
 
-async function OpenPage(origin, width = 1000) {
+async function OpenPage(origin, width = 1000, height = 900) {
   const page = await browser.newPage();
-  await page.setViewport({ width, height: 900 });
+  await page.setViewport({ width, height });
   page.outsideRequests = [];
   page.errors = [];
+  // The page loads nothing but itself (no icon, no script, no style).
   page.on("request", (request) => {
     const url = request.url();
-    const local = url.startsWith(origin.url) || /^(data|blob):/.test(url);
-    if (!local) page.outsideRequests.push(url);
+    if (url !== origin.url + "index.html" && !/^(data|blob):/.test(url)) {
+      page.outsideRequests.push(url);
+    }
   });
   page.on("pageerror", (error) => page.errors.push(error.message));
+  page.on("console", (message) => {
+    if (message.type() === "error") page.errors.push("console: " + message.text());
+  });
   await page.goto(origin.url + "index.html", { waitUntil: "load" });
   await page.waitForSelector('#output[data-state="ready"]', { timeout: 10000 });
   return page;
@@ -84,6 +93,78 @@ async function Act(page, action) {
 async function OpenFile(page, inputId, filePath) {
   const input = await page.$("#" + inputId);
   return Act(page, () => input.uploadFile(filePath));
+}
+
+// As a user chooses a file: a click on the input and the browser's dialog.
+async function ChooseFile(page, inputId, filePath) {
+  return Act(page, async () => {
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#" + inputId)]);
+    await chooser.accept([filePath]);
+  });
+}
+
+// The names option as a case wants it, set before anything is converted.
+async function SetNames(page, on) {
+  if ((await page.$eval("#names", (box) => box.checked)) !== on) await page.click("#names");
+}
+
+// A file dropped on an element of the page.
+async function Drop(page, targetId, fileName, bytes) {
+  return Act(page, () => page.evaluate((id, name, content) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(content)], name));
+    document.getElementById(id).dispatchEvent(
+      new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, targetId, fileName, [...bytes]));
+}
+
+// Runs what a user does in the page and waits until the outcome is painted:
+// how long that took, the longest main-thread task meanwhile, and the core's
+// own time. `begin` is called with the page's start time; it returns once
+// the action is under way.
+async function Timed(page, begin) {
+  await page.evaluate(() => {
+    const output = document.getElementById("output");
+    delete output.dataset.state;
+    window.timing = new Promise((resolve) => {
+      const tasks = [];
+      const longTasks = new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) tasks.push(entry.duration);
+      });
+      longTasks.observe({ type: "longtask" });
+      const start = performance.now();
+      const watch = new MutationObserver(() => {
+        if (!output.dataset.state) return;
+        watch.disconnect();
+        // The frame after the change is painted before this timer runs.
+        requestAnimationFrame(() => setTimeout(() => {
+          const painted = performance.now() - start;
+          setTimeout(() => {
+            longTasks.disconnect();
+            resolve({ painted, longest: Math.max(0, ...tasks), state: output.dataset.state,
+              took: Number(output.dataset.took) });
+          }, 200);
+        }));
+      });
+      watch.observe(output, { attributes: true });
+    });
+  });
+  await begin();
+  return page.evaluate(() => window.timing);
+}
+
+// The listing of the benchmarks, LINES lines, as a file; with the native
+// Pack's speed on it (names as the page packs by default), in bytes per second.
+function BenchListing(lines) {
+  const file = path.join(Scratch(), `bench${lines}.txt`);
+  const run = childProcess.spawnSync(nativePack, [String(lines), file, "1"], { timeout: 60000 });
+  const match = /(\d+) bytes\/s/.exec(run.stdout.toString());
+  if (run.status !== 0 || !match) throw new Error(`native_pack ${lines} failed`);
+  return { file, bytes: fs.readFileSync(file), nativeRate: Number(match[1]) };
+}
+
+function Rate(bytesPerSecond) {
+  return (bytesPerSecond / 1e6).toFixed(1) + " MB/s";
 }
 
 // What the page shows: the status, the messages, the download offered and
@@ -105,12 +186,21 @@ async function Shown(page) {
     }
     const download = document.getElementById("download");
     const offered = !download.closest("[hidden]") && download.hasAttribute("href");
+    const part = (item, selector) => item.querySelector(selector)
+      ? item.querySelector(selector).textContent : null;
+    const figures = {};
+    for (const row of document.querySelectorAll("#figures div")) {
+      figures[row.querySelector("dt").textContent] =
+        Number(row.querySelector("dd").textContent.replace(/,/g, ""));
+    }
     return {
       status: document.getElementById("status").textContent,
+      figures,
       messages: [...document.getElementById("messages").children].map((item) => ({
-        line: item.querySelector(".line") ? item.querySelector(".line").textContent : null,
-        text: item.querySelector(".text") ? item.querySelector(".text").textContent : null,
-        message: item.querySelector(".message") ? item.querySelector(".message").textContent : null,
+        line: part(item, ".line"),
+        text: part(item, ".text"),
+        reason: part(item, ".reason"),
+        marked: part(item, "mark"),
         all: item.textContent,
       })),
       downloadName: offered ? download.getAttribute("download") : null,
@@ -158,19 +248,26 @@ function SameBytes(actual, expected, what) {
   throw new Failure(`${what}: ${a.length} bytes instead of ${b.length}, first difference at ${at}`);
 }
 
-// The page packs a file: the download is NAME.bas as baspack writes it, the
-// result NAME.out, and the messages those the console shows, in order.
-async function CheckPackedFile(page, origin, filePath, screenshot) {
+// The console's options for what the page does with the names option on or off.
+const NamesOption = (names) => (names ? ["-c"] : []);
+
+// The page packs a file: the download is NAME.bas as baspack writes it (with
+// -c when the names option is on), the result NAME.out, and as many lines
+// left out as the console has messages.
+async function CheckPackedFile(page, origin, filePath, screenshot, names = true) {
   const name = path.basename(filePath);
-  const reference = RunConsole(baspack, ["-o"], name, fs.readFileSync(filePath));
+  const reference = RunConsole(baspack, ["-o", ...NamesOption(names)], name, fs.readFileSync(filePath));
   const stem = Object.keys(reference.files).find((f) => f.endsWith(".bas")).slice(0, -4);
   Check((await OpenFile(page, "listing-file", filePath)) === "packed", `${name} was not packed`);
   const shown = await Shown(page);
   Check(shown.downloadName === stem + ".bas", `offered as ${shown.downloadName}`);
   SameBytes(shown.result, reference.files[stem + ".out"], `${stem}.out shown`);
-  Check(JSON.stringify(shown.messages.map((m) => m.message)) === JSON.stringify(reference.messages),
-    `messages ${JSON.stringify(shown.messages.map((m) => m.message))}, ` +
-    `the console wrote ${JSON.stringify(reference.messages)}`);
+  Check(shown.figures["Left out"] === reference.messages.length &&
+    shown.messages.length === Math.min(200, reference.messages.length),
+    `${shown.figures["Left out"]} lines left out, ${shown.messages.length} shown; ` +
+    `the console wrote ${reference.messages.length} messages`);
+  Check(shown.figures["Bytes written"] === reference.files[stem + ".bas"].length,
+    `${shown.figures["Bytes written"]} bytes written`);
   if (screenshot) await Screenshot(page, origin, screenshot);
   const downloaded = await Download(page);
   Check(downloaded.name === stem + ".bas", `downloaded as ${downloaded.name}`);
@@ -179,10 +276,10 @@ async function CheckPackedFile(page, origin, filePath, screenshot) {
 }
 
 // The page lists a program file: the download and the result are NAME.txt as
-// baslist writes it.
-async function CheckListedFile(page, origin, filePath, screenshot) {
+// baslist writes it (with -c when the names option is on).
+async function CheckListedFile(page, origin, filePath, screenshot, names = true) {
   const name = path.basename(filePath);
-  const reference = RunConsole(baslist, [], name, fs.readFileSync(filePath));
+  const reference = RunConsole(baslist, NamesOption(names), name, fs.readFileSync(filePath));
   const [textName] = Object.keys(reference.files);
   Check((await OpenFile(page, "program-file", filePath)) === "listed", `${name} was not listed`);
   const shown = await Shown(page);
@@ -212,10 +309,11 @@ const fixtureListings = fs.readdirSync(fixtures).filter((f) => f.endsWith(".txt"
 const fixturePrograms = fs.readdirSync(fixtures).filter((f) => f.endsWith(".bas")).sort();
 
 // A listing as an old file may hold it: CR, LF and CR LF line ends, bytes
-// that are no UTF-8, a line too long for a program line, a long file name,
-// and text after Ctrl-Z, which is not part of it.
+// that are no UTF-8 (shown as Windows-1252 in a line left out), a line too
+// long for a program line, a long file name, and text after Ctrl-Z, which is
+// not part of it.
 const kRawListing = Buffer.concat([
-  Buffer.from("10 print \"\xe4\xdf\"\r20 goto 10\n30 rem \xff\xfe\x80\r\n", "latin1"),
+  Buffer.from("10 print \"\xe4\xdf\"\r20 goto 10\n30 rem \xff\xfe\x80\r\n\xc4rger\r\n", "latin1"),
   Buffer.from("40 print \"" + "a".repeat(300) + "\"\r\n50 end\r\n\x1a60 print\r\n", "latin1"),
 ]);
 // A program whose string holds a colour code, CR, LF, DEL and the byte FF.
@@ -236,67 +334,142 @@ const kInvalidListing = [
   "40 print \u201chi\u201d",
 ].join("\n");
 
+// One line of each kind that is left out, with the words of its reason and
+// the bytes the page marks in it (names on). Lines of 243 bytes of program
+// follow until memory is full, so that the last ones pass its end.
+const kFaultLines = [
+  ["10 print \"ok\"", null],
+  ["hello there", /^no line number$/],
+  ["70000 print", /^line number out of range/],
+  ["5 print", /^line number not above the line before$/],
+  ["20", /^nothing after the line number$/],
+  ["30 print \"" + "a".repeat(260) + "\"", /^line longer than 250 bytes/],
+  ["40 print \"a\0b\"", /^a zero byte/, "\u2400"],
+  ["50 print \u201chi\u201d", /^a character outside strings .* \(column 10\)$/, "\u201c"],
+  ["60 print \"{nosuchname}\"", /^unknown control-code name \(column 11\)$/, "{nosuchname}"],
+  ["70 print \"{clr\"", /^a \{ without its \} \(column 11\)$/, "{clr\""],
+  ["80 rem " + "x".repeat(1100000), /^text line longer than 1 MiB$/],
+  ...Array.from({ length: 270 }, (unused, i) => [`${100 + i} print "${"b".repeat(240)}"`, null]),
+];
+
+// A program with every byte from 01 to FF but the quote in strings, as
+// baslist -c writes each by name (or by its code).
+function EveryByteProgram() {
+  const lines = [[0x01, 0x80], [0x80, 0x100]].map(([from, to]) => [0x99, 0x22,
+    ...Array.from({ length: to - from }, (unused, i) => from + i).filter((b) => b !== 0x22), 0x22]);
+  const bytes = [0x01, 0x08];
+  let address = 0x0801;
+  lines.forEach((body, i) => {
+    address += 5 + body.length;
+    bytes.push(address & 0xff, address >> 8, 10 * (i + 1), 0, ...body, 0);
+  });
+  return Buffer.from([...bytes, 0, 0]);
+}
+
+function PassLabel(names) {
+  return names ? "with the names option (the default), as -c does" : "without names, as without -c";
+}
+
 const cases = [
   ["packs the bundled example", async (page, origin) => {
     const shown = await CheckPackedFile(page, origin,
       path.join(sourceRoot, "examples", "example.txt"), "packed-example");
     Check(shown.messages.length === 0, "the example has no invalid line");
   }],
-  ["packs every fixture listing, and a file of raw bytes, as baspack does", async (page, origin) => {
-    for (const name of fixtureListings) {
-      await CheckPackedFile(page, origin, path.join(fixtures, name),
-        name === "keywords.txt" ? "packed-with-messages" : null);
-    }
-    await CheckPackedFile(page, origin, CaseFile("old listing.txt", kRawListing), null);
-  }],
+  ...[true, false].map((names) => [
+    `packs every fixture listing, and a file of raw bytes, ${PassLabel(names)}`, async (page, origin) => {
+      if (names) Check(await page.$eval("#names", (box) => box.checked), "names are not on at first");
+      await SetNames(page, names);
+      for (const name of fixtureListings) {
+        await CheckPackedFile(page, origin, path.join(fixtures, name),
+          names && name === "keywords.txt" ? "packed-with-messages" : null, names);
+      }
+      const shown = await CheckPackedFile(page, origin, CaseFile("old listing.txt", kRawListing), null, names);
+      Check(shown.messages.some((m) => m.text === "\u00c4rger"),
+        `lines left out: ${shown.messages.map((m) => JSON.stringify(m.text)).join(", ")}`);
+    }]),
   ["shows each invalid line with its line number in the source", async (page, origin) => {
     await page.type("#listing-text", kInvalidListing);
     Check((await Act(page, () => page.click("#pack"))) === "packed", "the text was not packed");
     const shown = await Shown(page);
-    const reference = RunConsole(baspack, ["-o"], "program.txt", Buffer.from(kInvalidListing, "utf8"));
-    Check(JSON.stringify(shown.messages.map((m) => m.message)) === JSON.stringify(reference.messages),
-      `messages ${JSON.stringify(shown.messages.map((m) => m.message))}, ` +
-      `the console wrote ${JSON.stringify(reference.messages)}`);
+    const reference = RunConsole(baspack, ["-o", "-c"], "program.txt", Buffer.from(kInvalidListing, "utf8"));
+    Check(shown.messages.length === reference.messages.length,
+      `${shown.messages.length} lines left out, the console wrote ${reference.messages.length} messages`);
     const sourceLines = kInvalidListing.split("\n");
     for (const message of shown.messages) {
       const number = Number(/^Line (\d+)$/.exec(message.line)[1]);
       Check(message.text === sourceLines[number - 1],
         `line ${number} shown as ${JSON.stringify(message.text)}`);
-      Check(!message.all.includes("\x07"), "a message holds the bell");
+      Check(!message.all.includes("\x07") && !message.all.includes("#"),
+        `a line left out shows the console's message: ${message.all}`);
     }
     const lines = shown.messages.map((m) => m.line);
-    for (const expected of ["Line 2", "Line 4", "Line 6"]) {
-      Check(lines.includes(expected), `${expected} is not among ${lines.join(", ")}`);
-    }
-    Check(!lines.includes("Line 5"), "the empty line was reported");
-    Check(shown.messages[0].message === "ERROR: invalid line or line number out of range #1",
-      `first message ${shown.messages[0].message}`);
+    Check(JSON.stringify(lines) === JSON.stringify(["Line 2", "Line 4", "Line 6", "Line 8"]),
+      `left out: ${lines.join(", ")}`);
     await Screenshot(page, origin, "packed-pasted-with-messages");
     const downloaded = await Download(page);
     Check(downloaded.name === "program.bas", `downloaded as ${downloaded.name}`);
     SameBytes(downloaded.bytes, reference.files["program.bas"], "program.bas downloaded");
     SameBytes(shown.result, reference.files["program.out"], "program.out shown");
   }],
+  ["shows the reason for a line of each kind left out", async (page, origin) => {
+    const listing = Buffer.from(kFaultLines.map(([line]) => line).join("\r\n") + "\r\n", "utf8");
+    const shown = await CheckPackedFile(page, origin, CaseFile("faults.txt", listing), null);
+    await Screenshot(page, origin, "reasons");
+    const byLine = new Map(shown.messages.map((m) => [Number(/\d+/.exec(m.line)[0]), m]));
+    kFaultLines.forEach(([line, reason, marked], i) => {
+      const shownLine = byLine.get(i + 1);
+      if (!reason) return;
+      Check(shownLine, `line ${i + 1} (${line.slice(0, 20)}) is not shown as left out`);
+      Check(reason.test(shownLine.reason), `line ${i + 1}: reason ${JSON.stringify(shownLine.reason)}`);
+      Check(shownLine.marked === (marked || null),
+        `line ${i + 1}: ${JSON.stringify(shownLine.marked)} marked`);
+    });
+    const pastEnd = shown.messages.filter((m) => /^past the end of memory/.test(m.reason));
+    Check(pastEnd.length > 0 && pastEnd.every((m) => Number(/\d+/.exec(m.line)[0]) > 200),
+      `${pastEnd.length} lines past the end of memory`);
+    Check(byLine.get(11).text.length < 500, "a line of over 1 MiB is shown whole");
+  }],
   ["lists a program as baslist does", async (page, origin) => {
     await CheckListedFile(page, origin, CaseFile("example.bas", ExamplePrograms()), "listed");
   }],
-  ["lists every fixture program, and control bytes in a string, as baslist does", async (page, origin) => {
-    for (const name of fixturePrograms) {
-      await CheckListedFile(page, origin, path.join(fixtures, name), null);
+  ...[true, false].map((names) => [
+    `lists every fixture program, and control bytes in a string, ${PassLabel(names)}`, async (page, origin) => {
+      await SetNames(page, names);
+      for (const name of fixturePrograms) {
+        await CheckListedFile(page, origin, path.join(fixtures, name), null, names);
+      }
+      await CheckListedFile(page, origin, CaseFile("colours.prg", kRawProgram), null, names);
+    }]),
+  ["takes a dropped file to the side it belongs to", async (page) => {
+    const program = ExamplePrograms();
+    const text = Buffer.from("10 print \"dropped\"\r\n20 goto 10\r\n");
+    const machine = Buffer.from([0x00, 0xc0, 0xa9, 0x00, 0x60]);
+    // [where, file name, bytes, the state, the file routed to the other side]
+    const table = [
+      ["list-section", "dropped.prg", program, "listed", false],
+      ["pack-section", "dropped.prg", program, "listed", true],
+      ["pack-section", "dropped.bas", program, "listed", true],
+      ["pack-section", "machine.prg", machine, "refused", true],
+      ["list-section", "dropped.txt", text, "packed", true],
+      ["list-section", "listing.bas", text, "packed", true],
+      ["pack-section", "dropped.txt", text, "packed", false],
+      ["pack-section", "empty.bas", Buffer.alloc(0), "packed", false],
+      ["output", "other.txt", text, "packed", false],
+      ["output", "other.prg", program, "listed", false],
+    ];
+    for (const [where, name, bytes, state, routed] of table) {
+      const what = `${name} dropped on #${where}`;
+      Check((await Drop(page, where, name, bytes)) === state, `${what} was not ${state}`);
+      const shown = await Shown(page);
+      const stem = name.replace(/\.\w+$/, "");
+      if (state !== "refused") {
+        Check(shown.downloadName === stem + (state === "listed" ? ".txt" : ".bas"),
+          `${what}: offered as ${shown.downloadName}`);
+      }
+      const note = await page.$eval("#routed", (e) => (e.hidden ? "" : e.textContent));
+      Check(routed === (note !== ""), `${what}: routed note ${JSON.stringify(note)}`);
     }
-    await CheckListedFile(page, origin, CaseFile("colours.prg", kRawProgram), null);
-  }],
-  ["lists a program dropped on the panel", async (page) => {
-    const bytes = [...ExamplePrograms()];
-    const state = await Act(page, () => page.evaluate((content) => {
-      const transfer = new DataTransfer();
-      transfer.items.add(new File([new Uint8Array(content)], "dropped.prg"));
-      const panel = document.getElementById("list-section");
-      panel.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
-    }, bytes));
-    Check(state === "listed", "the dropped file was not listed");
-    const shown = await Shown(page);
-    Check(shown.downloadName === "dropped.txt", `offered as ${shown.downloadName}`);
   }],
   ["refuses a file stored for another address", async (page, origin) => {
     const bytes = Buffer.from([0x00, 0xc0, 0xa9, 0x00, 0x8d, 0x20, 0xd0, 0x60]);
@@ -313,7 +486,7 @@ const cases = [
   }],
   ["says so when a program file is cut", async (page, origin) => {
     const whole = ExamplePrograms();
-    const listed = RunConsole(baslist, [], "example.bas", whole).files["example.txt"];
+    const listed = RunConsole(baslist, ["-c"], "example.bas", whole).files["example.txt"];
     // Cut inside the fourth line: the first three are whole.
     let at = 2;
     for (let line = 0; line < 3; ++line) at = whole.readUInt16LE(at) - 0x0801 + 2;
@@ -339,9 +512,53 @@ const cases = [
     shown = await Shown(page);
     Check(shown.messages.length === 1 && shown.downloadName === null, "an empty file was listed");
   }],
-  ["works by keyboard alone, every control labelled", async (page) => {
+  ["reads a file again when it is chosen again, and on Pack", async (page) => {
+    const file = CaseFile("edited.txt", "10 print \"first\"\r\n");
+    const versions = ["10 print \"first\"\r\n", "10 print \"second\"\r\n20 goto 10\r\n"];
+    for (const version of versions) {
+      fs.writeFileSync(file, version);
+      Check((await ChooseFile(page, "listing-file", file)) === "packed", "the file was not packed");
+      const reference = RunConsole(baspack, ["-c"], "edited.txt", version);
+      SameBytes((await Download(page)).bytes, reference.files["edited.bas"], "edited.bas");
+      Check((await page.$eval("#listing-text", (e) => e.value)) === version.replace(/\r\n/g, "\n"),
+        "the text area does not show the file as chosen");
+    }
+    // Edited once more and packed without choosing it: the new bytes, or (as
+    // Chromium does for a file that changed) the advice to open it again.
+    await new Promise((resolve) => setTimeout(resolve, 1100));
+    fs.writeFileSync(file, "10 print \"third\"\r\n");
+    const state = await Act(page, () => page.click("#pack"));
+    if (state === "packed") {
+      const reference = RunConsole(baspack, ["-c"], "edited.txt", "10 print \"third\"\r\n");
+      SameBytes((await Download(page)).bytes, reference.files["edited.bas"], "edited.bas on Pack");
+    } else {
+      const shown = await Shown(page);
+      Check(state === "refused" && /Open it again/.test(shown.status), `${state}: ${shown.status}`);
+    }
+  }],
+  ["inserts a name from the table at the cursor, the names of baslist -c", async (page) => {
+    const listed = RunConsole(baslist, ["-c"], "every.bas", EveryByteProgram()).files["every.txt"];
+    const written = [...listed.toString("latin1").matchAll(/\{([^$}][^}]*)\}/g)].map((m) => m[1]);
+    await page.click("#name-table summary");
+    const table = await page.$$eval("#name-buttons button", (buttons) => buttons.map((b) => b.textContent));
+    Check(JSON.stringify([...table].sort()) === JSON.stringify([...new Set(written)].sort()),
+      `the table holds ${table.length} names, baslist -c writes ${new Set(written).size}`);
+    await page.type("#listing-text", "10 print \"\"");
+    await page.evaluate(() => document.getElementById("listing-text").setSelectionRange(10, 10));
+    for (const name of ["clr", "CBM-A"]) {
+      await page.evaluate((n) => [...document.querySelectorAll("#name-buttons button")]
+        .find((b) => b.textContent === n).click(), name);
+    }
+    await page.keyboard.type("x");
+    const text = await page.$eval("#listing-text", (e) => e.value);
+    Check(text === "10 print \"{clr}{CBM-A}x\"", `the text is ${JSON.stringify(text)}`);
+    Check((await Act(page, () => page.click("#pack"))) === "packed", "not packed");
+    const reference = RunConsole(baspack, ["-c"], "program.txt", text);
+    SameBytes((await Download(page)).bytes, reference.files["program.bas"], "program.bas");
+  }],
+  ["works by keyboard alone, every control labelled, the focus ring at 3:1", async (page) => {
     const unlabelled = await page.evaluate(() =>
-      [...document.querySelectorAll("input, textarea, button, a, pre[tabindex]")]
+      [...document.querySelectorAll("input, textarea, button, a, [tabindex]")]
         .filter((e) => !(e.labels && e.labels.length) && !e.textContent.trim() &&
           !e.getAttribute("aria-labelledby") && !e.getAttribute("aria-label"))
         .map((e) => e.id));
@@ -356,10 +573,33 @@ const cases = [
     await TabTo("listing-text");
     await page.keyboard.type("10 print \"keys\"\n20 goto 10");
     await TabTo("pack");
+    // The ring's colour against the card and the page behind it.
+    const ring = await page.evaluate(() => {
+      const style = getComputedStyle(document.activeElement);
+      return { color: style.outlineColor, width: parseFloat(style.outlineWidth),
+        page: getComputedStyle(document.body).backgroundColor };
+    });
+    const luminance = (css) => {
+      const [r, g, b] = css.match(/\d+(\.\d+)?/g).slice(0, 3).map((v) => {
+        const c = Number(v) / 255;
+        return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+      });
+      return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    };
+    const contrast = (a, b) => {
+      const [high, low] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+      return (high + 0.05) / (low + 0.05);
+    };
+    for (const back of ["rgb(255, 255, 255)", ring.page]) {
+      Check(ring.width >= 2 && contrast(ring.color, back) >= 3,
+        `focus ring ${ring.width}px ${ring.color}: ${contrast(ring.color, back).toFixed(2)}:1 on ${back}`);
+    }
     Check((await Act(page, () => page.keyboard.press("Enter"))) === "packed",
       "Enter on Pack did not pack");
+    Check((await page.evaluate(() => document.activeElement.id)) === "summary",
+      "the summary has not the focus after Pack");
     await TabTo("download");
-    const reference = RunConsole(baspack, [], "program.txt", "10 print \"keys\"\n20 goto 10");
+    const reference = RunConsole(baspack, ["-c"], "program.txt", "10 print \"keys\"\n20 goto 10");
     const before = new Set(downloads.keys());
     await page.keyboard.press("Enter");
     const deadline = Date.now() + 10000;
@@ -371,12 +611,119 @@ const cases = [
     SameBytes(fs.readFileSync(path.join(downloadFolder, fresh[0])), reference.files["program.bas"],
       "program.bas downloaded by keyboard");
   }],
+  ["says so without JavaScript", async (page, origin) => {
+    await page.setJavaScriptEnabled(false);
+    await page.reload({ waitUntil: "load" });
+    const shown = await page.evaluate(() => ({
+      noscript: document.querySelector(".noscript") ? document.querySelector(".noscript").innerText : "",
+      status: document.getElementById("status").offsetParent !== null,
+    }));
+    Check(/JavaScript/.test(shown.noscript) && !shown.status,
+      `without JavaScript: ${JSON.stringify(shown)}`);
+    await Screenshot(page, origin, "no-javascript");
+  }],
   ["reads well at 320 pixels wide", async (page, origin) => {
     await page.setViewport({ width: 320, height: 800 });
     await OpenFile(page, "listing-file", path.join(fixtures, "keywords.txt"));
     const width = await page.evaluate(() => document.documentElement.scrollWidth);
     Check(width <= 320, `the page is ${width} pixels wide`);
     await Screenshot(page, origin, "narrow");
+  }],
+  ["packs a pasted 100,000-line listing without holding up the page", async (page, origin) => {
+    const { bytes } = BenchListing(100000);
+    const text = bytes.toString("latin1").replace(/\r\n/g, "\n");
+    await page.$eval("#listing-text", (area, value) => {
+      area.value = value;
+      area.dispatchEvent(new Event("input"));
+    }, text);
+    const timing = await Timed(page, () => page.click("#pack"));
+    Check(timing.state === "packed", `the listing was ${timing.state}`);
+    const shown = await Shown(page);
+    const reference = RunConsole(baspack, ["-o", "-c"], "program.txt", text);
+    SameBytes((await Download(page)).bytes, reference.files["program.bas"], "program.bas");
+    Check(shown.figures["Lines read"] === 100000 &&
+      shown.figures["Packed"] + shown.figures["Left out"] === 100000,
+      `figures ${JSON.stringify(shown.figures)}`);
+    // The left-out lines a page at a time, the pager where it was.
+    const pager = async () => page.$eval("#next-page", (b) => b.getBoundingClientRect().top);
+    const before = await pager();
+    await page.click("#next-page");
+    const second = await Shown(page);
+    Check(second.messages.length === 200 && second.messages[0].line !== shown.messages[0].line &&
+      (await pager()) === before, "Next did not show the next 200 in place");
+    // A long result laid out around the view, each line one line high.
+    const lines = await page.$eval("#result", (pre) => ({
+      height: pre.getBoundingClientRect().height,
+      line: parseFloat(getComputedStyle(pre).lineHeight),
+      count: pre.textContent.split("\n").length - 1,
+    }));
+    Check(Math.abs(lines.height - lines.count * lines.line) < 1,
+      `${lines.count} lines ${lines.height}px high, not ${lines.line}px each`);
+    const out = reference.files["program.out"];
+    Check(out.subarray(0, shown.result.length).equals(Buffer.from(shown.result)),
+      "the top of program.out is not shown");
+    await page.$eval("#result-view", (box) => { box.scrollTop = box.scrollHeight; });
+    await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(resolve)));
+    const end = Buffer.from((await Shown(page)).result);
+    Check(end.length > 0 && end.length < out.length && out.subarray(out.length - end.length).equals(end),
+      "scrolled to its end, the end of program.out is not shown");
+    await Screenshot(page, origin, "packed-100000-lines");
+    Check(timing.painted <= 2000 && timing.longest <= 200,
+      `painted after ${timing.painted.toFixed(0)} ms, longest task ${timing.longest.toFixed(0)} ms`);
+    return `painted after ${timing.painted.toFixed(0)} ms, longest task ${timing.longest.toFixed(0)} ms`;
+  }],
+  ["packs a 64,000-line file fast, at a third of the native speed or better", async (page) => {
+    const { file, bytes, nativeRate } = BenchListing(64000);
+    const timing = await Timed(page, async () => (await page.$("#listing-file")).uploadFile(file));
+    Check(timing.state === "packed", `the file was ${timing.state}`);
+    Check(timing.painted <= 1000 && timing.longest <= 200,
+      `painted after ${timing.painted.toFixed(0)} ms, longest task ${timing.longest.toFixed(0)} ms`);
+    // The core's time, best of five, as the native side takes its best of
+    // five (this machine may be shared: one run can be slow).
+    let took = timing.took;
+    for (let run = 0; run < 4; ++run) {
+      await Act(page, () => page.click("#pack"));
+      took = Math.min(took, Number(await page.$eval("#output", (e) => e.dataset.took)));
+    }
+    const pageRate = bytes.length / (took / 1000);
+    Check(pageRate * 3 >= nativeRate, `the page packs at ${Rate(pageRate)}, native ${Rate(nativeRate)}`);
+    return `painted after ${timing.painted.toFixed(0)} ms, longest task ${timing.longest.toFixed(0)} ms; ` +
+      `Pack in the page ${Rate(pageRate)}, native ${Rate(nativeRate)}`;
+  }],
+  ...[[1280, 800], [375, 667]].map(([width, height]) => [
+    `shows the download in the first screen after 5,000 lines at ${width}x${height}`, async (page, origin) => {
+      await page.setViewport({ width, height });
+      const { file } = BenchListing(5000);
+      Check((await OpenFile(page, "listing-file", file)) === "packed", "not packed");
+      const place = () => page.$eval("#download", (link) => {
+        const box = link.getBoundingClientRect();
+        return { top: box.top, bottom: box.bottom, left: box.left, height: window.innerHeight,
+          focused: document.activeElement.id };
+      });
+      const first = await place();
+      Check(first.top >= 0 && first.bottom <= first.height, `the download is at ${first.top}px`);
+      Check(first.focused === "summary", `${first.focused} has the focus, not the summary`);
+      Check(await page.$eval("#cancel", (button) => button.offsetParent === null),
+        "Cancel is still shown");
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      const later = await place();
+      Check(later.top === first.top && later.left === first.left, "the download moved");
+      await Screenshot(page, origin, `download-${width}`);
+    }]),
+  ["shows progress for a long conversion, and cancels it", async (page) => {
+    // 1.5 million lines, some 60 MB: long enough for the bar in any build.
+    const { file } = BenchListing(1500000);
+    await (await page.$("#listing-file")).uploadFile(file);
+    await page.waitForSelector("#progress-row:not([hidden])", { timeout: 10000 });
+    await page.waitForFunction(() => document.getElementById("progress").value > 0, { timeout: 10000 });
+    Check(!(await page.$eval("#output", (e) => "state" in e.dataset)), "finished before Cancel");
+    Check((await Act(page, () => page.click("#cancel"))) === "cancelled", "not cancelled");
+    Check(await page.$eval("#download-row", (e) => e.hidden), "a download is offered");
+    await page.$eval("#listing-text", (area) => {
+      area.value = "10 print \"after\"";
+      area.dispatchEvent(new Event("input"));
+    });
+    Check((await Act(page, () => page.click("#pack"))) === "packed", "Pack after Cancel failed");
   }],
 ];
 
@@ -410,10 +757,13 @@ async function Main() {
     server.on("exit", () => reject(new Error("the HTTP server did not start")));
   });
 
+  // A fresh profile (puppeteer makes one) and nothing running in the background.
   browser = await puppeteer.launch({
     executablePath: "/usr/bin/chromium",
     headless: true,
-    args: process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : [],
+    args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync",
+      ...(process.getuid && process.getuid() === 0 ? ["--no-sandbox"] : [])],
   });
   session = await browser.target().createCDPSession();
   await session.send("Browser.setDownloadBehavior",
@@ -428,14 +778,16 @@ async function Main() {
     { name: "file", url: "file://" + pageFolder + "/" },
   ];
   try {
+    // PAGE_TEST_ONLY=regex runs only the cases whose name matches.
+    const only = process.env.PAGE_TEST_ONLY ? new RegExp(process.env.PAGE_TEST_ONLY) : null;
     for (const origin of origins) {
-      for (const [name, run] of cases) {
+      for (const [name, run] of cases.filter(([n]) => !only || only.test(n))) {
         const page = await OpenPage(origin);
         try {
-          await run(page, origin);
+          const detail = await run(page, origin);
           Check(page.errors.length === 0, `script errors: ${page.errors.join("; ")}`);
           Check(page.outsideRequests.length === 0, `outside requests: ${page.outsideRequests.join(", ")}`);
-          Report(true, `${origin.name}: ${name}`);
+          Report(true, `${origin.name}: ${name}`, detail);
         } catch (error) {
           Report(false, `${origin.name}: ${name}`, error instanceof Failure ? error.message : error.stack);
           await Screenshot(page, origin, "failed-" + name.replace(/\W+/g, "-")).catch(() => {});
