@@ -142,15 +142,19 @@ bool WaitForBytesOnDisk(const ScratchDir& dir, const std::string& prefix, uintma
 enum class Streams { Open, AllClosed, InputClosed };
 
 struct FaultCase {
-  const char* what;
-  std::function<void(const ScratchDir&)> prepare;
-  std::vector<std::string> arguments;  // the program first
-  std::string keys;
-  std::string directory;  // where the program runs, inside the folder
+  const char* what = "";
+  std::function<void(const ScratchDir&)> prepare{};
+  std::vector<std::string> arguments{};  // the program first
+  std::string keys{};
+  std::string directory{};  // where the program runs, inside the folder
   Streams streams = Streams::Open;
-  int status = 0;   // a status other than 0 is a stop with its message
-  Changes changes;  // every change to the folder; nothing else may differ
+  int status = 0;     // a status other than 0 is a stop with its message
+  Changes changes{};  // every change to the folder; nothing else may differ
   bool asNobody = false;
+  // Why the case can only be made as root; without root it is skipped.
+  const char* needsRoot = asNobody ? "only root can become another user" : nullptr;
+  // What else the run must have done, beyond the folder's entries.
+  std::function<void(const ScratchDir&)> alsoCheck{};
 };
 
 void Link(const ScratchDir& dir, const std::string& target, const std::string& name) {
@@ -161,220 +165,195 @@ void Folder(const ScratchDir& dir, const std::string& name) {
   ASSERT_EQ(::mkdir(dir.File(name).c_str(), 0755), 0) << name;
 }
 
-TEST(Faults, EveryOutputIsCompleteOrUntouched) {
-  const std::string cutProgram = kSampleProgram.substr(0, kSampleProgram.size() - 4);
-  const FaultCase cases[] = {
-      {"started with every standard stream closed: console text goes nowhere",
-       [](const ScratchDir& d) { d.Write("a.txt", kSampleListing); },
-       {BASPACK_PATH, "-o", "a.txt"},
-       "",
-       "",
-       Streams::AllClosed,
-       0,
-       {{"a.bas", FileEntry(kSampleProgram)}, {"a.out", FileEntry(kSampleConverted)}}},
-      {"started with standard input closed: the question is not answered from the input",
-       [](const ScratchDir& d) {
-         d.Write("yy.txt", "y\n10 print\n");
-         d.Write("yy.bas", "old program");
-       },
-       {BASPACK_PATH, "yy.txt"},
-       "",
-       "",
-       Streams::InputClosed,
-       0,
-       {}},
-      {"the second output cannot be created: the first stays as it was",
-       [](const ScratchDir& d) {
-         d.Write("dir.txt", kSampleListing);
-         d.Write("dir.out", "old listing");
-         Folder(d, "dir.bas");
-       },
-       {BASPACK_PATH, "-o", "dir.txt"},
-       "y",
-       "",
-       Streams::Open,
-       5,
-       {}},
-      {"a full device as the program file: the listing stays as it was",
-       [](const ScratchDir& d) {
-         d.Write("full.txt", kSampleListing);
-         d.Write("full.out", "old listing");
-         Link(d, "/dev/full", "full.bas");
-       },
-       {BASPACK_PATH, "-o", "full.txt"},
-       "yy",
-       "",
-       Streams::Open,
-       101,
-       {}},
-      {"a full device as the listing: the program file stays as it was",
-       [](const ScratchDir& d) {
-         d.Write("full.txt", kSampleListing);
-         d.Write("full.bas", "old program");
-         Link(d, "/dev/full", "full.out");
-       },
-       {BASPACK_PATH, "-o", "full.txt"},
-       "yy",
-       "",
-       Streams::Open,
-       101,
-       {}},
-      {"a dangling link is replaced where it stands, not followed out of the folder",
-       [](const ScratchDir& d) {
-         Folder(d, "work");
-         Folder(d, "elsewhere");
-         d.Write("work/d.txt", kSampleListing);
-         Link(d, "../elsewhere/created.prg", "work/d.bas");
-       },
-       {BASPACK_PATH, "d.txt"},
-       "",
-       "work",
-       Streams::Open,
-       0,
-       {{"work/d.bas", FileEntry(kSampleProgram)}}},
-      {"a link through a file leads nowhere: replaced where it stands",
-       [](const ScratchDir& d) {
-         d.Write("t.txt", kSampleListing);
-         d.Write("afile", "someone else's");
-         Link(d, "afile/x", "t.bas");
-       },
-       {BASPACK_PATH, "t.txt"},
-       "",
-       "",
-       Streams::Open,
-       0,
-       {{"t.bas", FileEntry(kSampleProgram)}}},
-      {"a link to itself leads nowhere: replaced where it stands",
-       [](const ScratchDir& d) {
-         d.Write("l.txt", kSampleListing);
-         Link(d, "l.bas", "l.bas");
-       },
-       {BASPACK_PATH, "l.txt"},
-       "",
-       "",
-       Streams::Open,
-       0,
-       {{"l.bas", FileEntry(kSampleProgram)}}},
-      {"a file-size limit is a full disk: the stop 101, the old program kept",
-       [](const ScratchDir& d) {
-         d.Write("big.txt", BigListing('a', 3000));
-         d.Write("big.bas", "old program");
-       },
-       {"/bin/sh", "-c", std::string("ulimit -f 64; exec ") + BASPACK_PATH + " big.txt"},
-       "y",
-       "",
-       Streams::Open,
-       101,
-       {}},
-      {"the program file cannot be renamed into a shared folder: the listing comes back",
-       [](const ScratchDir& d) {
-         ::chmod(d.path().c_str(), 01777);  // only a file's owner may replace it
-         d.Write("s.txt", kSampleListing);
-         d.Write("s.bas", "root's program");
-         d.Write("s.out", "old listing");
-         ::chmod(d.File("s.txt").c_str(), 0644);
-         ::chmod(d.File("s.bas").c_str(), 0666);
-         ASSERT_EQ(::chown(d.File("s.out").c_str(), 65534, 65534), 0);
-       },
-       {BASPACK_PATH, "-o", "s.txt"},
-       "yy",
-       "",
-       Streams::Open,
-       5,
-       {},
-       /*asNobody=*/true},
-      {"a link to a file: the file it leads to is replaced and keeps its permissions",
-       [](const ScratchDir& d) {
-         Folder(d, "work");
-         Folder(d, "elsewhere");
-         d.Write("work/x.txt", kSampleListing);
-         d.Write("elsewhere/real.bas", "old program");
-         ::chmod(d.File("elsewhere/real.bas").c_str(), 0640);
-         Link(d, "../elsewhere/real.bas", "work/x.bas");
-       },
-       {BASPACK_PATH, "x.txt"},
-       "y",
-       "work",
-       Streams::Open,
-       0,
-       {{"elsewhere/real.bas", FileEntry(kSampleProgram, 0640)}}},
-      {"a replaced file keeps its permissions",
-       [](const ScratchDir& d) {
-         d.Write("m.prg", kSampleProgram);
-         d.Write("m.txt", "old listing");
-         ::chmod(d.File("m.txt").c_str(), 0604);
-       },
-       {BASLIST_PATH, "m.prg"},
-       "y",
-       "",
-       Streams::Open,
-       0,
-       {{"m.txt", FileEntry(kSampleListing, 0604)}}},
-      {"a UTF-8 name is cut after whole characters",
-       [](const ScratchDir& d) { d.Write("Spiel_B\xc3\xa4r.prg", kSampleProgram); },
-       {BASLIST_PATH, "Spiel_B\xc3\xa4r.prg"},
-       "",
-       "",
-       Streams::Open,
-       0,
-       {{"Spiel_B\xc3\xa4.txt", FileEntry(kSampleListing)}}},
-      {"a cut program: the lines before the cut are listed, then the stop",
-       [&](const ScratchDir& d) {
-         d.Write("cut.prg", cutProgram);
-         d.Write("cut.txt", "old listing");
-       },
-       {BASLIST_PATH, "cut.prg"},
-       "y",
-       "",
-       Streams::Open,
-       100,
-       {{"cut.txt", FileEntry("10 print \"hi\"\r\n")}}},
-      {"a cut in a line of over 1 MiB: only the lines before it are listed",
-       [&](const ScratchDir& d) {
-         d.Write("long.prg", testing_support::Bytes({0x01, 0x08, 0x07, 0x08, 0x0A, 0x00, 0x99, 0x00,
-                                                     0x10, 0x08, 0x14, 0x00}) +
-                                 std::string(1100000, 'A'));
-       },
-       {BASLIST_PATH, "long.prg"},
-       "",
-       "",
-       Streams::Open,
-       100,
-       {{"long.txt", FileEntry("10 print \r\n")}}},
-      {"an output this user may not write stays protected",
-       [](const ScratchDir& d) {
-         ::chmod(d.path().c_str(), 0777);
-         d.Write("ro.txt", kSampleListing);
-         d.Write("ro.bas", "read only");
-         ::chmod(d.File("ro.txt").c_str(), 0644);
-         ::chmod(d.File("ro.bas").c_str(), 0444);
-       },
-       {BASPACK_PATH, "ro.txt"},
-       "y",
-       "",
-       Streams::Open,
-       5,
-       {},
-       /*asNobody=*/true},
-  };
-  for (const FaultCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    if (c.asNobody && ::geteuid() != 0) continue;  // only root can become another user
-    ScratchDir dir;
-    c.prepare(dir);
-    const Snapshot before = dir.Snapshot();
-    testing_support::NoTerminalRun run{c.arguments, c.keys, dir.File(c.directory), c.asNobody};
-    run.closedStandardStreams = c.streams == Streams::AllClosed;
-    run.closedStandardInput = c.streams == Streams::InputClosed;
-    const Finished finished = RunWithoutTerminal(run);
-    if (c.status == 0 || c.streams == Streams::AllClosed) {
-      EXPECT_EQ(finished.status, c.status) << finished.standardOutput;
-    } else {
-      ExpectStop(finished, c.status);
-    }
-    EXPECT_EQ(dir.Snapshot(), Changed(before, c.changes));
-  }
+void PrintTo(const FaultCase& c, std::ostream* out) {
+  *out << c.what;
 }
+
+std::vector<FaultCase> FaultCases() {
+  const std::string cutProgram = kSampleProgram.substr(0, kSampleProgram.size() - 4);
+  return {
+      {.what = "started with every standard stream closed: console text goes nowhere",
+       .prepare = [](const ScratchDir& d) { d.Write("a.txt", kSampleListing); },
+       .arguments = {BASPACK_PATH, "-o", "a.txt"},
+       .streams = Streams::AllClosed,
+       .changes = {{"a.bas", FileEntry(kSampleProgram)}, {"a.out", FileEntry(kSampleConverted)}}},
+      {.what = "started with standard input closed: the question is not answered from the input",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("yy.txt", "y\n10 print\n");
+             d.Write("yy.bas", "old program");
+           },
+       .arguments = {BASPACK_PATH, "yy.txt"},
+       .streams = Streams::InputClosed},
+      {.what = "the second output cannot be created: the first stays as it was",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("dir.txt", kSampleListing);
+             d.Write("dir.out", "old listing");
+             Folder(d, "dir.bas");
+           },
+       .arguments = {BASPACK_PATH, "-o", "dir.txt"},
+       .keys = "y",
+       .status = 5},
+      {.what = "a full device as the program file: the listing stays as it was",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("full.txt", kSampleListing);
+             d.Write("full.out", "old listing");
+             Link(d, "/dev/full", "full.bas");
+           },
+       .arguments = {BASPACK_PATH, "-o", "full.txt"},
+       .keys = "yy",
+       .status = 101},
+      {.what = "a full device as the listing: the program file stays as it was",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("full.txt", kSampleListing);
+             d.Write("full.bas", "old program");
+             Link(d, "/dev/full", "full.out");
+           },
+       .arguments = {BASPACK_PATH, "-o", "full.txt"},
+       .keys = "yy",
+       .status = 101},
+      {.what = "a dangling link is replaced where it stands, not followed out of the folder",
+       .prepare =
+           [](const ScratchDir& d) {
+             Folder(d, "work");
+             Folder(d, "elsewhere");
+             d.Write("work/d.txt", kSampleListing);
+             Link(d, "../elsewhere/created.prg", "work/d.bas");
+           },
+       .arguments = {BASPACK_PATH, "d.txt"},
+       .directory = "work",
+       .changes = {{"work/d.bas", FileEntry(kSampleProgram)}}},
+      {.what = "a link through a file leads nowhere: replaced where it stands",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("t.txt", kSampleListing);
+             d.Write("afile", "someone else's");
+             Link(d, "afile/x", "t.bas");
+           },
+       .arguments = {BASPACK_PATH, "t.txt"},
+       .changes = {{"t.bas", FileEntry(kSampleProgram)}}},
+      {.what = "a link to itself leads nowhere: replaced where it stands",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("l.txt", kSampleListing);
+             Link(d, "l.bas", "l.bas");
+           },
+       .arguments = {BASPACK_PATH, "l.txt"},
+       .changes = {{"l.bas", FileEntry(kSampleProgram)}}},
+      {.what = "a file-size limit is a full disk: the stop 101, the old program kept",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("big.txt", BigListing('a', 3000));
+             d.Write("big.bas", "old program");
+           },
+       .arguments = {"/bin/sh", "-c",
+                     std::string("ulimit -f 64; exec ") + BASPACK_PATH + " big.txt"},
+       .keys = "y",
+       .status = 101},
+      {.what = "the program file cannot be renamed into a shared folder: the listing comes back",
+       .prepare =
+           [](const ScratchDir& d) {
+             ::chmod(d.path().c_str(), 01777);  // only a file's owner may replace it
+             d.Write("s.txt", kSampleListing);
+             d.Write("s.bas", "root's program");
+             d.Write("s.out", "old listing");
+             ::chmod(d.File("s.txt").c_str(), 0644);
+             ::chmod(d.File("s.bas").c_str(), 0666);
+             ASSERT_EQ(::chown(d.File("s.out").c_str(), 65534, 65534), 0);
+           },
+       .arguments = {BASPACK_PATH, "-o", "s.txt"},
+       .keys = "yy",
+       .status = 5,
+       .asNobody = true},
+      {.what = "a link to a file: the file it leads to is replaced and keeps its permissions",
+       .prepare =
+           [](const ScratchDir& d) {
+             Folder(d, "work");
+             Folder(d, "elsewhere");
+             d.Write("work/x.txt", kSampleListing);
+             d.Write("elsewhere/real.bas", "old program");
+             ::chmod(d.File("elsewhere/real.bas").c_str(), 0640);
+             Link(d, "../elsewhere/real.bas", "work/x.bas");
+           },
+       .arguments = {BASPACK_PATH, "x.txt"},
+       .keys = "y",
+       .directory = "work",
+       .changes = {{"elsewhere/real.bas", FileEntry(kSampleProgram, 0640)}}},
+      {.what = "a replaced file keeps its permissions",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("m.prg", kSampleProgram);
+             d.Write("m.txt", "old listing");
+             ::chmod(d.File("m.txt").c_str(), 0604);
+           },
+       .arguments = {BASLIST_PATH, "m.prg"},
+       .keys = "y",
+       .changes = {{"m.txt", FileEntry(kSampleListing, 0604)}}},
+      {.what = "a UTF-8 name is cut after whole characters",
+       .prepare = [](const ScratchDir& d) { d.Write("Spiel_B\xc3\xa4r.prg", kSampleProgram); },
+       .arguments = {BASLIST_PATH, "Spiel_B\xc3\xa4r.prg"},
+       .changes = {{"Spiel_B\xc3\xa4.txt", FileEntry(kSampleListing)}}},
+      {.what = "a cut program: the lines before the cut are listed, then the stop",
+       .prepare =
+           [cutProgram](const ScratchDir& d) {
+             d.Write("cut.prg", cutProgram);
+             d.Write("cut.txt", "old listing");
+           },
+       .arguments = {BASLIST_PATH, "cut.prg"},
+       .keys = "y",
+       .status = 100,
+       .changes = {{"cut.txt", FileEntry("10 print \"hi\"\r\n")}}},
+      {.what = "a cut in a line of over 1 MiB: only the lines before it are listed",
+       .prepare =
+           [&](const ScratchDir& d) {
+             d.Write("long.prg", testing_support::Bytes({0x01, 0x08, 0x07, 0x08, 0x0A, 0x00, 0x99,
+                                                         0x00, 0x10, 0x08, 0x14, 0x00}) +
+                                     std::string(1100000, 'A'));
+           },
+       .arguments = {BASLIST_PATH, "long.prg"},
+       .status = 100,
+       .changes = {{"long.txt", FileEntry("10 print \r\n")}}},
+      {.what = "an output this user may not write stays protected",
+       .prepare =
+           [](const ScratchDir& d) {
+             ::chmod(d.path().c_str(), 0777);
+             d.Write("ro.txt", kSampleListing);
+             d.Write("ro.bas", "read only");
+             ::chmod(d.File("ro.txt").c_str(), 0644);
+             ::chmod(d.File("ro.bas").c_str(), 0444);
+           },
+       .arguments = {BASPACK_PATH, "ro.txt"},
+       .keys = "y",
+       .status = 5,
+       .asNobody = true},
+  };
+}
+
+class Faults : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(Faults, EveryOutputIsCompleteOrUntouched) {
+  const FaultCase& c = GetParam();
+  if (c.needsRoot != nullptr && ::geteuid() != 0) GTEST_SKIP() << c.needsRoot;
+  ScratchDir dir;
+  c.prepare(dir);
+  const Snapshot before = dir.Snapshot();
+  testing_support::NoTerminalRun run{c.arguments, c.keys, dir.File(c.directory), c.asNobody};
+  run.closedStandardStreams = c.streams == Streams::AllClosed;
+  run.closedStandardInput = c.streams == Streams::InputClosed;
+  const Finished finished = RunWithoutTerminal(run);
+  if (c.status == 0 || c.streams == Streams::AllClosed) {
+    EXPECT_EQ(finished.status, c.status) << finished.standardOutput;
+  } else {
+    ExpectStop(finished, c.status);
+  }
+  EXPECT_EQ(dir.Snapshot(), Changed(before, c.changes));
+  if (c.alsoCheck) c.alsoCheck(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Faults, testing::ValuesIn(FaultCases()));
 
 // A FIFO as the input is waited for and read to its writer's end; Ctrl-C
 // still ends the wait.
