@@ -29,6 +29,7 @@ void ConvertListing(c64::InputFile& input, const std::string& baseName, bool wit
 
   if (withListing && c64::RefuseOutputOverInput(input, listingName, console)) return;
   if (c64::RefuseOutputOverInput(input, programName, console)) return;
+  if (withListing && c64::RefuseOutputsThatAreOneFile(listingName, programName, console)) return;
   const bool writeListing = withListing && c64::MayReplace(listingName, console);
   if (!c64::MayReplace(programName, console)) return;
 

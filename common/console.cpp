@@ -50,13 +50,16 @@ void Console::ActOnBreak() {
 }
 
 void Console::AcknowledgeBreak() {
+  if (!brokeOff_) {
+    brokeOff_ = true;
+    keys_.DiscardTypedAhead();
+    figures_.WriteHeld();
+    screen_.Write("^C\r\n");
+    // Written while the break is still flagged, so that an output that
+    // takes nothing (a full pipe nobody reads) does not hold up the end.
+    screen_.Flush();
+  }
   ClearBreak();
-  if (brokeOff_) return;
-  brokeOff_ = true;
-  keys_.DiscardTypedAhead();
-  figures_.WriteHeld();
-  screen_.Write("^C\r\n");
-  screen_.Flush();
 }
 
 // After a resize, or a stop and a continue (the shell wrote in between), the
@@ -109,6 +112,11 @@ uint8_t Console::ReadKey() {
   const std::optional<uint8_t> key = keys_.Read();
   if (!key) ActOnBreak();
   return *key;
+}
+
+void Console::DiscardTypedAhead() {
+  CheckBreak();
+  keys_.DiscardBeforeQuestion();
 }
 
 void Console::Release() {

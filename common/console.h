@@ -42,6 +42,9 @@ class Console {
   // gives 0, and the next read gives its scan code. At the end of a piped
   // standard input every read gives 0.
   uint8_t ReadKey();
+  // Keys typed on the terminal before now cannot answer what is asked next:
+  // they are discarded (keys piped in are kept).
+  void DiscardTypedAhead();
 
   // Row of the cursor counted from 1; 0 when the cursor position is unknown.
   int CursorRow() const { return screen_.CursorRow(); }

@@ -1,5 +1,7 @@
 #include "common/dialogue.h"
 
+#include <new>
+
 #include "common/process.h"
 #include "common/stop.h"
 #include "common/terminal_codes.h"
@@ -29,12 +31,20 @@ bool RefuseOutputOverInput(const InputFile& input, const std::string& outputName
   return true;
 }
 
+bool RefuseOutputsThatAreOneFile(const std::string& first, const std::string& second,
+                                 Console& console) {
+  if (!AreOneFile(first, second)) return false;
+  WriteFileError(console, first, "` is the same file as `" + NameAsShown(second) + "`!");
+  return true;
+}
+
 std::string ProgressFigure(int32_t percent) {
   return "converting file: " + NumberToText(percent) + "%";
 }
 
 bool MayReplace(const std::string& outputName, Console& console) {
   if (!OutputExists(outputName)) return true;
+  console.DiscardTypedAhead();  // a key typed for something else never replaces a file
   console.Write("File `");
   console.Write(NameAsShown(outputName));
   console.Write("` exists. Shall it be overwritten (y/n)?");
@@ -89,6 +99,14 @@ int RunWithConsole(const std::function<void(Console&)>& body) {
   } catch (const Stop& stop) {
     console.Release();
     WriteToStandardOutput(StopMessage(stop));  // nowhere to report its own failure
+    return stop.errorNumber;
+  } catch (const std::bad_alloc&) {
+    // Memory ran out (a limit on the process, a machine full): the stop, as
+    // for any failure the run cannot go on from; the outputs' temporaries
+    // went with the unwinding, and what they held is free again.
+    const Stop stop{kHeapOverflow, CallSiteOf(SourcePlace::Here())};
+    console.Release();
+    WriteToStandardOutput(StopMessage(stop));
     return stop.errorNumber;
   } catch (const BreakKey&) {
     console.AcknowledgeBreak();  // when a file operation, not the console, met it

@@ -26,6 +26,11 @@ void WriteFileError(Console& console, std::string_view name, std::string_view af
 // has been read: says so and returns true when `outputName` names the input.
 bool RefuseOutputOverInput(const InputFile& input, const std::string& outputName, Console& console);
 
+// Two outputs that are one file would overwrite each other: says so and
+// returns true when `first` and `second` lead to the same existing file.
+bool RefuseOutputsThatAreOneFile(const std::string& first, const std::string& second,
+                                 Console& console);
+
 // "converting file: " followed by a whole number of per cent and "%".
 std::string ProgressFigure(int32_t percent);
 
@@ -63,7 +68,8 @@ class ConsoleConversion final : public ConversionSink {
 
 // Sets the console up, runs `body`, and returns the exit status: 0, the error
 // number after the stop ("Runtime error NNN at SSSS:OOOO." on standard
-// output), or 255 after the break key. The console is released first.
+// output; 203 when memory ran out), or 255 after the break key. The console
+// is released first.
 int RunWithConsole(const std::function<void(Console&)>& body);
 
 }  // namespace c64

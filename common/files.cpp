@@ -273,4 +273,11 @@ bool OutputExists(const std::string& name, FileSystem& files) {
   return files.StatusOfName(name, status) == 0 && status.kind != FileKind::Directory;
 }
 
+bool AreOneFile(const std::string& a, const std::string& b, FileSystem& files) {
+  FileStatus first;
+  FileStatus second;
+  return files.StatusOfName(a, first) == 0 && files.StatusOfName(b, second) == 0 &&
+         first.identity == second.identity;
+}
+
 }  // namespace c64

@@ -111,4 +111,8 @@ void PutInPlace(std::initializer_list<OutputFile*> outputs,
 // read is still someone's data). A dangling link does not count.
 bool OutputExists(const std::string& name, FileSystem& files = SystemFileSystem());
 
+// Whether the existing names `a` and `b` lead to one file (same identity), by
+// any path or link.
+bool AreOneFile(const std::string& a, const std::string& b, FileSystem& files = SystemFileSystem());
+
 }  // namespace c64

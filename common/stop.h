@@ -17,6 +17,7 @@ enum ErrorNumber : uint16_t {
   kReadPastEnd = 100,
   kDiskFull = 101,
   kGeneralFailure = 162,
+  kHeapOverflow = 203,  // memory ran out
 };
 
 // A place in the source, taken at the call site as a default argument:

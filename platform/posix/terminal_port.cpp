@@ -11,21 +11,36 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "common/stop.h"
 #include "platform/posix/signal_guard.h"
 
 namespace c64 {
 
 namespace {
 
-void WriteAll(int fd, std::string_view bytes) {
+// Writes `bytes` whole, waiting as the output asks, until the break key is
+// pressed: from then on (`breaking` stays set) only what the output takes
+// at once is written, so that a pipe nobody reads cannot hold up the end of
+// the run. Console writes never fail the program.
+void WriteAll(int fd, std::string_view bytes, bool& breaking) {
   while (!bytes.empty()) {
-    const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+    size_t count = bytes.size();
+    if (breaking || BreakRequested()) {
+      breaking = true;
+      struct pollfd ready {
+        fd, POLLOUT, 0
+      };
+      if (::poll(&ready, 1, 0) <= 0 || (ready.revents & POLLOUT) == 0) return;
+      count = std::min<size_t>(count, PIPE_BUF);  // what a writable pipe takes without waiting
+    }
+    const ssize_t wrote = ::write(fd, bytes.data(), count);
     if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return;  // console writes never fail the program
+    if (wrote <= 0) return;
     bytes.remove_prefix(static_cast<size_t>(wrote));
   }
 }
@@ -54,7 +69,7 @@ class DescriptorTerminal : public TerminalPort {
   }
   void ClearToRowEnd() override { pending_ += "\x1b[K"; }
   void Flush() override {
-    WriteAll(outputFd_, pending_);
+    WriteAll(outputFd_, pending_, breaking_);
     pending_.clear();
   }
 
@@ -69,11 +84,24 @@ class DescriptorTerminal : public TerminalPort {
       if (polled == 0) return {KeyInput::Kind::TimedOut, 0};
       // An error or a hang-up: the read below tells which.
     }
-    uint8_t byte = 0;
-    const ssize_t got = ::read(keyFd_, &byte, 1);
-    if (got == 1) return {KeyInput::Kind::Byte, byte};
-    if (got < 0 && errno == EINTR) return {KeyInput::Kind::Interrupted, 0};
-    return {KeyInput::Kind::Ended, 0};
+    for (;;) {
+      uint8_t byte = 0;
+      const ssize_t got = ::read(keyFd_, &byte, 1);
+      if (got == 1) return {KeyInput::Kind::Byte, byte};
+      if (got < 0 && errno == EINTR) return {KeyInput::Kind::Interrupted, 0};
+      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        // A non-blocking input (its writer set it so) has no key yet: wait
+        // for one rather than take it for the end.
+        struct pollfd ready {
+          keyFd_, POLLIN, 0
+        };
+        const int polled = ::poll(&ready, 1, wait ? MillisecondsOf(*wait) : -1);
+        if (polled < 0 && errno == EINTR) return {KeyInput::Kind::Interrupted, 0};
+        if (polled == 0) return {KeyInput::Kind::TimedOut, 0};
+        if (polled > 0) continue;
+      }
+      return {KeyInput::Kind::Ended, 0};
+    }
   }
   void DiscardTypedAhead() override {}
   void Restore() override {}
@@ -87,6 +115,7 @@ class DescriptorTerminal : public TerminalPort {
   int keyFd_;
   bool keysFromTerminal_;
   std::string pending_;
+  bool breaking_ = false;  // the break key was pressed: writes no longer wait
   SignalGuard signals_;
 };
 

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -113,6 +114,11 @@ class FifoWriter {
       bytes.remove_prefix(static_cast<size_t>(wrote));
     }
   }
+  // Bytes written and not yet read from the FIFO.
+  int Queued() const {
+    int queued = 0;
+    return ::ioctl(fd_, FIONREAD, &queued) == 0 ? queued : -1;
+  }
   void Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -148,8 +154,9 @@ struct FaultCase {
   std::string keys{};
   std::string directory{};  // where the program runs, inside the folder
   Streams streams = Streams::Open;
-  int status = 0;     // a status other than 0 is a stop with its message
-  Changes changes{};  // every change to the folder; nothing else may differ
+  int status = 0;       // a status other than 0 is a stop with its message
+  Changes changes{};    // every change to the folder; nothing else may differ
+  std::string shows{};  // console text the run must show (on standard error)
   bool asNobody = false;
   // Why the case can only be made as root; without root it is skipped.
   const char* needsRoot = asNobody ? "only root can become another user" : nullptr;
@@ -329,6 +336,66 @@ std::vector<FaultCase> FaultCases() {
        .keys = "y",
        .status = 5,
        .asNobody = true},
+      {.what = "the listing is a link to the program file: refused before anything is written",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("one.txt", kSampleListing);
+             d.Write("one.bas", "old program");
+             Link(d, "one.bas", "one.out");
+           },
+       .arguments = {BASPACK_PATH, "-o", "one.txt"},
+       .keys = "yy",
+       .shows = "\aERROR: File `one.out` is the same file as `one.bas`!\r\n"},
+      {.what = "both outputs are names of one file: refused before anything is written",
+       .prepare =
+           [](const ScratchDir& d) {
+             Folder(d, "kept");
+             d.Write("one.txt", kSampleListing);
+             d.Write("kept/both", "old program");
+             Link(d, "kept/both", "one.bas");
+             ASSERT_EQ(::link(d.File("kept/both").c_str(), d.File("one.out").c_str()), 0);
+           },
+       .arguments = {BASPACK_PATH, "-o", "one.txt"},
+       .keys = "yy",
+       .shows = "\aERROR: File `one.out` is the same file as `one.bas`!\r\n"},
+      {.what = "answers piped in as lines: each line answers one question",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("y.txt", kSampleListing);
+             d.Write("y.bas", "old program");
+             d.Write("y.out", "old listing");
+           },
+       .arguments = {BASPACK_PATH, "-o", "y.txt"},
+       .keys = "y\ny\n",
+       .changes = {{"y.bas", FileEntry(kSampleProgram)}, {"y.out", FileEntry(kSampleConverted)}}},
+      {.what = "answers piped in with CR LF, more than asked for (yes |)",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("y.txt", kSampleListing);
+             d.Write("y.bas", "old program");
+             d.Write("y.out", "old listing");
+           },
+       .arguments = {BASPACK_PATH, "-o", "y.txt"},
+       .keys = "\r\ny\r\n\r\ny\r\ny\r\ny\r\n",
+       .changes = {{"y.bas", FileEntry(kSampleProgram)}, {"y.out", FileEntry(kSampleConverted)}}},
+      {.what = "a line end alone answers nothing: the next key declines",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("y.prg", kSampleProgram);
+             d.Write("y.txt", "old listing");
+           },
+       .arguments = {BASLIST_PATH, "y.prg"},
+       .keys = "\n\nn\ny\n"},
+      {.what = "memory runs out on a long line: the stop 203, nothing left behind",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("long.txt", "10 print \"" + std::string(900000, 'x') + "\"\r\n");
+             d.Write("long.bas", "old program");
+           },
+       .arguments = {"/bin/sh", "-c",
+                     std::string("ulimit -v 4000; exec ") + BASPACK_PATH + " long.txt"},
+       .keys = "y",
+       .status = 203},
   };
 }
 
@@ -350,6 +417,7 @@ TEST_P(Faults, EveryOutputIsCompleteOrUntouched) {
     ExpectStop(finished, c.status);
   }
   EXPECT_EQ(dir.Snapshot(), Changed(before, c.changes));
+  EXPECT_NE(finished.standardError.find(c.shows), std::string::npos) << finished.standardError;
   if (c.alsoCheck) c.alsoCheck(dir);
 }
 
@@ -395,6 +463,16 @@ std::string ProgramOfPrints(int lines) {
   return program + testing_support::Bytes({0x00, 0x00});
 }
 
+// Signals seldom sent but fatal all the same, by default.
+std::vector<int> RarerFatalSignalsList() {
+  std::vector<int> signals = {SIGPWR, SIGIO, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS};
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
+    signals.push_back(signalNumber);
+  }
+  return signals;
+}
+const std::vector<int> kRarerFatalSignals = RarerFatalSignalsList();
+
 // The break key and the fatal signals in the middle of a conversion: the
 // input arrives through a FIFO that the test keeps open, so the signal comes
 // while the outputs are being written (BasList's listing partly on the disk).
@@ -404,9 +482,14 @@ TEST(Faults, ASignalMidRunLeavesEveryFileAsItWas) {
     int signalNumber;
     int status;
   };
-  const Case cases[] = {{false, SIGINT, 255},           {false, SIGTERM, 128 + SIGTERM},
-                        {false, SIGHUP, 128 + SIGHUP},  {true, SIGINT, 255},
-                        {true, SIGTERM, 128 + SIGTERM}, {true, SIGHUP, 128 + SIGHUP}};
+  std::vector<Case> cases = {{false, SIGINT, 255},           {false, SIGTERM, 128 + SIGTERM},
+                             {false, SIGHUP, 128 + SIGHUP},  {true, SIGINT, 255},
+                             {true, SIGTERM, 128 + SIGTERM}, {true, SIGHUP, 128 + SIGHUP}};
+  // Every other signal whose default is to end the process.
+  for (const int signalNumber : kRarerFatalSignals) {
+    cases.push_back({false, signalNumber, 128 + signalNumber});
+  }
+  cases.push_back({true, SIGRTMIN, 128 + SIGRTMIN});
   const std::string program = ProgramOfPrints(240);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.listing ? "baslist " : "baspack ") + strsignal(c.signalNumber));
@@ -606,20 +689,95 @@ TEST(Faults, FunctionKeysAreConsumedWhole) {
   }
 }
 
-TEST(Faults, SigtermAtAQuestionGivesTheTerminalBack) {
-  for (const char* program : {BASPACK_PATH, BASLIST_PATH}) {
+TEST(Faults, AFatalSignalAtAQuestionGivesTheTerminalBack) {
+  struct Case {
+    const char* program;
+    int signalNumber;
+  };
+  const Case cases[] = {{BASPACK_PATH, SIGTERM},  {BASLIST_PATH, SIGTERM},
+                        {BASPACK_PATH, SIGPWR},   {BASPACK_PATH, SIGIO},
+                        {BASLIST_PATH, SIGSYS},   {BASPACK_PATH, SIGRTMIN},
+                        {BASLIST_PATH, SIGRTMAX}, {BASPACK_PATH, SIGVTALRM}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + strsignal(c.signalNumber));
     ScratchDir dir;
     dir.Write("prog.txt", kSampleListing);  // BASPACK's input, BasList's listing
     dir.Write("prog.bas", kSampleProgram);  // the other way round
-    const std::string input = program == std::string(BASPACK_PATH) ? "prog.txt" : "prog.bas";
-    TmuxPane pane(dir.path(), ShellQuoted(program) + " " + input);
-    ASSERT_TRUE(pane.WaitForText("Shall it be overwritten")) << program;
-    pane.SignalPrograms(SIGTERM);
-    ASSERT_EQ(pane.WaitForExit(), 128 + SIGTERM) << program;
-    EXPECT_EQ(pane.ModeAfter(), pane.ModeBefore()) << program;
-    EXPECT_EQ(dir.Read("prog.txt"), kSampleListing);
-    EXPECT_EQ(dir.Read("prog.bas"), kSampleProgram);
+    const std::string input = c.program == std::string(BASPACK_PATH) ? "prog.txt" : "prog.bas";
+    const Snapshot before = dir.Snapshot();
+    TmuxPane pane(dir.path(), ShellQuoted(c.program) + " " + input);
+    ASSERT_TRUE(pane.WaitForText("Shall it be overwritten"));
+    pane.SignalPrograms(c.signalNumber);
+    ASSERT_EQ(pane.WaitForExit(), 128 + c.signalNumber);
+    EXPECT_EQ(pane.ModeAfter(), pane.ModeBefore());
+    EXPECT_EQ(dir.Snapshot(), before);
   }
+}
+
+// Keys typed before a question never answer it: "yarn" and Enter, typed
+// while the program is about to start, are discarded at the question, and
+// nothing of them is left for the shell.
+TEST(Faults, KeysTypedAheadDoNotAnswerAQuestion) {
+  ScratchDir dir;
+  dir.Write("prog.txt", kSampleListing);
+  dir.Write("prog.bas", "old program");
+  const Snapshot before = dir.Snapshot();
+  TmuxPane pane(dir.path(), "sleep 1; " + ShellQuoted(BASPACK_PATH) + " prog.txt");
+  pane.Type("yarn");
+  pane.Press("Enter");
+  // Echoed: typed while the shell's mode was on, before the program ran.
+  ASSERT_TRUE(pane.WaitForText("yarn"));
+  ASSERT_TRUE(pane.WaitForText("Shall it be overwritten"));
+  Sleep(0.3);  // a typed-ahead answer would have ended the run by now
+  EXPECT_EQ(pane.WaitForExit(0), std::nullopt);
+  pane.Type("n");
+  ASSERT_EQ(pane.WaitForExit(), 0);
+  EXPECT_EQ(dir.Snapshot(), before);
+  EXPECT_EQ(pane.LeftoverInput(), "");
+}
+
+// A standard input left non-blocking by whoever started the program: the
+// answer is waited for, not taken for the end of the input.
+TEST(Faults, ANonBlockingInputIsWaitedFor) {
+  ScratchDir dir;
+  dir.Write("p.txt", kSampleListing);
+  dir.Write("p.bas", "old program");
+  ASSERT_EQ(::mkfifo(dir.File("keys").c_str(), 0644), 0);
+  const Snapshot before = dir.Snapshot();
+  FifoWriter keys(dir.File("keys"), FifoWriter::Opened::AheadOfTheReader);
+  testing_support::NoTerminalRun run{{BASPACK_PATH, "p.txt"}, "", dir.path()};
+  run.standardInputFile = dir.File("keys");
+  run.nonBlockingInput = true;
+  RunningProgram program(run);
+  ASSERT_TRUE(program.WaitForError("(y/n)?"));
+  keys.Write("y");
+  EXPECT_EQ(program.Wait(5).status, 0);
+  EXPECT_EQ(dir.Snapshot(), Changed(before, {{"p.bas", FileEntry(kSampleProgram)}}));
+}
+
+// Ctrl-C while console text waits for a pipe that nobody reads: the run
+// ends at once all the same, and leaves nothing behind.
+TEST(Faults, CtrlCWhileConsoleTextIsStuckInAFullPipe) {
+  ScratchDir dir;
+  std::string listing;
+  for (int i = 0; i < 20000; ++i) listing += "x\r\n";  // a message for each line
+  dir.Write("many.txt", listing);
+  dir.Write("many.bas", "old program");
+  ASSERT_EQ(::mkfifo(dir.File("console").c_str(), 0644), 0);
+  const Snapshot before = dir.Snapshot();
+  FifoWriter console(dir.File("console"), FifoWriter::Opened::AheadOfTheReader);  // never read
+  testing_support::NoTerminalRun run{{BASPACK_PATH, "many.txt"}, "y", dir.path()};
+  run.standardErrorFile = dir.File("console");
+  RunningProgram program(run);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  constexpr int kPipeCapacity = 64 * 1024;
+  while (console.Queued() < kPipeCapacity - 4096 && std::chrono::steady_clock::now() < deadline) {
+    Sleep(0.005);
+  }
+  ASSERT_GE(console.Queued(), kPipeCapacity - 4096) << "the pipe never filled";
+  program.Signal(SIGINT);
+  EXPECT_EQ(program.Wait(2).status, 255);
+  EXPECT_EQ(dir.Snapshot(), before);
 }
 
 // A listing that arrives slowly through a pipe keeps the conversion going;

@@ -100,9 +100,13 @@ RunningProgram::RunningProgram(const NoTerminalRun& run) {
   pid_ = ::fork();
   if (pid_ == 0) {
     ::setsid();
-    const int inFd = ::open(in.c_str(), O_RDONLY);
+    const int inFd =
+        ::open(run.standardInputFile.empty() ? in.c_str() : run.standardInputFile.c_str(),
+               O_RDONLY | (run.nonBlockingInput ? O_NONBLOCK : 0));
     const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int errFd =
+        ::open(run.standardErrorFile.empty() ? err.c_str() : run.standardErrorFile.c_str(),
+               O_WRONLY | O_CREAT | O_TRUNC, 0666);
     ::dup2(inFd, 0);
     ::dup2(outFd, 1);
     ::dup2(errFd, 2);

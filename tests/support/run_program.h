@@ -26,6 +26,13 @@ struct NoTerminalRun {
   bool asUnprivilegedUser = false;     // run as nobody (when started as root)
   bool closedStandardStreams = false;  // started with 0, 1 and 2 closed (keys unused)
   bool closedStandardInput = false;    // started with 0 closed (keys unused)
+  // Standard input from this file (a FIFO, say) instead of the keys, opened
+  // non-blocking when asked.
+  std::string standardInputFile{};
+  bool nonBlockingInput = false;
+  // Standard error to this file (a FIFO nobody reads, say) instead of being
+  // kept for Finished.
+  std::string standardErrorFile{};
 };
 
 // A program started in a session of its own, so that it has no controlling
