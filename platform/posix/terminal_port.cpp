@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -127,7 +128,9 @@ class NoTerminal final : public DescriptorTerminal {
   ConsoleMode Mode() const override { return ConsoleMode::NoTerminal; }
 };
 
-// The controlling terminal, opened as /dev/tty. In the foreground it owns
+// The controlling terminal, opened as /dev/tty. A terminal that takes plain
+// text only is written as text comes, its keys still read one by one. In the
+// foreground it owns
 // the terminal's mode: non-canonical without echo for the run, the previous
 // mode back at the end. A background job (its process group is not the
 // terminal's foreground group) leaves the mode alone and is written to as
@@ -136,10 +139,11 @@ class NoTerminal final : public DescriptorTerminal {
 // key is read alone and unechoed.
 class TtyTerminal final : public DescriptorTerminal {
  public:
-  TtyTerminal(int fd, const termios& mode)
+  TtyTerminal(int fd, const termios& mode, bool plainText)
       : DescriptorTerminal(fd, ::isatty(STDIN_FILENO) == 1 ? fd : STDIN_FILENO),
         fd_(fd),
-        foreground_(InForeground()) {
+        foreground_(InForeground()),
+        plainText_(plainText) {
     if (!foreground_) {
       signals_.WriteInTheBackground();
       return;
@@ -152,7 +156,7 @@ class TtyTerminal final : public DescriptorTerminal {
   }
 
   ConsoleMode Mode() const override {
-    return foreground_ ? ConsoleMode::PlacedTerminal : ConsoleMode::TextTerminal;
+    return foreground_ && !plainText_ ? ConsoleMode::PlacedTerminal : ConsoleMode::TextTerminal;
   }
 
   bool ScreenMayHaveChanged() const override { return SignalGuard::ScreenMayHaveChanged(); }
@@ -226,15 +230,25 @@ class TtyTerminal final : public DescriptorTerminal {
 
   int fd_;
   bool foreground_;
+  bool plainText_;  // a terminal that takes no escape sequence
   bool runModeTaken_ = false;
 };
+
+// TERM unset, empty or "dumb": a terminal that knows no escape sequence, so
+// it is neither asked where its cursor is nor sent a placement.
+bool TerminalTakesPlainTextOnly() {
+  const char* term = std::getenv("TERM");
+  return term == nullptr || *term == '\0' || std::string_view(term) == "dumb";
+}
 
 }  // namespace
 
 std::unique_ptr<TerminalPort> OpenTerminalPort() {
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   termios mode{};
-  if (fd >= 0 && ::tcgetattr(fd, &mode) == 0) return std::make_unique<TtyTerminal>(fd, mode);
+  if (fd >= 0 && ::tcgetattr(fd, &mode) == 0) {
+    return std::make_unique<TtyTerminal>(fd, mode, TerminalTakesPlainTextOnly());
+  }
   if (fd >= 0) ::close(fd);
   return std::make_unique<NoTerminal>();
 }

@@ -841,4 +841,32 @@ TEST(Faults, NamesCannotMoveTheCursorOrStartATerminalCommand) {
   }
 }
 
+// A terminal that takes no escape sequence (TERM dumb, empty or unset) gets
+// plain text: no cursor query, so no wait for an answer that never comes, and
+// no placement; its keys still answer.
+TEST(Faults, ADumbTerminalGetsPlainText) {
+  for (const std::optional<std::string>& term :
+       {std::optional<std::string>("dumb"), std::optional<std::string>(""),
+        std::optional<std::string>()}) {
+    SCOPED_TRACE(term.value_or("(unset)"));
+    ScratchDir dir;
+    dir.Write("prog.txt", kSampleListing + "x\r\n");
+    dir.Write("prog.bas", "old program");
+    const Snapshot before = dir.Snapshot();
+    testing_support::PseudoTerminalRun run;
+    run.arguments = {BASPACK_PATH, "prog.txt"};
+    run.directory = dir.path();
+    run.keys = "y";
+    run.environment = {{"TERM", term}};
+    const testing_support::PseudoTerminalFinished done = testing_support::RunInPseudoTerminal(run);
+    EXPECT_EQ(done.status, 0);
+    EXPECT_EQ(done.written.find('\x1b'), std::string::npos) << done.written;
+    EXPECT_NE(done.written.find("(y/n)?\r\n"), std::string::npos) << done.written;
+    EXPECT_NE(done.written.find("\aERROR: invalid line or line number out of range #1\r\n"),
+              std::string::npos)
+        << done.written;
+    EXPECT_EQ(dir.Snapshot(), Changed(before, {{"prog.bas", FileEntry(kSampleProgram)}}));
+  }
+}
+
 }  // namespace

@@ -219,6 +219,14 @@ PseudoTerminalFinished RunInPseudoTerminal(const PseudoTerminalRun& run) {
     ::dup2(fd, 2);
     ::close(master);
     ::close(slaveHere);
+    ::setenv("TERM", "xterm", 1);  // as a terminal emulator sets it, whatever the test run has
+    for (const auto& [name, value] : run.environment) {
+      if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
     if (::chdir(run.directory.c_str()) != 0) ::_exit(126);
     ::execv(argv[0], argv.data());
     ::_exit(127);

@@ -76,6 +76,8 @@ struct PseudoTerminalRun {
   int columns = 80;
   int rows = 25;
   std::string keys;  // typed 700 ms after the program's first output
+  // Variables set in the program's environment (unset: nullopt).
+  std::vector<std::pair<std::string, std::optional<std::string>>> environment{};
 };
 
 struct PseudoTerminalFinished {
