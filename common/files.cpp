@@ -236,16 +236,28 @@ void PutInPlace(std::initializer_list<OutputFile*> outputs, const SourcePlace& w
   for (size_t i = 0; i < waiting.size(); ++i) {
     OutputFile& output = *waiting[i];
     Placed step{&output, {}, false};
+    bool movedAway = false;  // the old file went to its second name instead of being linked
     if (i + 1 < waiting.size()) {
-      const uint16_t linked = output.files_.LinkBeside(output.target_, step.oldFile);
-      if (linked != 0) step.oldFile.clear();
-      // A file system without links cannot take the rename back; the
-      // outputs still go in place.
-      step.undoable = linked == 0 || linked == kFileNotFound;
+      uint16_t kept = output.files_.LinkBeside(output.target_, step.oldFile);
+      if (kept != 0 && kept != kFileNotFound) {
+        // The link is refused (a file system without links, a file of
+        // another owner under protected links): the old file moves aside
+        // instead, and comes back should anything fail.
+        kept = output.files_.RenameBeside(output.target_, step.oldFile);
+        movedAway = kept == 0;
+      }
+      if (kept != 0) step.oldFile.clear();
+      // Should the old file be kept neither way, the rename cannot be taken
+      // back; the outputs still go in place.
+      step.undoable = kept == 0 || kept == kFileNotFound;
     }
     if (const uint16_t error = output.files_.Replace(output.temporary_, output.target_);
         error != 0) {
-      if (!step.oldFile.empty()) output.files_.Remove(step.oldFile);
+      if (movedAway) {
+        output.files_.Replace(step.oldFile, output.target_);
+      } else if (!step.oldFile.empty()) {
+        output.files_.Remove(step.oldFile);
+      }
       for (auto back = placed.rbegin(); back != placed.rend(); ++back) {
         if (!back->undoable) continue;
         FileSystem& files = back->output->files_;

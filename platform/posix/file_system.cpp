@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 
@@ -64,6 +65,24 @@ std::string UniqueSuffix() {
   return suffix;
 }
 
+// `target`, a dot and `suffix`, in the folder of `target`: the name part is
+// cut where the whole would not fit the file system's limit for a name (a
+// long name is not cut in the middle of a UTF-8 character).
+std::string NameBeside(const std::string& target, const std::string& suffix) {
+  const size_t leafStart = target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1;
+  const std::string folder = leafStart == 0 ? "." : target.substr(0, leafStart);
+  long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (limit <= 0) limit = NAME_MAX;
+  const size_t room = static_cast<size_t>(limit) - 1 - suffix.size();
+  std::string leaf = target.substr(leafStart);
+  if (leaf.size() > room) {
+    size_t cut = room;
+    while (cut > 0 && (static_cast<uint8_t>(leaf[cut]) & 0xC0) == 0x80) --cut;
+    leaf.resize(cut);
+  }
+  return target.substr(0, leafStart) + leaf + "." + suffix;
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   uint16_t OpenForReading(const std::string& name, FileHandle& handle) override {
@@ -115,7 +134,7 @@ class PosixFileSystem final : public FileSystem {
                                  const std::optional<uint32_t>& permissions,
                                  std::string& temporaryName, FileHandle& handle) override {
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-      const std::string name = target + "." + UniqueSuffix();
+      const std::string name = NameBeside(target, UniqueSuffix());
       // Without permissions to copy, the kernel gives a new file's mode.
       const mode_t mode = permissions ? 0600 : kNewFileMode;
       const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
@@ -173,13 +192,32 @@ class PosixFileSystem final : public FileSystem {
 
   uint16_t LinkBeside(const std::string& name, std::string& linkName) override {
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-      const std::string candidate = name + "." + UniqueSuffix();
+      const std::string candidate = NameBeside(name, UniqueSuffix());
       // A symbolic link gets a second name itself, not the file it leads to.
       if (::link(name.c_str(), candidate.c_str()) == 0) {
         linkName = candidate;
         return 0;
       }
       if (errno != EEXIST) return ErrorNumberForOpen(errno, name);
+    }
+    return ErrorNumberForOpen(EEXIST, name);
+  }
+
+  uint16_t RenameBeside(const std::string& name, std::string& newName) override {
+    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+      const std::string candidate = NameBeside(name, UniqueSuffix());
+      if (::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) {
+        newName = candidate;
+        return 0;
+      }
+      if (errno == EEXIST) continue;
+      if (errno != EINVAL) return ErrorNumberForOpen(errno, name);
+      // A file system that cannot promise not to replace: a name nothing has.
+      struct stat info {};
+      if (::lstat(candidate.c_str(), &info) == 0) continue;
+      if (::rename(name.c_str(), candidate.c_str()) != 0) return ErrorNumberForOpen(errno, name);
+      newName = candidate;
+      return 0;
     }
     return ErrorNumberForOpen(EEXIST, name);
   }

@@ -386,6 +386,36 @@ std::vector<FaultCase> FaultCases() {
            },
        .arguments = {BASLIST_PATH, "y.prg"},
        .keys = "\n\nn\ny\n"},
+      {.what = "the old listing may not be linked, then the program file not renamed: "
+               "the listing, moved aside, comes back",
+       .prepare =
+           [](const ScratchDir& d) {
+             ::chmod(d.path().c_str(), 0777);
+             Folder(d, "shared");
+             ::chmod(d.File("shared").c_str(), 01777);  // only a file's owner may replace it
+             d.Write("o.txt", kSampleListing);
+             d.Write("shared/o.bas", "root's program");
+             ::chmod(d.File("shared/o.bas").c_str(), 0666);
+             Link(d, "shared/o.bas", "o.bas");
+             // Another owner's file that this user may write but not read:
+             // protected links refuse to link it.
+             d.Write("o.out", "old listing");
+             ::chmod(d.File("o.out").c_str(), 0222);
+           },
+       .arguments = {BASPACK_PATH, "-o", "o.txt"},
+       .keys = "yy",
+       .status = 5,
+       .asNobody = true},
+      {.what = "a link to a file whose name leaves no room for a suffix: its temporary fits",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("n.txt", kSampleListing);
+             d.Write(std::string(249, 'n'), "old program");
+             Link(d, std::string(249, 'n'), "n.bas");
+           },
+       .arguments = {BASPACK_PATH, "n.txt"},
+       .keys = "y",
+       .changes = {{std::string(249, 'n'), FileEntry(kSampleProgram)}}},
       {.what = "memory runs out on a long line: the stop 203, nothing left behind",
        .prepare =
            [](const ScratchDir& d) {
