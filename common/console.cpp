@@ -81,10 +81,22 @@ void Console::BeforeOutput() {
 void Console::Write(std::string_view text) {
   BeforeOutput();
   screen_.Write(text);
+  unflushedBytes_ += text.size();
 }
 
 void Console::WriteLineEnd() {
   Write("\r\n");
+  FlushNowAndThen();
+}
+
+void Console::FlushNowAndThen() {
+  if (unflushedBytes_ < kFlushBytes && port_->Now() - lastFlush_ < kFlushInterval) return;
+  FlushHeld();
+}
+
+void Console::FlushHeld() {
+  unflushedBytes_ = 0;
+  lastFlush_ = port_->Now();
   screen_.Flush();
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/files.h"
 #include "common/key_reader.h"
 #include "common/progress_figures.h"
 #include "common/screen_writer.h"
@@ -31,6 +32,14 @@ class Console {
   Console& operator=(const Console&) = delete;
 
   ConsoleMode Mode() const;
+  // Whether names are shown to a terminal that takes UTF-8 (or to no terminal).
+  bool ShowsUtf8() const { return port_->ShowsUtf8(); }
+
+  // Console text is held until a key is read, the run ends, a buffer's worth
+  // has gathered or kFlushInterval has passed at a line end: a million
+  // messages are not a million writes, and the screen still keeps up.
+  static constexpr size_t kFlushBytes = 64 * 1024;
+  static constexpr std::chrono::milliseconds kFlushInterval{20};
 
   void Write(std::string_view text);
   void WriteChar(uint8_t byte) { Write(std::string_view(reinterpret_cast<char*>(&byte), 1)); }
@@ -70,6 +79,8 @@ class Console {
   [[noreturn]] void ActOnBreak();
   void BeforeOutput();
   void FollowScreenChanges();
+  void FlushNowAndThen();
+  void FlushHeld();
 
   std::unique_ptr<TerminalPort> port_;
   ScreenWriter screen_;
@@ -79,6 +90,10 @@ class Console {
   // keys are not read from the terminal.
   std::optional<std::chrono::steady_clock::time_point> lateAnswerAskedAt_;
   std::string lateAnswerStart_;
+  size_t unflushedBytes_ = 0;
+  std::chrono::steady_clock::time_point lastFlush_{};
+  // Before a file operation waits, the text held so far goes out.
+  BeforeFileWaits flushBeforeWaits_{[this] { FlushHeld(); }};
   bool brokeOff_ = false;
   bool released_ = false;
 };

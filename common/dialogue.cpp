@@ -19,7 +19,7 @@ void WriteLines(Console& console, std::span<const std::string_view> lines) {
 void WriteFileError(Console& console, std::string_view name, std::string_view after) {
   console.WriteChar(kBell);
   console.Write("ERROR: File `");
-  console.Write(NameAsShown(name));
+  console.Write(NameAsShown(name, console.ShowsUtf8()));
   console.Write(after);
   console.WriteLineEnd();
 }
@@ -34,7 +34,8 @@ bool RefuseOutputOverInput(const InputFile& input, const std::string& outputName
 bool RefuseOutputsThatAreOneFile(const std::string& first, const std::string& second,
                                  Console& console) {
   if (!AreOneFile(first, second)) return false;
-  WriteFileError(console, first, "` is the same file as `" + NameAsShown(second) + "`!");
+  WriteFileError(console, first,
+                 "` is the same file as `" + NameAsShown(second, console.ShowsUtf8()) + "`!");
   return true;
 }
 
@@ -46,7 +47,7 @@ bool MayReplace(const std::string& outputName, Console& console) {
   if (!OutputExists(outputName)) return true;
   console.DiscardTypedAhead();  // a key typed for something else never replaces a file
   console.Write("File `");
-  console.Write(NameAsShown(outputName));
+  console.Write(NameAsShown(outputName, console.ShowsUtf8()));
   console.Write("` exists. Shall it be overwritten (y/n)?");
   console.WriteLineEnd();
   return console.ReadKey() == 'y';

@@ -18,9 +18,13 @@ void LeaveOnBreak() {
   if (BreakRequested()) throw BreakKey{};
 }
 
-// The port's `call` again for as long as another signal interrupts it.
+std::function<void()> gBeforeWaiting;
+
+// The port's `call`, which may wait, again for as long as another signal
+// interrupts it.
 template <typename Call>
 uint16_t UntilNotInterrupted(Call call) {
+  if (gBeforeWaiting) gBeforeWaiting();
   uint16_t error;
   do {
     LeaveOnBreak();
@@ -29,6 +33,14 @@ uint16_t UntilNotInterrupted(Call call) {
 }
 
 }  // namespace
+
+BeforeFileWaits::BeforeFileWaits(std::function<void()> action) {
+  gBeforeWaiting = std::move(action);
+}
+
+BeforeFileWaits::~BeforeFileWaits() {
+  gBeforeWaiting = nullptr;
+}
 
 InputFile::InputFile(FileSystem& files) : files_(files), buffer_(kBufferSize) {}
 

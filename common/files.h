@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -20,6 +21,18 @@
 #include "common/stop.h"
 
 namespace c64 {
+
+// What the run does before each file operation that may wait (an open of a
+// FIFO, a read from a pipe or a slow device): the console writes out the
+// text it holds, so that nothing it has shown waits unseen behind the input.
+// One at a time, for as long as it lives.
+class BeforeFileWaits {
+ public:
+  explicit BeforeFileWaits(std::function<void()> action);
+  ~BeforeFileWaits();
+  BeforeFileWaits(const BeforeFileWaits&) = delete;
+  BeforeFileWaits& operator=(const BeforeFileWaits&) = delete;
+};
 
 class InputFile {
  public:

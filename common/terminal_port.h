@@ -81,6 +81,9 @@ class TerminalPort {
   // continued, since the port opened: what the screen holds and where the
   // cursor stands may have changed behind the console's back.
   virtual bool ScreenMayHaveChanged() const { return false; }
+  // Whether the terminal shows UTF-8 (as the user's locale says); false for
+  // one of another character set, where bytes from 0x80 up mean who knows what.
+  virtual bool ShowsUtf8() const { return true; }
 
   // The cursor position when the console can tell it directly (a console
   // API); nullopt where the terminal must be asked in band: the console then

@@ -4,12 +4,15 @@
 #include "common/terminal_port.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -128,6 +131,28 @@ class NoTerminal final : public DescriptorTerminal {
   ConsoleMode Mode() const override { return ConsoleMode::NoTerminal; }
 };
 
+// Whether the user's locale (LC_ALL, else LC_CTYPE, else LANG, as the C
+// library takes them) names the UTF-8 character set. Read from its name, as
+// a static program cannot load the locale itself; unset, it is the POSIX
+// locale, whose character set is ASCII.
+bool LocaleIsUtf8() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    std::string name(value);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name.find("utf-8") != std::string::npos || name.find("utf8") != std::string::npos;
+  }
+  return false;
+}
+
+// TERM unset, empty or "dumb": a terminal that knows no escape sequence, so
+// it is neither asked where its cursor is nor sent a placement.
+bool TerminalTakesPlainTextOnly() {
+  const char* term = std::getenv("TERM");
+  return term == nullptr || *term == '\0' || std::string_view(term) == "dumb";
+}
+
 // The controlling terminal, opened as /dev/tty. A terminal that takes plain
 // text only is written as text comes, its keys still read one by one. In the
 // foreground it owns
@@ -160,6 +185,7 @@ class TtyTerminal final : public DescriptorTerminal {
   }
 
   bool ScreenMayHaveChanged() const override { return SignalGuard::ScreenMayHaveChanged(); }
+  bool ShowsUtf8() const override { return utf8_; }
 
   KeyInput ReadKey(std::optional<std::chrono::milliseconds> wait) override {
     if (!foreground_ && !runModeTaken_ && keyFd_ == fd_) WaitForTheForeground();
@@ -231,15 +257,9 @@ class TtyTerminal final : public DescriptorTerminal {
   int fd_;
   bool foreground_;
   bool plainText_;  // a terminal that takes no escape sequence
+  bool utf8_ = LocaleIsUtf8();
   bool runModeTaken_ = false;
 };
-
-// TERM unset, empty or "dumb": a terminal that knows no escape sequence, so
-// it is neither asked where its cursor is nor sent a placement.
-bool TerminalTakesPlainTextOnly() {
-  const char* term = std::getenv("TERM");
-  return term == nullptr || *term == '\0' || std::string_view(term) == "dumb";
-}
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -799,12 +800,16 @@ TEST(Faults, CtrlCWhileConsoleTextIsStuckInAFullPipe) {
   testing_support::NoTerminalRun run{{BASPACK_PATH, "many.txt"}, "y", dir.path()};
   run.standardErrorFile = dir.File("console");
   RunningProgram program(run);
+  // Blocked: far more than a pipe holds is to come, and the pipe stops filling.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  constexpr int kPipeCapacity = 64 * 1024;
-  while (console.Queued() < kPipeCapacity - 4096 && std::chrono::steady_clock::now() < deadline) {
+  int unchanged = 0;
+  for (int queued = -1; unchanged < 20 && std::chrono::steady_clock::now() < deadline;) {
     Sleep(0.005);
+    const int now = console.Queued();
+    unchanged = now == queued && now > 32 * 1024 ? unchanged + 1 : 0;
+    queued = now;
   }
-  ASSERT_GE(console.Queued(), kPipeCapacity - 4096) << "the pipe never filled";
+  ASSERT_EQ(unchanged, 20) << "the pipe never filled";
   program.Signal(SIGINT);
   EXPECT_EQ(program.Wait(2).status, 255);
   EXPECT_EQ(dir.Snapshot(), before);
@@ -869,6 +874,96 @@ TEST(Faults, NamesCannotMoveTheCursorOrStartATerminalCommand) {
     EXPECT_EQ(done.written.substr(done.written.size() - message.size()), message) << program;
     EXPECT_EQ(done.written.find_first_of("\x9b\b"), std::string::npos) << program;
   }
+}
+
+// A name never turns the text around it (bidirectional controls), and where
+// the locale is not UTF-8 no byte from 0x80 up reaches the terminal: what
+// the terminal would make of it is unknown.
+TEST(Faults, NamesReachTheTerminalOnlyAsItShowsThem) {
+  struct Case {
+    const char* locale;
+    std::string name;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"C.UTF-8", "a\xe2\x80\xaetxt.exe", "a?txt.exe"},  // RLO
+      {"C.UTF-8",
+       "\xe2\x81\xa7x\xe2\x81\xa9\xc2\x9b"
+       "2J",
+       "?x??2J"},                                                   // RLI, PDI, CSI
+      {"C.UTF-8", "Spiel_B\xc3\xa4r.txt", "Spiel_B\xc3\xa4r.txt"},  // shown as typed
+      {"C", "Spiel_B\xc3\xa4r.txt", "Spiel_B?r.txt"},               // the POSIX locale
+      {"de_DE.ISO-8859-1", "B\xe4r\xff.txt", "B?r?.txt"},           // Latin-1, not installed
+      {"", "B\xe4r.txt", "B?r.txt"},                                // no locale at all
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.shown);
+    ScratchDir dir;
+    const Snapshot before = dir.Snapshot();
+    testing_support::PseudoTerminalRun run;
+    run.arguments = {BASPACK_PATH, c.name};
+    run.directory = dir.path();
+    run.answerRow = 3;
+    run.environment = {{"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", c.locale}};
+    const testing_support::PseudoTerminalFinished done = testing_support::RunInPseudoTerminal(run);
+    EXPECT_EQ(done.status, 0);
+    const std::string message = "\aERROR: File `" + c.shown + "` not in current directory!\r\n";
+    ASSERT_GE(done.written.size(), message.size());
+    EXPECT_EQ(done.written.substr(done.written.size() - message.size()), message);
+    EXPECT_EQ(dir.Snapshot(), before);
+  }
+}
+
+// The write calls the running process `pid` has made so far.
+long WriteCalls(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  for (std::string name; io >> name;) {
+    long count = 0;
+    io >> count;
+    if (name == "syscw:") return count;
+  }
+  return -1;
+}
+
+// Console text is written in pieces of many messages, not a write for
+// each: a flood of invalid lines costs no more than the lines themselves,
+// and the text is the same as ever.
+TEST(Faults, MessagesAreNotAWriteEach) {
+  constexpr int kLines = 100000;
+  std::string listing;
+  std::string shown =
+      "\r\nBASPACK V1.0\r\n   packs YOUR typed-in listings into c64 basic files\r\n"
+      "   BASIC V2\r\n\r\n\r\n\r\nconverting file: 100%\r\n";  // a FIFO has no size
+  for (int line = 1; line <= kLines; ++line) {
+    listing += "x\r\n";
+    shown += "\aERROR: invalid line or line number out of range #" + std::to_string(line) + "\r\n";
+  }
+  ScratchDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("feed.txt").c_str(), 0644), 0);
+  const Snapshot before = dir.Snapshot();
+  FifoWriter writer(dir.File("feed.txt"), FifoWriter::Opened::AheadOfTheReader);
+  RunningProgram run({{BASPACK_PATH, "feed.txt"}, "", dir.path()});
+  writer.Write(listing);
+  // Every line taken, the program waits for more: count its writes so far.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (writer.Queued() > 0 && std::chrono::steady_clock::now() < deadline) Sleep(0.005);
+  Sleep(0.1);  // the last piece read is still being converted
+  const long writes = WriteCalls(run.Pid());
+  EXPECT_GE(writes, 0);
+  EXPECT_LT(writes, kLines / 100);
+  writer.Close();
+  const Finished finished = run.Wait();
+  EXPECT_EQ(finished.status, 0);
+  // Compared whole, without a diff of a few megabytes.
+  EXPECT_TRUE(finished.standardError == shown)
+      << "differs from byte "
+      << std::mismatch(shown.begin(), shown.end(), finished.standardError.begin(),
+                       finished.standardError.end())
+                 .first -
+             shown.begin();
+  EXPECT_EQ(
+      dir.Snapshot(),
+      Changed(before, {{"feed.bas", FileEntry(testing_support::Bytes({0x01, 0x08, 0x00, 0x00}))}}));
 }
 
 // A terminal that takes no escape sequence (TERM dumb, empty or unset) gets

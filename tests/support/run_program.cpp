@@ -219,7 +219,11 @@ PseudoTerminalFinished RunInPseudoTerminal(const PseudoTerminalRun& run) {
     ::dup2(fd, 2);
     ::close(master);
     ::close(slaveHere);
-    ::setenv("TERM", "xterm", 1);  // as a terminal emulator sets it, whatever the test run has
+    // A user's terminal, whatever the test run has: as an emulator sets it, in UTF-8.
+    ::setenv("TERM", "xterm", 1);
+    ::setenv("LANG", "C.UTF-8", 1);
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_CTYPE");
     for (const auto& [name, value] : run.environment) {
       if (value) {
         ::setenv(name.c_str(), value->c_str(), 1);
@@ -314,7 +318,9 @@ TmuxPane::TmuxPane(const std::string& directory, const std::string& command, int
   static std::atomic<int> counter{0};
   socket_ = "c64test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
   std::ostringstream script;
-  script << "trap true INT\n"
+  // A user's terminal, whatever the test run has: UTF-8, and a TERM of its own.
+  script << "export LANG=C.UTF-8; unset LC_ALL LC_CTYPE\n"
+         << "trap true INT\n"
          << "printf '\\033[H\\033[2J'\n"
          << "i=0; while [ $i -lt " << linesBefore << " ]; do i=$((i+1)); echo \"line $i\"; done\n"
          << "stty -g > .mode-before\n"

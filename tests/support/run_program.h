@@ -45,6 +45,8 @@ class RunningProgram {
   RunningProgram& operator=(const RunningProgram&) = delete;
 
   void Signal(int signalNumber) const;
+  // The program's process, while it runs.
+  pid_t Pid() const { return pid_; }
   // What it wrote to standard error so far.
   std::string StandardErrorSoFar() const;
   // Waits until its standard error holds `text`; false after `seconds`.
