@@ -43,6 +43,7 @@ void ConvertProgram(c64::InputFile& input, const std::string& outputName, c64::C
   console.WriteLineEnd();
   c64::OutputFile listing;
   listing.Create(outputName);
+  if (input.IsTerminal()) console.LendTerminalForInput();
   c64::ConsoleConversion conversion(console, progressRow, nullptr, &listing);
   c64::Lister lister(input.Size());
   bool wantsMore = lister.Feed(head, conversion);

@@ -42,6 +42,7 @@ void ConvertListing(c64::InputFile& input, const std::string& baseName, bool wit
   c64::OutputFile program;
   program.Create(programName);
 
+  if (input.IsTerminal()) console.LendTerminalForInput();
   c64::ConsoleConversion conversion(console, progressRow, &program, &listing);
   c64::Packer packer(input.Size(), writeListing);
   for (std::string_view piece; !packer.TextEnded() && !(piece = input.ReadSome()).empty();) {

@@ -54,6 +54,7 @@ void Console::AcknowledgeBreak() {
     brokeOff_ = true;
     keys_.DiscardTypedAhead();
     figures_.WriteHeld();
+    figures_.NoteOtherOutput();
     screen_.Write("^C\r\n");
     // Written while the break is still flagged, so that an output that
     // takes nothing (a full pipe nobody reads) does not hold up the end.
@@ -124,6 +125,15 @@ uint8_t Console::ReadKey() {
   const std::optional<uint8_t> key = keys_.Read();
   if (!key) ActOnBreak();
   return *key;
+}
+
+void Console::LendTerminalForInput() {
+  if (Mode() == ConsoleMode::NoTerminal) return;
+  figures_.WriteHeld();
+  screen_.LeaveCursorBelowText();
+  screen_.StopPlacement();
+  FlushHeld();
+  port_->LendForInput();
 }
 
 void Console::DiscardTypedAhead() {

@@ -65,6 +65,12 @@ class Console {
   // long as no other output comes; see ProgressFigures.
   void ShowProgress(int row, std::string_view figure);
 
+  // The input is read from the terminal itself: from here on the terminal
+  // has its own mode (typed lines echo, Ctrl-D ends them), and the console
+  // writes text as it comes, below what it wrote so far, without placement,
+  // as the typed lines move the cursor. No key is read after it.
+  void LendTerminalForInput();
+
   // Writes what is buffered, leaves the cursor below the run's text (see
   // ScreenWriter::LeaveCursorBelowText) and gives the terminal its own mode
   // back.

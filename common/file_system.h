@@ -48,6 +48,9 @@ struct FileStatus {
   // The file's permissions as the system keeps them (mode bits, attributes),
   // to be handed back to CreateTemporaryBeside for its replacement.
   uint32_t permissions = 0;
+  // The program's own terminal or console, opened as a file (/dev/tty,
+  // /dev/stdin in a terminal): read, it takes the lines the user types.
+  bool isTerminal = false;
 };
 
 class FileSystem {

@@ -65,6 +65,7 @@ uint16_t InputFile::OpenForReading(const std::string& name) {
   handle_ = handle;
   size_ = status.size;
   identity_ = status.identity;
+  isTerminal_ = status.isTerminal;
   position_ = 0;
   return 0;
 }

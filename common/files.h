@@ -56,6 +56,9 @@ class InputFile {
   uint64_t Position() const { return position_; }
   uint64_t Size() const { return size_; }
 
+  // Whether the file is the program's own terminal.
+  bool IsTerminal() const { return isTerminal_; }
+
   // Whether `name` names this very file (same identity), by any path or link.
   bool IsSameFile(const std::string& name) const;
 
@@ -68,6 +71,7 @@ class InputFile {
   uint64_t position_ = 0;
   uint64_t size_ = 0;
   FileIdentity identity_;
+  bool isTerminal_ = false;
 };
 
 class OutputFile {

@@ -123,6 +123,11 @@ class TerminalPort {
   // Discards the keys typed ahead and not yet read (the break key).
   virtual void DiscardTypedAhead() = 0;
 
+  // Gives the terminal its own mode back for the rest of the run, as the
+  // input is read from it: typed lines echo, Ctrl-D ends them. No key is
+  // read after it.
+  virtual void LendForInput() {}
+
   // Gives the terminal the mode it had before the run. Called once, last.
   virtual void Restore() = 0;
 

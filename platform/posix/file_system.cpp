@@ -2,7 +2,9 @@
 #include "common/file_system.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +16,10 @@
 
 #include "common/stop.h"
 #include "platform/posix/error_numbers.h"
+
+#if defined(__linux__)
+#include <linux/fs.h>  // the inode flags: append-only, immutable
+#endif
 
 namespace c64 {
 
@@ -83,6 +89,41 @@ std::string NameBeside(const std::string& target, const std::string& suffix) {
   return target.substr(0, leafStart) + leaf + "." + suffix;
 }
 
+// The replacement of a file another user owns stays theirs, as the file was
+// (a run as root over a user's listing): owner and group where the system
+// allows it, else the group alone, else neither. Nothing else depends on it.
+void KeepOwner(const std::string& target, int fd) {
+  struct stat old {};
+  struct stat created {};
+  if (::stat(target.c_str(), &old) != 0 || ::fstat(fd, &created) != 0) return;
+  if (old.st_uid == created.st_uid && old.st_gid == created.st_gid) return;
+  if (::fchown(fd, old.st_uid, old.st_gid) == 0) return;
+  ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);  // fails unless this user is in the group
+}
+
+// 5 when a replacement of `target` could never be put in place or taken
+// away again: its folder only takes new names (append-only) or none
+// (immutable), or the file itself may not be replaced. Asked before a
+// temporary is made, which such a folder would keep for ever.
+uint16_t RefusesReplacement(const std::string& target) {
+#ifdef FS_IOC_GETFLAGS
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  for (const std::string& name : {folder, target}) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) continue;  // a new name; or the create tells
+    int flags = 0;
+    const bool known = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    ::close(fd);
+    if (known && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0)
+      return ErrorNumberForOpen(EPERM, name);
+  }
+#else
+  (void)target;
+#endif
+  return 0;
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   uint16_t OpenForReading(const std::string& name, FileHandle& handle) override {
@@ -94,9 +135,12 @@ class PosixFileSystem final : public FileSystem {
   }
 
   uint16_t Status(FileHandle handle, FileStatus& status) override {
+    const int fd = DescriptorOf(handle);
     struct stat info {};
-    if (::fstat(DescriptorOf(handle), &info) != 0) return ErrorNumberForOpen(errno, "");
+    if (::fstat(fd, &info) != 0) return ErrorNumberForOpen(errno, "");
     status = StatusFrom(info);
+    // The controlling terminal, by whatever name it was opened.
+    status.isTerminal = ::isatty(fd) == 1 && ::tcgetsid(fd) == ::getsid(0);
     return 0;
   }
 
@@ -133,6 +177,7 @@ class PosixFileSystem final : public FileSystem {
   uint16_t CreateTemporaryBeside(const std::string& target,
                                  const std::optional<uint32_t>& permissions,
                                  std::string& temporaryName, FileHandle& handle) override {
+    if (const uint16_t refused = RefusesReplacement(target); refused != 0) return refused;
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
       const std::string name = NameBeside(target, UniqueSuffix());
       // Without permissions to copy, the kernel gives a new file's mode.
@@ -140,6 +185,7 @@ class PosixFileSystem final : public FileSystem {
       const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
       if (fd < 0 && errno == EEXIST) continue;
       if (fd < 0) return ErrorNumberForOpen(errno, name);
+      if (permissions) KeepOwner(target, fd);
       if (permissions && ::fchmod(fd, static_cast<mode_t>(*permissions) & kCarriedModeBits) != 0) {
         const int err = errno;
         ::close(fd);

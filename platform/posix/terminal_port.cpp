@@ -221,6 +221,7 @@ class TtyTerminal final : public DescriptorTerminal {
   void DiscardTypedAhead() override {
     if (foreground_) ::tcflush(fd_, TCIFLUSH);
   }
+  void LendForInput() override { signals_.RestoreTerminalMode(); }
   void Restore() override { signals_.RestoreTerminalMode(); }
 
  private:

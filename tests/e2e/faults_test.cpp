@@ -6,6 +6,7 @@
 // fails it too.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -163,7 +164,22 @@ struct FaultCase {
   const char* needsRoot = asNobody ? "only root can become another user" : nullptr;
   // What else the run must have done, beyond the folder's entries.
   std::function<void(const ScratchDir&)> alsoCheck{};
+  // What makes the folder removable again, whatever the case found.
+  std::function<void(const ScratchDir&)> cleanUp{};
 };
+
+// Sets or clears an inode flag (append-only, immutable) of `name`; false
+// where this user or the file system cannot.
+bool SetInodeFlag(const std::string& name, int flag, bool on) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? flags | flag : flags & ~flag;
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return done;
+}
 
 void Link(const ScratchDir& dir, const std::string& target, const std::string& name) {
   ASSERT_EQ(::symlink(target.c_str(), dir.File(name).c_str()), 0) << name;
@@ -417,6 +433,40 @@ std::vector<FaultCase> FaultCases() {
        .arguments = {BASPACK_PATH, "n.txt"},
        .keys = "y",
        .changes = {{std::string(249, 'n'), FileEntry(kSampleProgram)}}},
+      {.what = "a file of another user replaced by root stays that user's",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("u.txt", kSampleListing);
+             d.Write("u.bas", "their program");
+             ::chmod(d.File("u.bas").c_str(), 0640);
+             ASSERT_EQ(::chown(d.File("u.bas").c_str(), 65534, 65534), 0);
+           },
+       .arguments = {BASPACK_PATH, "u.txt"},
+       .keys = "y",
+       .changes = {{"u.bas", FileEntry(kSampleProgram, 0640)}},
+       .needsRoot = "only root may write a file for another user",
+       .alsoCheck =
+           [](const ScratchDir& d) {
+             struct stat info {};
+             ASSERT_EQ(::stat(d.File("u.bas").c_str(), &info), 0);
+             EXPECT_EQ(info.st_uid, 65534u);
+             EXPECT_EQ(info.st_gid, 65534u);
+           }},
+      {.what = "a link into an append-only folder: refused before a temporary is made there",
+       .prepare =
+           [](const ScratchDir& d) {
+             Folder(d, "kept");
+             d.Write("a.txt", kSampleListing);
+             d.Write("kept/a.bas", "old program");
+             Link(d, "kept/a.bas", "a.bas");
+             ASSERT_TRUE(SetInodeFlag(d.File("kept"), FS_APPEND_FL, true))
+                 << "this file system keeps no append-only flag";
+           },
+       .arguments = {BASPACK_PATH, "a.txt"},
+       .keys = "y",
+       .status = 5,
+       .needsRoot = "only root may make a folder append-only",
+       .cleanUp = [](const ScratchDir& d) { SetInodeFlag(d.File("kept"), FS_APPEND_FL, false); }},
       {.what = "memory runs out on a long line: the stop 203, nothing left behind",
        .prepare =
            [](const ScratchDir& d) {
@@ -436,6 +486,13 @@ TEST_P(Faults, EveryOutputIsCompleteOrUntouched) {
   const FaultCase& c = GetParam();
   if (c.needsRoot != nullptr && ::geteuid() != 0) GTEST_SKIP() << c.needsRoot;
   ScratchDir dir;
+  struct CleanUp {
+    const FaultCase& c;
+    const ScratchDir& dir;
+    ~CleanUp() {
+      if (c.cleanUp) c.cleanUp(dir);
+    }
+  } cleanUp{c, dir};
   c.prepare(dir);
   const Snapshot before = dir.Snapshot();
   testing_support::NoTerminalRun run{c.arguments, c.keys, dir.File(c.directory), c.asNobody};
@@ -911,6 +968,52 @@ TEST(Faults, NamesReachTheTerminalOnlyAsItShowsThem) {
     ASSERT_GE(done.written.size(), message.size());
     EXPECT_EQ(done.written.substr(done.written.size() - message.size()), message);
     EXPECT_EQ(dir.Snapshot(), before);
+  }
+}
+
+// The input is the terminal itself: it has its own mode while the lines
+// are typed, so they echo and Ctrl-D ends them.
+TEST(Faults, AnInputThatIsTheTerminalEchoesAndEnds) {
+  for (const char* input : {"/dev/stdin", "/dev/tty"}) {
+    SCOPED_TRACE(input);
+    ScratchDir dir;
+    const Snapshot before = dir.Snapshot();
+    TmuxPane pane(dir.path(), ShellQuoted(BASPACK_PATH) + " " + input);
+    ASSERT_TRUE(pane.WaitForText("BASIC V2"));
+    pane.Type("10 print");
+    ASSERT_TRUE(pane.WaitForText("10 print"));  // the typed line shows
+    pane.Press("Enter");
+    pane.Press("C-d");
+    ASSERT_EQ(pane.WaitForExit(), 0);
+    EXPECT_EQ(pane.ModeAfter(), pane.ModeBefore());
+    const std::string name = std::string(input).substr(5);
+    EXPECT_EQ(dir.Snapshot(),
+              Changed(before, {{name + ".bas", FileEntry(PackedAlone("10 print\n"))}}));
+  }
+}
+
+// Figures in a window too small for them (a row or two, or a row too
+// narrow for the figure, the cursor at the bottom) are written over
+// themselves on one row: the screen never scrolls for them.
+TEST(Faults, AWindowTooSmallForTheFigureIsNotFlooded) {
+  struct Case {
+    int columns;
+    int rows;
+    int linesBefore;
+    int mostScrolled;  // the banner's rows and the lines before, give or take
+  };
+  const Case cases[] = {{80, 2, 0, 12}, {80, 1, 0, 12}, {10, 25, 30, 40}};
+  std::string listing;
+  for (int line = 1; line <= 5000; ++line) listing += std::to_string(line) + " print\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    ScratchDir dir;
+    dir.Write("many.txt", listing);
+    TmuxPane pane(dir.path(), ShellQuoted(BASPACK_PATH) + " many.txt", c.linesBefore, c.columns,
+                  c.rows);
+    ASSERT_EQ(pane.WaitForExit(), 0);
+    EXPECT_LT(pane.HistorySize(), c.mostScrolled);
+    EXPECT_EQ(dir.Read("many.bas"), PackedAlone(listing));
   }
 }
 

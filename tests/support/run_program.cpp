@@ -430,6 +430,10 @@ void TmuxPane::SignalPrograms(int signalNumber) const {
   }
 }
 
+int TmuxPane::HistorySize() const {
+  return std::stoi(Tmux("display -p '#{history_size}'"));
+}
+
 std::string TmuxPane::LeftoverInput() const {
   return ReadFile(directory_ + "/.leftover");
 }

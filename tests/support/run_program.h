@@ -126,6 +126,8 @@ class TmuxPane {
   std::string LeftoverInput() const;
   // Sends a signal to the programs the pane's shell started.
   void SignalPrograms(int signalNumber) const;
+  // Rows that scrolled off the top of the window so far.
+  int HistorySize() const;
   // Gives the window a new size, as a user dragging its corner would.
   void Resize(int columns, int rows);
 
