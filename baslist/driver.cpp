@@ -72,7 +72,7 @@ int Run(int argc, const char* const* argv) {
       c64::WriteFileError(console, inputName, "` not in current directory!");
       return;
     }
-    ConvertProgram(input, c64::SplitFileName(inputName).name + ".txt", console);
+    ConvertProgram(input, c64::OutputBaseName(inputName) + ".txt", console);
   });
 }
 

@@ -69,7 +69,7 @@ int Run(int argc, const char* const* argv) {
       c64::WriteFileError(console, inputName, "` not in current directory!");
       return;
     }
-    ConvertListing(input, c64::SplitFileName(inputName).name, withListing, console);
+    ConvertListing(input, c64::OutputBaseName(inputName), withListing, console);
   });
 }
 

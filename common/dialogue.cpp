@@ -39,6 +39,14 @@ bool RefuseOutputsThatAreOneFile(const std::string& first, const std::string& se
   return true;
 }
 
+std::string OutputBaseName(std::string_view inputName) {
+  const size_t separator = inputName.find_last_of("/\\:");
+  std::string_view namePart =
+      separator == std::string_view::npos ? inputName : inputName.substr(separator + 1);
+  namePart = namePart.substr(0, namePart.find('.'));
+  return SplitFileName(namePart).name;
+}
+
 std::string ProgressFigure(int32_t percent) {
   return "converting file: " + NumberToText(percent) + "%";
 }

@@ -31,6 +31,13 @@ bool RefuseOutputOverInput(const InputFile& input, const std::string& outputName
 bool RefuseOutputsThatAreOneFile(const std::string& first, const std::string& second,
                                  Console& console);
 
+// NAME, what the outputs are named after: the input's name part (no folder,
+// no extension) cut to 8 characters. Only the name part decides whether they
+// count as UTF-8 characters or as bytes, so that a folder or an extension
+// that is not valid UTF-8 never cuts a UTF-8 name in the middle of a
+// character.
+std::string OutputBaseName(std::string_view inputName);
+
 // "converting file: " followed by a whole number of per cent and "%".
 std::string ProgressFigure(int32_t percent);
 

@@ -320,6 +320,18 @@ std::vector<FaultCase> FaultCases() {
        .prepare = [](const ScratchDir& d) { d.Write("Spiel_B\xc3\xa4r.prg", kSampleProgram); },
        .arguments = {BASLIST_PATH, "Spiel_B\xc3\xa4r.prg"},
        .changes = {{"Spiel_B\xc3\xa4.txt", FileEntry(kSampleListing)}}},
+      {.what = "a folder name that is not UTF-8 does not decide how a UTF-8 name is cut",
+       .prepare =
+           [](const ScratchDir& d) {
+             Folder(d, "\xff");
+             d.Write("\xff/Spiel_B\xc3\xa4r.txt", kSampleListing);
+           },
+       .arguments = {BASPACK_PATH, "\xff/Spiel_B\xc3\xa4r.txt"},
+       .changes = {{"Spiel_B\xc3\xa4.bas", FileEntry(kSampleProgram)}}},
+      {.what = "nor does an extension that is not UTF-8",
+       .prepare = [](const ScratchDir& d) { d.Write("Spiel_B\xc3\xa4r.\xfe", kSampleProgram); },
+       .arguments = {BASLIST_PATH, "Spiel_B\xc3\xa4r.\xfe"},
+       .changes = {{"Spiel_B\xc3\xa4.txt", FileEntry(kSampleListing)}}},
       {.what = "a cut program: the lines before the cut are listed, then the stop",
        .prepare =
            [cutProgram](const ScratchDir& d) {
