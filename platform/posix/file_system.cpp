@@ -26,6 +26,7 @@ namespace c64 {
 namespace {
 
 constexpr int kTemporaryAttempts = 100;
+constexpr int kMostLinksFollowed = 40;  // as the kernel follows them
 constexpr mode_t kNewFileMode = 0666;  // less the umask, as the kernel applies it
 // Set-user-ID, set-group-ID and sticky bits are not carried over: the
 // replacement may have another owner than the file it replaces.
@@ -160,13 +161,24 @@ class PosixFileSystem final : public FileSystem {
   }
 
   std::string ReplacementTarget(const std::string& name) override {
-    struct stat info {};
-    if (::lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return name;
-    char* resolved = ::realpath(name.c_str(), nullptr);
-    if (resolved == nullptr) return name;  // dangling, or a loop of links
-    std::string target(resolved);
-    std::free(resolved);
-    return target;
+    // Each link followed by hand, its target taken from the link's own
+    // folder: the name stays relative to the current folder, so that it
+    // works however deep that folder lies (realpath fails past PATH_MAX).
+    std::string current = name;
+    for (int links = 0; links <= kMostLinksFollowed; ++links) {
+      struct stat info {};
+      if (::lstat(current.c_str(), &info) != 0) return name;  // dangling
+      if (!S_ISLNK(info.st_mode)) return current;
+      std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1, '\0');
+      const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+      if (length <= 0 || static_cast<size_t>(length) >= target.size()) return name;
+      target.resize(static_cast<size_t>(length));
+      const size_t slash = current.rfind('/');
+      current = target[0] == '/' || slash == std::string::npos
+                    ? target
+                    : current.substr(0, slash + 1) + target;
+    }
+    return name;  // a loop of links
   }
 
   uint16_t CheckWritable(const std::string& name) override {

@@ -983,6 +983,92 @@ TEST(Faults, NamesReachTheTerminalOnlyAsItShowsThem) {
   }
 }
 
+// A chain of folders deeper than PATH_MAX inside a scratch folder, built
+// and read through descriptors (no path that long can be passed to the
+// system), and taken down again at the end.
+class DeepFolder {
+ public:
+  static constexpr int kLevels = 25;
+  DeepFolder(const ScratchDir& dir) : name_(200, 'd') {
+    int parent = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; level < kLevels && parent >= 0; ++level) {
+      levels_.push_back(parent);
+      if (::mkdirat(parent, name_.c_str(), 0755) != 0) break;
+      parent = ::openat(parent, name_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (parent >= 0 && static_cast<int>(levels_.size()) == kLevels) deepest_ = parent;
+  }
+  ~DeepFolder() {
+    if (deepest_ >= 0) {
+      for (const auto& [name, entry] : Snapshot()) ::unlinkat(deepest_, name.c_str(), 0);
+      ::close(deepest_);
+    }
+    for (auto level = levels_.rbegin(); level != levels_.rend(); ++level) {
+      ::unlinkat(*level, name_.c_str(), AT_REMOVEDIR);
+      ::close(*level);
+    }
+  }
+  DeepFolder(const DeepFolder&) = delete;
+  DeepFolder& operator=(const DeepFolder&) = delete;
+
+  bool made() const { return deepest_ >= 0; }
+  // A shell command that goes down to the deepest folder, one level at a time.
+  std::string GoDown() const {
+    std::string command;
+    for (int level = 0; level < kLevels; ++level) command += "cd -P " + name_ + " && ";
+    return command;
+  }
+  void Write(const std::string& name, std::string_view bytes) const {
+    const int fd = ::openat(deepest_, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << name;
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+  }
+  void Link(const std::string& target, const std::string& name) const {
+    ASSERT_EQ(::symlinkat(target.c_str(), deepest_, name.c_str()), 0) << name;
+  }
+  // The deepest folder's entries, as ScratchDir::Snapshot describes them.
+  ::Snapshot Snapshot() const {
+    ::Snapshot entries;
+    const std::string folder = "/proc/self/fd/" + std::to_string(deepest_);
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      struct stat info {};
+      ::fstatat(deepest_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW);
+      if (S_ISLNK(info.st_mode)) {
+        entries[name] = LinkEntry(std::filesystem::read_symlink(entry.path()).string());
+      } else {
+        entries[name] =
+            FileEntry(testing_support::ReadFile(entry.path().string()), info.st_mode & 07777);
+      }
+    }
+    return entries;
+  }
+
+ private:
+  std::string name_;
+  std::vector<int> levels_;  // each level's parent folder
+  int deepest_ = -1;
+};
+
+// A link in a working folder deeper than PATH_MAX: its target, found from
+// the link's own folder, is replaced, never the link itself.
+TEST(Faults, ALinkInAFolderDeeperThanPathMaxLeadsToItsTarget) {
+  ScratchDir dir;
+  const DeepFolder deep(dir);
+  ASSERT_TRUE(deep.made());
+  deep.Write("x.txt", kSampleListing);
+  deep.Write("kept.bas", "old program");
+  deep.Link("kept.bas", "x.bas");
+  const Snapshot before = deep.Snapshot();
+  const Finished run = RunWithoutTerminal(
+      {{"/bin/sh", "-c", deep.GoDown() + "exec " + ShellQuoted(BASPACK_PATH) + " x.txt"},
+       "y",
+       dir.path()});
+  EXPECT_EQ(run.status, 0) << run.standardOutput;
+  EXPECT_EQ(deep.Snapshot(), Changed(before, {{"kept.bas", FileEntry(kSampleProgram, 0644)}}));
+}
+
 // The input is the terminal itself: it has its own mode while the lines
 // are typed, so they echo and Ctrl-D ends them.
 TEST(Faults, AnInputThatIsTheTerminalEchoesAndEnds) {
