@@ -14,6 +14,13 @@ bool IsContinuation(uint8_t byte) {
   return byte >= 0x80 && byte <= 0xBF;
 }
 
+// The controls that turn the direction of the text around them.
+bool IsBidirectionalControl(uint32_t codePoint) {
+  return codePoint == 0x061C || codePoint == 0x200E || codePoint == 0x200F ||
+         (codePoint >= 0x202A && codePoint <= 0x202E) ||
+         (codePoint >= 0x2066 && codePoint <= 0x2069);
+}
+
 struct KeySequence {
   std::string_view sequence;
   uint8_t scanCode;
@@ -343,16 +350,6 @@ uint8_t ScanCodeOf(std::string_view sequence) {
   }
   return kScanUnknown;
 }
-
-namespace {
-
-bool IsBidirectionalControl(uint32_t codePoint) {
-  return codePoint == 0x061C || codePoint == 0x200E || codePoint == 0x200F ||
-         (codePoint >= 0x202A && codePoint <= 0x202E) ||
-         (codePoint >= 0x2066 && codePoint <= 0x2069);
-}
-
-}  // namespace
 
 std::string NameAsShown(std::string_view name, bool utf8) {
   std::string shown;

@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kTemporaryAttempts = 100;
 constexpr int kMostLinksFollowed = 40;  // as the kernel follows them
-constexpr mode_t kNewFileMode = 0666;  // less the umask, as the kernel applies it
+constexpr mode_t kNewFileMode = 0666;   // less the umask, as the kernel applies it
 // Set-user-ID, set-group-ID and sticky bits are not carried over: the
 // replacement may have another owner than the file it replaces.
 constexpr mode_t kCarriedModeBits = 0777;
@@ -264,13 +264,16 @@ class PosixFileSystem final : public FileSystem {
   uint16_t RenameBeside(const std::string& name, std::string& newName) override {
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
       const std::string candidate = NameBeside(name, UniqueSuffix());
+#ifdef RENAME_NOREPLACE
       if (::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) {
         newName = candidate;
         return 0;
       }
       if (errno == EEXIST) continue;
       if (errno != EINVAL) return ErrorNumberForOpen(errno, name);
-      // A file system that cannot promise not to replace: a name nothing has.
+#endif
+      // A system or file system that cannot promise not to replace: a name
+      // nothing has.
       struct stat info {};
       if (::lstat(candidate.c_str(), &info) == 0) continue;
       if (::rename(name.c_str(), candidate.c_str()) != 0) return ErrorNumberForOpen(errno, name);
