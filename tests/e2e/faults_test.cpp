@@ -162,6 +162,8 @@ struct FaultCase {
   bool asNobody = false;
   // Why the case can only be made as root; without root it is skipped.
   const char* needsRoot = asNobody ? "only root can become another user" : nullptr;
+  // Why the case cannot be made with the sanitizers' build, which skips it.
+  const char* notWithSanitizers = nullptr;
   // What else the run must have done, beyond the folder's entries.
   std::function<void(const ScratchDir&)> alsoCheck{};
   // What makes the folder removable again, whatever the case found.
@@ -488,7 +490,8 @@ std::vector<FaultCase> FaultCases() {
        .arguments = {"/bin/sh", "-c",
                      std::string("ulimit -v 4000; exec ") + BASPACK_PATH + " long.txt"},
        .keys = "y",
-       .status = 203},
+       .status = 203,
+       .notWithSanitizers = "the sanitizers' shadow memory needs more address space than 4 MB"},
   };
 }
 
@@ -497,6 +500,9 @@ class Faults : public testing::TestWithParam<FaultCase> {};
 TEST_P(Faults, EveryOutputIsCompleteOrUntouched) {
   const FaultCase& c = GetParam();
   if (c.needsRoot != nullptr && ::geteuid() != 0) GTEST_SKIP() << c.needsRoot;
+#ifdef BASPACK_SANITIZED
+  if (c.notWithSanitizers != nullptr) GTEST_SKIP() << c.notWithSanitizers;
+#endif
   ScratchDir dir;
   struct CleanUp {
     const FaultCase& c;
