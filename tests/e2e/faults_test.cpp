@@ -1106,7 +1106,7 @@ TEST(Faults, AWindowTooSmallForTheFigureIsNotFlooded) {
     int linesBefore;
     int mostScrolled;  // the banner's rows and the lines before, give or take
   };
-  const Case cases[] = {{80, 2, 0, 12}, {80, 1, 0, 12}, {10, 25, 30, 40}};
+  const Case cases[] = {{80, 2, 0, 10}, {80, 1, 0, 10}, {10, 25, 30, 24}};
   std::string listing;
   for (int line = 1; line <= 5000; ++line) listing += std::to_string(line) + " print\r\n";
   for (const Case& c : cases) {
