@@ -1151,10 +1151,9 @@ TEST(Faults, MessagesAreNotAWriteEach) {
   FifoWriter writer(dir.File("feed.txt"), FifoWriter::Opened::AheadOfTheReader);
   RunningProgram run({{BASPACK_PATH, "feed.txt"}, "", dir.path()});
   writer.Write(listing);
-  // Every line taken, the program waits for more: count its writes so far.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (writer.Queued() > 0 && std::chrono::steady_clock::now() < deadline) Sleep(0.005);
-  Sleep(0.1);  // the last piece read is still being converted
+  // Every line converted, the program waits for more, its text written out
+  // before the wait: count its writes so far.
+  ASSERT_TRUE(run.WaitForError("#" + std::to_string(kLines) + "\r\n"));
   const long writes = WriteCalls(run.Pid());
   EXPECT_GE(writes, 0);
   EXPECT_LT(writes, kLines / 100);
