@@ -60,6 +60,7 @@ void ConvertProgram(c64::InputFile& input, const std::string& outputName, c64::L
   console.WriteLineEnd();
   c64::OutputFile listing(files);
   listing.Create(outputName);
+  if (input.IsTerminal()) console.LendTerminalForInput();
   c64::ConsoleConversion conversion(console, progressRow, nullptr, &listing);
   c64::Lister lister(input.Size(), options);
   bool wantsMore = lister.Feed(head, conversion);

@@ -55,6 +55,9 @@ void ConvertListing(c64::InputFile& input, const std::string& baseName, c64::Pac
 
   if (withListing && c64::RefuseOutputOverInput(input, listingName, console)) return;
   if (c64::RefuseOutputOverInput(input, programName, console)) return;
+  if (withListing && c64::RefuseOutputsThatAreOneFile(listingName, programName, console, files)) {
+    return;
+  }
   const bool writeListing = withListing && c64::MayReplace(listingName, console, files);
   if (!c64::MayReplace(programName, console, files)) return;
 
@@ -67,6 +70,7 @@ void ConvertListing(c64::InputFile& input, const std::string& baseName, c64::Pac
   c64::OutputFile program(files);
   program.Create(programName);
 
+  if (input.IsTerminal()) console.LendTerminalForInput();
   c64::ConsoleConversion conversion(console, progressRow, &program, &listing);
   c64::Packer packer(input.Size(), {.withListing = writeListing, .withNames = options.withNames});
   for (std::string_view piece; !packer.TextEnded() && !(piece = input.ReadSome()).empty();) {

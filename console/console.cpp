@@ -48,13 +48,17 @@ void Console::ActOnBreak() {
 }
 
 void Console::AcknowledgeBreak() {
+  if (!brokeOff_) {
+    brokeOff_ = true;
+    keys_.DiscardTypedAhead();
+    figures_.WriteHeld();
+    figures_.NoteOtherOutput();
+    screen_.Write("^C\r\n");
+    // Written while the break is still flagged, so that an output that
+    // takes nothing (a full pipe nobody reads) does not hold up the end.
+    screen_.Flush();
+  }
   ClearBreak();
-  if (brokeOff_) return;
-  brokeOff_ = true;
-  keys_.DiscardTypedAhead();
-  figures_.WriteHeld();
-  screen_.Write("^C\r\n");
-  screen_.Flush();
 }
 
 // After a resize, or a stop and a continue (the shell wrote in between), the
@@ -76,10 +80,22 @@ void Console::BeforeOutput() {
 void Console::Write(std::string_view text) {
   BeforeOutput();
   screen_.Write(text);
+  unflushedBytes_ += text.size();
 }
 
 void Console::WriteLineEnd() {
   Write("\r\n");
+  FlushNowAndThen();
+}
+
+void Console::FlushNowAndThen() {
+  if (unflushedBytes_ < kFlushBytes && port_->Now() - lastFlush_ < kFlushInterval) return;
+  FlushHeld();
+}
+
+void Console::FlushHeld() {
+  unflushedBytes_ = 0;
+  lastFlush_ = port_->Now();
   screen_.Flush();
 }
 
@@ -107,6 +123,20 @@ uint8_t Console::ReadKey() {
   const std::optional<uint8_t> key = keys_.Read();
   if (!key) ActOnBreak();
   return *key;
+}
+
+void Console::LendTerminalForInput() {
+  if (Mode() == ConsoleMode::NoTerminal) return;
+  figures_.WriteHeld();
+  screen_.LeaveCursorBelowText();
+  screen_.StopPlacement();
+  FlushHeld();
+  port_->LendForInput();
+}
+
+void Console::DiscardTypedAhead() {
+  CheckBreak();
+  keys_.DiscardBeforeQuestion();
 }
 
 void Console::Release() {

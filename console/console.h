@@ -29,6 +29,14 @@ class Console {
   Console& operator=(const Console&) = delete;
 
   ConsoleMode Mode() const;
+  // Whether names are shown to a terminal that takes UTF-8 (or to no terminal).
+  bool ShowsUtf8() const { return port_->ShowsUtf8(); }
+
+  // Console text is held until a key is read, the run ends, a buffer's worth
+  // has gathered or kFlushInterval has passed at a line end: a million
+  // messages are not a million writes, and the screen still keeps up.
+  static constexpr size_t kFlushBytes = 64 * 1024;
+  static constexpr std::chrono::milliseconds kFlushInterval{20};
 
   void Write(std::string_view text);
   void WriteChar(uint8_t byte) { Write(std::string_view(reinterpret_cast<char*>(&byte), 1)); }
@@ -40,6 +48,9 @@ class Console {
   // gives 0, and the next read gives its scan code. At the end of a piped
   // standard input every read gives 0.
   uint8_t ReadKey();
+  // Keys typed on the terminal before now cannot answer what is asked next:
+  // they are discarded (keys piped in are kept).
+  void DiscardTypedAhead();
 
   // Row of the cursor counted from 1; 0 when the cursor position is unknown.
   int CursorRow() const { return screen_.CursorRow(); }
@@ -51,6 +62,12 @@ class Console {
   // long as no other output comes; see ProgressFigures.
   void ShowProgress(int row, std::string_view figure);
 
+  // The input is read from the terminal itself: from here on the terminal
+  // has its own mode (typed lines echo, Ctrl-D ends them), and the console
+  // writes text as it comes, below what it wrote so far, without placement,
+  // as the typed lines move the cursor. No key is read after it.
+  void LendTerminalForInput();
+
   // Writes what is buffered, leaves the cursor below the run's text (see
   // ScreenWriter::LeaveCursorBelowText) and gives the terminal its own mode
   // back.
@@ -60,11 +77,16 @@ class Console {
   // discarded and "^C" and a line end written, once.
   void AcknowledgeBreak();
 
+  // Writes out the text held so far: before a file operation that may wait,
+  // nothing shown waits unseen behind the input.
+  void FlushHeld();
+
  private:
   void CheckBreak();
   [[noreturn]] void ActOnBreak();
   void BeforeOutput();
   void FollowScreenChanges();
+  void FlushNowAndThen();
 
   std::unique_ptr<TerminalPort> port_;
   ScreenWriter screen_;
@@ -74,6 +96,8 @@ class Console {
   // keys are not read from the terminal.
   std::optional<std::chrono::steady_clock::time_point> lateAnswerAskedAt_;
   std::string lateAnswerStart_;
+  size_t unflushedBytes_ = 0;
+  std::chrono::steady_clock::time_point lastFlush_{};
   bool brokeOff_ = false;
   bool released_ = false;
 };

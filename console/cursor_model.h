@@ -73,6 +73,7 @@ class CursorModel {
   int Column() const { return column_; }
   int Row() const { return row_; }
   int Rows() const { return rows_; }
+  int Columns() const { return columns_; }
   // The lowest row holding a character written through the model; 0 when
   // none is on the screen.
   int LowestTextRow() const { return lowestTextRow_; }

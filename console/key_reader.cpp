@@ -18,6 +18,12 @@ void KeyReader::DiscardTypedAhead() {
   port_.DiscardTypedAhead();
 }
 
+void KeyReader::DiscardBeforeQuestion() {
+  if (!port_.KeysFromTerminal()) return;  // piped answers are meant for the questions
+  typedAhead_.clear();
+  port_.DiscardTypedAhead();
+}
+
 std::string KeyReader::TakeTypedAhead() {
   std::string bytes(typedAhead_.begin(), typedAhead_.end());
   typedAhead_.clear();
@@ -69,7 +75,12 @@ KeyReader::Decoded KeyReader::ReadOne() {
     scanCodeDue_.reset();
     return {Decoded::Kind::Key, code};
   }
-  const std::optional<KeyInput> key = Next(std::nullopt);
+  std::optional<KeyInput> key = Next(std::nullopt);
+  // An answer piped in is a line: its line end answers nothing.
+  while (key && !port_.KeysFromTerminal() && key->kind == KeyInput::Kind::Byte &&
+         (key->value == kCarriageReturn || key->value == kLineFeed)) {
+    key = Next(std::nullopt);
+  }
   if (!key) return {Decoded::Kind::Key, 0};
   if (key->kind == KeyInput::Kind::ScanCode) {
     scanCodeDue_ = key->value;

@@ -1,6 +1,8 @@
 // Keys as the console reads them: keys typed ahead first, in order; a key
 // that sends an escape sequence read whole, giving 0 and then its PC scan
-// code; a key source that has ended giving 0. Nothing here writes.
+// code; a key source that has ended giving 0. Keys that do not come from the
+// terminal skip CR and LF, so that each line piped in answers one question.
+// Nothing here writes.
 #pragma once
 
 #include <chrono>
@@ -27,6 +29,9 @@ class KeyReader {
   // Bytes the terminal sent before they were asked for: read before the port.
   void KeepTypedAhead(std::string_view bytes);
   void DiscardTypedAhead();
+  // Before a question: the keys typed ahead go, but a scan code due after a
+  // function key's 0 still answers, as that key's second half.
+  void DiscardBeforeQuestion();
   // The bytes typed ahead and not read, handed over.
   std::string TakeTypedAhead();
 

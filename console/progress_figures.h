@@ -22,14 +22,16 @@ class ProgressFigures {
   ProgressFigures(ScreenWriter& screen, TerminalPort& port) : screen_(screen), port_(port) {}
 
   // `figure` and a line end at column 1 of `row`. A figure that would not
-  // change the screen is not written again. Without placement, a figure is
-  // written as its own line, and only when its text changed.
+  // change the screen is not written again; one wider than the window is
+  // cut to its tail, and one whose row lies outside the window is written
+  // over itself on the cursor's row. Without placement, a figure is written
+  // as its own line, and only when its text changed.
   void Show(int row, std::string_view figure);
   // Writes the figure still waiting, before other output.
   void WriteHeld();
-  // Other output went to the screen: the next figure is written even when
-  // its text is the same.
-  void NoteOtherOutput() { wroteSinceFigure_ = true; }
+  // Other output comes: the next figure is written even when its text is
+  // the same, and a figure written over itself gets its line end first.
+  void NoteOtherOutput();
 
  private:
   void WriteFigure(int row, std::string_view figure);
@@ -44,6 +46,7 @@ class ProgressFigures {
   std::string heldFigure_;
   std::chrono::steady_clock::time_point lastWritten_{};
   bool wroteSinceFigure_ = true;
+  bool lineEndDue_ = false;  // a figure stands on the cursor's row, the cursor at its start
 };
 
 }  // namespace c64

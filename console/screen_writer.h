@@ -30,6 +30,8 @@ class ScreenWriter final : private ScreenSink {
   // Moves the cursor when (column, row) lies in the window; false otherwise.
   bool Place(int column, int row);
   bool InWindow(int column, int row) const { return model_ && model_->InWindow(column, row); }
+  // Columns of the window; 0 without placement.
+  int Columns() const { return model_ ? model_->Columns() : 0; }
   // Row of the cursor counted from 1; 0 without placement.
   int CursorRow() const { return model_ ? model_->Row() : 0; }
 

@@ -39,11 +39,15 @@ FileNameParts SplitFileName(std::string_view path) {
   const size_t restStart = separator == std::string_view::npos ? 0 : separator + 1;
   const std::string_view rest = path.substr(restStart);
   const size_t dot = std::min(rest.find('.'), rest.size());
-  const bool utf8 = IsValidUtf8(path);
+  // Each part by its own bytes: a folder that is not valid UTF-8 never cuts
+  // a UTF-8 name in the middle of a character.
+  const auto first = [](std::string_view part, size_t count) {
+    return std::string(FirstCharacters(part, count, IsValidUtf8(part)));
+  };
   FileNameParts parts;
-  parts.directory = FirstCharacters(path.substr(0, restStart), kDirectoryLimit, utf8);
-  parts.name = FirstCharacters(rest.substr(0, dot), kNameLimit, utf8);
-  parts.extension = FirstCharacters(rest.substr(dot), kExtensionLimit, utf8);
+  parts.directory = first(path.substr(0, restStart), kDirectoryLimit);
+  parts.name = first(rest.substr(0, dot), kNameLimit);
+  parts.extension = first(rest.substr(dot), kExtensionLimit);
   return parts;
 }
 

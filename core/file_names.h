@@ -13,9 +13,9 @@ struct FileNameParts {
 };
 
 // Splits a file name; outputs are named after `name`, so they land in the
-// current directory whatever folder the input is in. In a name that is valid
+// current directory whatever folder the input is in. In a part that is valid
 // UTF-8 the limits count characters (whole UTF-8 sequences), otherwise bytes,
-// so that a cut never leaves half a character.
+// so that a cut never leaves half a character; each part decides for itself.
 FileNameParts SplitFileName(std::string_view path);
 
 }  // namespace c64

@@ -18,9 +18,13 @@ void LeaveOnBreak() {
   if (BreakRequested()) throw BreakKey{};
 }
 
-// The port's `call` again for as long as another signal interrupts it.
+std::function<void()> gBeforeWaiting;
+
+// The port's `call`, which may wait, again for as long as another signal
+// interrupts it.
 template <typename Call>
 uint16_t UntilNotInterrupted(Call call) {
+  if (gBeforeWaiting) gBeforeWaiting();
   uint16_t error;
   do {
     LeaveOnBreak();
@@ -29,6 +33,14 @@ uint16_t UntilNotInterrupted(Call call) {
 }
 
 }  // namespace
+
+BeforeFileWaits::BeforeFileWaits(std::function<void()> action) {
+  gBeforeWaiting = std::move(action);
+}
+
+BeforeFileWaits::~BeforeFileWaits() {
+  gBeforeWaiting = nullptr;
+}
 
 InputFile::InputFile(FileSystem& files) : files_(files), buffer_(kBufferSize) {}
 
@@ -53,6 +65,7 @@ uint16_t InputFile::OpenForReading(const std::string& name) {
   handle_ = handle;
   size_ = status.size;
   identity_ = status.identity;
+  isTerminal_ = status.isTerminal;
   position_ = 0;
   return 0;
 }
@@ -236,16 +249,28 @@ void PutInPlace(std::initializer_list<OutputFile*> outputs, const SourcePlace& w
   for (size_t i = 0; i < waiting.size(); ++i) {
     OutputFile& output = *waiting[i];
     Placed step{&output, {}, false};
+    bool movedAway = false;  // the old file went to its second name instead of being linked
     if (i + 1 < waiting.size()) {
-      const uint16_t linked = output.files_.LinkBeside(output.target_, step.oldFile);
-      if (linked != 0) step.oldFile.clear();
-      // A file system without links cannot take the rename back; the
-      // outputs still go in place.
-      step.undoable = linked == 0 || linked == kFileNotFound;
+      uint16_t kept = output.files_.LinkBeside(output.target_, step.oldFile);
+      if (kept != 0 && kept != kFileNotFound) {
+        // The link is refused (a file system without links, a file of
+        // another owner under protected links): the old file moves aside
+        // instead, and comes back should anything fail.
+        kept = output.files_.RenameBeside(output.target_, step.oldFile);
+        movedAway = kept == 0;
+      }
+      if (kept != 0) step.oldFile.clear();
+      // Should the old file be kept neither way, the rename cannot be taken
+      // back; the outputs still go in place.
+      step.undoable = kept == 0 || kept == kFileNotFound;
     }
     if (const uint16_t error = output.files_.Replace(output.temporary_, output.target_);
         error != 0) {
-      if (!step.oldFile.empty()) output.files_.Remove(step.oldFile);
+      if (movedAway) {
+        output.files_.Replace(step.oldFile, output.target_);
+      } else if (!step.oldFile.empty()) {
+        output.files_.Remove(step.oldFile);
+      }
       for (auto back = placed.rbegin(); back != placed.rend(); ++back) {
         if (!back->undoable) continue;
         FileSystem& files = back->output->files_;
@@ -271,6 +296,13 @@ void PutInPlace(std::initializer_list<OutputFile*> outputs, const SourcePlace& w
 bool OutputExists(const std::string& name, FileSystem& files) {
   FileStatus status;
   return files.StatusOfName(name, status) == 0 && status.kind != FileKind::Directory;
+}
+
+bool AreOneFile(const std::string& a, const std::string& b, FileSystem& files) {
+  FileStatus first;
+  FileStatus second;
+  return files.StatusOfName(a, first) == 0 && files.StatusOfName(b, second) == 0 &&
+         first.identity == second.identity;
 }
 
 }  // namespace c64

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -20,6 +21,18 @@
 #include "stop/stop.h"
 
 namespace c64 {
+
+// What the run does before each file operation that may wait (an open of a
+// FIFO, a read from a pipe or a slow device): the console writes out the
+// text it holds, so that nothing it has shown waits unseen behind the input.
+// One at a time, for as long as it lives.
+class BeforeFileWaits {
+ public:
+  explicit BeforeFileWaits(std::function<void()> action);
+  ~BeforeFileWaits();
+  BeforeFileWaits(const BeforeFileWaits&) = delete;
+  BeforeFileWaits& operator=(const BeforeFileWaits&) = delete;
+};
 
 class InputFile {
  public:
@@ -43,6 +56,9 @@ class InputFile {
   uint64_t Position() const { return position_; }
   uint64_t Size() const { return size_; }
 
+  // Whether the file is the program's own terminal.
+  bool IsTerminal() const { return isTerminal_; }
+
   // Whether `name` names this very file (same identity), by any path or link.
   bool IsSameFile(const std::string& name) const;
 
@@ -55,6 +71,7 @@ class InputFile {
   uint64_t position_ = 0;
   uint64_t size_ = 0;
   FileIdentity identity_;
+  bool isTerminal_ = false;
 };
 
 class OutputFile {
@@ -110,5 +127,9 @@ void PutInPlace(std::initializer_list<OutputFile*> outputs,
 // the name leads to something other than a directory (a file that cannot be
 // read is still someone's data). A dangling link does not count.
 bool OutputExists(const std::string& name, FileSystem& files);
+
+// Whether the existing names `a` and `b` lead to one file (same identity), by
+// any path or link.
+bool AreOneFile(const std::string& a, const std::string& b, FileSystem& files);
 
 }  // namespace c64

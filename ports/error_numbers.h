@@ -16,6 +16,7 @@ enum ErrorNumber : uint16_t {
   kReadPastEnd = 100,
   kDiskFull = 101,
   kGeneralFailure = 162,
+  kHeapOverflow = 203,  // memory ran out
 };
 
 // Lock-free, so that a signal handler may set it, and atomic, as the Windows

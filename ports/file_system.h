@@ -48,6 +48,9 @@ struct FileStatus {
   // The file's permissions as the system keeps them (mode bits, attributes),
   // to be handed back to CreateTemporaryBeside for its replacement.
   uint32_t permissions = 0;
+  // The program's own terminal or console, opened as a file (/dev/tty,
+  // /dev/stdin in a terminal): read, it takes the lines the user types.
+  bool isTerminal = false;
 };
 
 class FileSystem {
@@ -104,6 +107,10 @@ class FileSystem {
   // 2 when `name` does not exist; another error number when the file system
   // cannot link it.
   virtual uint16_t LinkBeside(const std::string& name, std::string& linkName) = 0;
+  // Moves the existing file `name` to a new name beside it, as LinkBeside
+  // names it, never over another file: where a link is refused, the old file
+  // is kept this way instead.
+  virtual uint16_t RenameBeside(const std::string& name, std::string& newName) = 0;
   virtual uint16_t Remove(const std::string& name) = 0;
 };
 

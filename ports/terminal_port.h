@@ -100,6 +100,9 @@ class TerminalPort {
   // continued, since the port opened: what the screen holds and where the
   // cursor stands may have changed behind the console's back.
   virtual bool ScreenMayHaveChanged() const { return false; }
+  // Whether the terminal shows UTF-8 (as the user's locale says); false for
+  // one of another character set, where bytes from 0x80 up mean who knows what.
+  virtual bool ShowsUtf8() const { return true; }
 
   // The cursor position when the console can tell it directly (a console
   // API); nullopt where the terminal must be asked in band: the console then
@@ -138,6 +141,11 @@ class TerminalPort {
   virtual KeyInput ReadKey(std::optional<std::chrono::milliseconds> wait) = 0;
   // Discards the keys typed ahead and not yet read (the break key).
   virtual void DiscardTypedAhead() = 0;
+
+  // Gives the terminal its own mode back for the rest of the run, as the
+  // input is read from it: typed lines echo, Ctrl-D ends them. No key is
+  // read after it.
+  virtual void LendForInput() {}
 
   // Gives the terminal the mode it had before the run. Called once, last.
   virtual void Restore() = 0;

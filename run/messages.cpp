@@ -16,7 +16,7 @@ void WriteLines(Console& console, std::span<const std::string_view> lines) {
 void WriteFileError(Console& console, std::string_view name, std::string_view after) {
   console.WriteChar(kBell);
   console.Write("ERROR: File `");
-  console.Write(NameAsShown(name));
+  console.Write(NameAsShown(name, console.ShowsUtf8()));
   console.Write(after);
   console.WriteLineEnd();
 }
@@ -28,14 +28,23 @@ bool RefuseOutputOverInput(const InputFile& input, const std::string& outputName
   return true;
 }
 
+bool RefuseOutputsThatAreOneFile(const std::string& first, const std::string& second,
+                                 Console& console, FileSystem& files) {
+  if (!AreOneFile(first, second, files)) return false;
+  WriteFileError(console, first,
+                 "` is the same file as `" + NameAsShown(second, console.ShowsUtf8()) + "`!");
+  return true;
+}
+
 std::string ProgressFigure(int32_t percent) {
   return "converting file: " + NumberToText(percent) + "%";
 }
 
 bool MayReplace(const std::string& outputName, Console& console, FileSystem& files) {
   if (!OutputExists(outputName, files)) return true;
+  console.DiscardTypedAhead();  // a key typed for something else never replaces a file
   console.Write("File `");
-  console.Write(NameAsShown(outputName));
+  console.Write(NameAsShown(outputName, console.ShowsUtf8()));
   console.Write("` exists. Shall it be overwritten (y/n)?");
   console.WriteLineEnd();
   return console.ReadKey() == 'y';

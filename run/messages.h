@@ -25,6 +25,11 @@ void WriteFileError(Console& console, std::string_view name, std::string_view af
 // has been read: says so and returns true when `outputName` names the input.
 bool RefuseOutputOverInput(const InputFile& input, const std::string& outputName, Console& console);
 
+// Two outputs that are one file would overwrite each other: says so and
+// returns true when `first` and `second` lead to the same existing file.
+bool RefuseOutputsThatAreOneFile(const std::string& first, const std::string& second,
+                                 Console& console, FileSystem& files);
+
 // "converting file: " followed by a whole number of per cent and "%".
 std::string ProgressFigure(int32_t percent);
 

@@ -1,5 +1,9 @@
 #include "run/run_frame.h"
 
+#include <new>
+
+#include "files/files.h"
+
 #include "ports/process.h"
 #include "stop/stop.h"
 
@@ -35,6 +39,8 @@ std::optional<int> AnswerHelpOrVersion(std::span<const std::string_view> argumen
 
 int RunWithConsole(const RunPorts& ports, const std::function<void(Console&)>& body) {
   Console console(ports.openTerminal());
+  // Before a file operation waits, the text the console holds goes out.
+  const BeforeFileWaits flushBeforeWaits([&console] { console.FlushHeld(); });
   try {
     body(console);
     console.Release();
@@ -42,6 +48,14 @@ int RunWithConsole(const RunPorts& ports, const std::function<void(Console&)>& b
   } catch (const Stop& stop) {
     console.Release();
     ports.writeStandardOutput(StopMessage(stop));  // nowhere to report its own failure
+    return stop.errorNumber;
+  } catch (const std::bad_alloc&) {
+    // Memory ran out (a limit on the process, a machine full): the stop, as
+    // for any failure the run cannot go on from; the outputs' temporaries
+    // went with the unwinding, and what they held is free again.
+    const Stop stop{kHeapOverflow, CallSiteOf(SourcePlace::Here())};
+    console.Release();
+    ports.writeStandardOutput(StopMessage(stop));
     return stop.errorNumber;
   } catch (const BreakKey&) {
     console.AcknowledgeBreak();  // when a file operation, not the console, met it

@@ -43,7 +43,8 @@ std::optional<int> AnswerHelpOrVersion(std::span<const std::string_view> argumen
 
 // Sets the console up, runs `body`, and returns the exit status: 0, the error
 // number after the stop ("Runtime error NNN at SSSS:OOOO." on standard
-// output), or 255 after the break key. The console is released first.
+// output; 203 when memory ran out), or 255 after the break key. The console
+// is released first.
 int RunWithConsole(const RunPorts& ports, const std::function<void(Console&)>& body);
 
 }  // namespace c64

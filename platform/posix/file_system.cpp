@@ -2,24 +2,32 @@
 #include "ports/file_system.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 
 #include "platform/posix/error_numbers.h"
 #include "ports/error_numbers.h"
 
+#if defined(__linux__)
+#include <linux/fs.h>  // the inode flags: append-only, immutable
+#endif
+
 namespace c64 {
 
 namespace {
 
 constexpr int kTemporaryAttempts = 100;
-constexpr mode_t kNewFileMode = 0666;  // less the umask, as the kernel applies it
+constexpr int kMostLinksFollowed = 40;  // as the kernel follows them
+constexpr mode_t kNewFileMode = 0666;   // less the umask, as the kernel applies it
 // Set-user-ID, set-group-ID and sticky bits are not carried over: the
 // replacement may have another owner than the file it replaces.
 constexpr mode_t kCarriedModeBits = 0777;
@@ -64,6 +72,59 @@ std::string UniqueSuffix() {
   return suffix;
 }
 
+// `target`, a dot and `suffix`, in the folder of `target`: the name part is
+// cut where the whole would not fit the file system's limit for a name (a
+// long name is not cut in the middle of a UTF-8 character).
+std::string NameBeside(const std::string& target, const std::string& suffix) {
+  const size_t leafStart = target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1;
+  const std::string folder = leafStart == 0 ? "." : target.substr(0, leafStart);
+  long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (limit <= 0) limit = NAME_MAX;
+  const size_t room = static_cast<size_t>(limit) - 1 - suffix.size();
+  std::string leaf = target.substr(leafStart);
+  if (leaf.size() > room) {
+    size_t cut = room;
+    while (cut > 0 && (static_cast<uint8_t>(leaf[cut]) & 0xC0) == 0x80) --cut;
+    leaf.resize(cut);
+  }
+  return target.substr(0, leafStart) + leaf + "." + suffix;
+}
+
+// The replacement of a file another user owns stays theirs, as the file was
+// (a run as root over a user's listing): owner and group where the system
+// allows it, else the group alone, else neither. Nothing else depends on it.
+void KeepOwner(const std::string& target, int fd) {
+  struct stat old {};
+  struct stat created {};
+  if (::stat(target.c_str(), &old) != 0 || ::fstat(fd, &created) != 0) return;
+  if (old.st_uid == created.st_uid && old.st_gid == created.st_gid) return;
+  if (::fchown(fd, old.st_uid, old.st_gid) == 0) return;
+  ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);  // fails unless this user is in the group
+}
+
+// 5 when a replacement of `target` could never be put in place or taken
+// away again: its folder only takes new names (append-only) or none
+// (immutable), or the file itself may not be replaced. Asked before a
+// temporary is made, which such a folder would keep for ever.
+uint16_t RefusesReplacement(const std::string& target) {
+#ifdef FS_IOC_GETFLAGS
+  const size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  for (const std::string& name : {folder, target}) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) continue;  // a new name; or the create tells
+    int flags = 0;
+    const bool known = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    ::close(fd);
+    if (known && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0)
+      return ErrorNumberForOpen(EPERM, name);
+  }
+#else
+  (void)target;
+#endif
+  return 0;
+}
+
 class PosixFileSystem final : public FileSystem {
  public:
   uint16_t OpenForReading(const std::string& name, FileHandle& handle) override {
@@ -75,9 +136,12 @@ class PosixFileSystem final : public FileSystem {
   }
 
   uint16_t Status(FileHandle handle, FileStatus& status) override {
+    const int fd = DescriptorOf(handle);
     struct stat info {};
-    if (::fstat(DescriptorOf(handle), &info) != 0) return ErrorNumberForOpen(errno, "");
+    if (::fstat(fd, &info) != 0) return ErrorNumberForOpen(errno, "");
     status = StatusFrom(info);
+    // The controlling terminal, by whatever name it was opened.
+    status.isTerminal = ::isatty(fd) == 1 && ::tcgetsid(fd) == ::getsid(0);
     return 0;
   }
 
@@ -97,13 +161,24 @@ class PosixFileSystem final : public FileSystem {
   }
 
   std::string ReplacementTarget(const std::string& name) override {
-    struct stat info {};
-    if (::lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return name;
-    char* resolved = ::realpath(name.c_str(), nullptr);
-    if (resolved == nullptr) return name;  // dangling, or a loop of links
-    std::string target(resolved);
-    std::free(resolved);
-    return target;
+    // Each link followed by hand, its target taken from the link's own
+    // folder: the name stays relative to the current folder, so that it
+    // works however deep that folder lies (realpath fails past PATH_MAX).
+    std::string current = name;
+    for (int links = 0; links <= kMostLinksFollowed; ++links) {
+      struct stat info {};
+      if (::lstat(current.c_str(), &info) != 0) return name;  // dangling
+      if (!S_ISLNK(info.st_mode)) return current;
+      std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1, '\0');
+      const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+      if (length <= 0 || static_cast<size_t>(length) >= target.size()) return name;
+      target.resize(static_cast<size_t>(length));
+      const size_t slash = current.rfind('/');
+      current = target[0] == '/' || slash == std::string::npos
+                    ? target
+                    : current.substr(0, slash + 1) + target;
+    }
+    return name;  // a loop of links
   }
 
   uint16_t CheckWritable(const std::string& name) override {
@@ -114,13 +189,15 @@ class PosixFileSystem final : public FileSystem {
   uint16_t CreateTemporaryBeside(const std::string& target,
                                  const std::optional<uint32_t>& permissions,
                                  std::string& temporaryName, FileHandle& handle) override {
+    if (const uint16_t refused = RefusesReplacement(target); refused != 0) return refused;
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-      const std::string name = target + "." + UniqueSuffix();
+      const std::string name = NameBeside(target, UniqueSuffix());
       // Without permissions to copy, the kernel gives a new file's mode.
       const mode_t mode = permissions ? 0600 : kNewFileMode;
       const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
       if (fd < 0 && errno == EEXIST) continue;
       if (fd < 0) return ErrorNumberForOpen(errno, name);
+      if (permissions) KeepOwner(target, fd);
       if (permissions && ::fchmod(fd, static_cast<mode_t>(*permissions) & kCarriedModeBits) != 0) {
         const int err = errno;
         ::close(fd);
@@ -173,13 +250,35 @@ class PosixFileSystem final : public FileSystem {
 
   uint16_t LinkBeside(const std::string& name, std::string& linkName) override {
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-      const std::string candidate = name + "." + UniqueSuffix();
+      const std::string candidate = NameBeside(name, UniqueSuffix());
       // A symbolic link gets a second name itself, not the file it leads to.
       if (::link(name.c_str(), candidate.c_str()) == 0) {
         linkName = candidate;
         return 0;
       }
       if (errno != EEXIST) return ErrorNumberForOpen(errno, name);
+    }
+    return ErrorNumberForOpen(EEXIST, name);
+  }
+
+  uint16_t RenameBeside(const std::string& name, std::string& newName) override {
+    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+      const std::string candidate = NameBeside(name, UniqueSuffix());
+#ifdef RENAME_NOREPLACE
+      if (::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) {
+        newName = candidate;
+        return 0;
+      }
+      if (errno == EEXIST) continue;
+      if (errno != EINVAL) return ErrorNumberForOpen(errno, name);
+#endif
+      // A system or file system that cannot promise not to replace: a name
+      // nothing has.
+      struct stat info {};
+      if (::lstat(candidate.c_str(), &info) == 0) continue;
+      if (::rename(name.c_str(), candidate.c_str()) != 0) return ErrorNumberForOpen(errno, name);
+      newName = candidate;
+      return 0;
     }
     return ErrorNumberForOpen(EEXIST, name);
   }

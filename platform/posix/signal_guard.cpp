@@ -20,12 +20,32 @@ volatile sig_atomic_t gScreenChanged = 0;  // a resize, or a stop and a continue
 struct termios gSavedMode {};
 struct termios gRunMode {};
 
-// Signals whose default action ends the process.
+// Signals whose default action ends the process, besides the real-time
+// signals (SIGRTMIN to SIGRTMAX, all of which end it too).
 // SIGXFSZ is not among them: ignored, a write past the file-size limit fails
 // with EFBIG and ends in the stop 101 as a full disk does.
-constexpr int kFatalSignals[] = {SIGTERM, SIGHUP,    SIGQUIT, SIGABRT, SIGSEGV, SIGBUS,
-                                 SIGFPE,  SIGILL,    SIGXCPU, SIGALRM, SIGUSR1, SIGUSR2,
-                                 SIGPROF, SIGVTALRM, SIGSYS,  SIGTRAP};
+constexpr int kFatalSignals[] = {
+    SIGTERM,   SIGHUP,  SIGQUIT, SIGABRT, SIGSEGV,   SIGBUS,  SIGFPE, SIGILL,
+    SIGXCPU,   SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGSYS, SIGTRAP,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGIO
+    SIGIO,
+#endif
+#if defined(SIGPOLL) && (!defined(SIGIO) || SIGPOLL != SIGIO)
+    SIGPOLL,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGLOST
+    SIGLOST,
+#endif
+};
 
 bool InForeground(int fd) {
   return ::tcgetpgrp(fd) == ::getpgrp();
@@ -91,6 +111,11 @@ SignalGuard::SignalGuard() {
   Ignore(SIGXFSZ);
   Catch(SIGINT, OnBreak);
   for (const int signalNumber : kFatalSignals) Catch(signalNumber, OnFatalSignal);
+#if defined(SIGRTMIN) && defined(SIGRTMAX)
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
+    Catch(signalNumber, OnFatalSignal);
+  }
+#endif
 }
 
 SignalGuard::~SignalGuard() {

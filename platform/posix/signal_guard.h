@@ -41,7 +41,7 @@ class SignalGuard {
   void Catch(int signalNumber, void (*handler)(int));
   void Ignore(int signalNumber);
 
-  static constexpr int kMaxSignals = 32;
+  static constexpr int kMaxSignals = 128;  // every signal the system numbers, and then some
   Saved saved_[kMaxSignals]{};
   int savedCount_ = 0;
 };

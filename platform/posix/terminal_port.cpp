@@ -2,16 +2,22 @@
 // run's mode, or, without one, standard error for text and standard input
 // for keys. Both catch the run's signals for as long as they are open.
 #include "ports/terminal_port.h"
+#include "ports/error_numbers.h"
 
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -21,11 +27,24 @@ namespace c64 {
 
 namespace {
 
-void WriteAll(int fd, std::string_view bytes) {
+// Writes `bytes` whole, waiting as the output asks, until the break key is
+// pressed: from then on (`breaking` stays set) only what the output takes
+// at once is written, so that a pipe nobody reads cannot hold up the end of
+// the run. Console writes never fail the program.
+void WriteAll(int fd, std::string_view bytes, bool& breaking) {
   while (!bytes.empty()) {
-    const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
+    size_t count = bytes.size();
+    if (breaking || BreakRequested()) {
+      breaking = true;
+      struct pollfd ready {
+        fd, POLLOUT, 0
+      };
+      if (::poll(&ready, 1, 0) <= 0 || (ready.revents & POLLOUT) == 0) return;
+      count = std::min<size_t>(count, PIPE_BUF);  // what a writable pipe takes without waiting
+    }
+    const ssize_t wrote = ::write(fd, bytes.data(), count);
     if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return;  // console writes never fail the program
+    if (wrote <= 0) return;
     bytes.remove_prefix(static_cast<size_t>(wrote));
   }
 }
@@ -54,7 +73,7 @@ class DescriptorTerminal : public TerminalPort {
   }
   void ClearToRowEnd() override { pending_ += "\x1b[K"; }
   void Flush() override {
-    WriteAll(outputFd_, pending_);
+    WriteAll(outputFd_, pending_, breaking_);
     pending_.clear();
   }
 
@@ -69,11 +88,24 @@ class DescriptorTerminal : public TerminalPort {
       if (polled == 0) return {KeyInput::Kind::TimedOut, 0};
       // An error or a hang-up: the read below tells which.
     }
-    uint8_t byte = 0;
-    const ssize_t got = ::read(keyFd_, &byte, 1);
-    if (got == 1) return {KeyInput::Kind::Byte, byte};
-    if (got < 0 && errno == EINTR) return {KeyInput::Kind::Interrupted, 0};
-    return {KeyInput::Kind::Ended, 0};
+    for (;;) {
+      uint8_t byte = 0;
+      const ssize_t got = ::read(keyFd_, &byte, 1);
+      if (got == 1) return {KeyInput::Kind::Byte, byte};
+      if (got < 0 && errno == EINTR) return {KeyInput::Kind::Interrupted, 0};
+      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        // A non-blocking input (its writer set it so) has no key yet: wait
+        // for one rather than take it for the end.
+        struct pollfd ready {
+          keyFd_, POLLIN, 0
+        };
+        const int polled = ::poll(&ready, 1, wait ? MillisecondsOf(*wait) : -1);
+        if (polled < 0 && errno == EINTR) return {KeyInput::Kind::Interrupted, 0};
+        if (polled == 0) return {KeyInput::Kind::TimedOut, 0};
+        if (polled > 0) continue;
+      }
+      return {KeyInput::Kind::Ended, 0};
+    }
   }
   void DiscardTypedAhead() override {}
   void Restore() override {}
@@ -87,6 +119,7 @@ class DescriptorTerminal : public TerminalPort {
   int keyFd_;
   bool keysFromTerminal_;
   std::string pending_;
+  bool breaking_ = false;  // the break key was pressed: writes no longer wait
   SignalGuard signals_;
 };
 
@@ -98,7 +131,31 @@ class NoTerminal final : public DescriptorTerminal {
   ConsoleMode Mode() const override { return ConsoleMode::NoTerminal; }
 };
 
-// The controlling terminal, opened as /dev/tty. In the foreground it owns
+// Whether the user's locale (LC_ALL, else LC_CTYPE, else LANG, as the C
+// library takes them) names the UTF-8 character set. Read from its name, as
+// a static program cannot load the locale itself; unset, it is the POSIX
+// locale, whose character set is ASCII.
+bool LocaleIsUtf8() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    std::string name(value);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name.find("utf-8") != std::string::npos || name.find("utf8") != std::string::npos;
+  }
+  return false;
+}
+
+// TERM unset, empty or "dumb": a terminal that knows no escape sequence, so
+// it is neither asked where its cursor is nor sent a placement.
+bool TerminalTakesPlainTextOnly() {
+  const char* term = std::getenv("TERM");
+  return term == nullptr || *term == '\0' || std::string_view(term) == "dumb";
+}
+
+// The controlling terminal, opened as /dev/tty. A terminal that takes plain
+// text only is written as text comes, its keys still read one by one. In the
+// foreground it owns
 // the terminal's mode: non-canonical without echo for the run, the previous
 // mode back at the end. A background job (its process group is not the
 // terminal's foreground group) leaves the mode alone and is written to as
@@ -107,10 +164,11 @@ class NoTerminal final : public DescriptorTerminal {
 // key is read alone and unechoed.
 class TtyTerminal final : public DescriptorTerminal {
  public:
-  TtyTerminal(int fd, const termios& mode)
+  TtyTerminal(int fd, const termios& mode, bool plainText)
       : DescriptorTerminal(fd, ::isatty(STDIN_FILENO) == 1 ? fd : STDIN_FILENO),
         fd_(fd),
-        foreground_(InForeground()) {
+        foreground_(InForeground()),
+        plainText_(plainText) {
     if (!foreground_) {
       signals_.WriteInTheBackground();
       return;
@@ -123,10 +181,11 @@ class TtyTerminal final : public DescriptorTerminal {
   }
 
   ConsoleMode Mode() const override {
-    return foreground_ ? ConsoleMode::PlacedTerminal : ConsoleMode::TextTerminal;
+    return foreground_ && !plainText_ ? ConsoleMode::PlacedTerminal : ConsoleMode::TextTerminal;
   }
 
   bool ScreenMayHaveChanged() const override { return SignalGuard::ScreenMayHaveChanged(); }
+  bool ShowsUtf8() const override { return utf8_; }
 
   KeyInput ReadKey(std::optional<std::chrono::milliseconds> wait) override {
     if (!foreground_ && !runModeTaken_ && keyFd_ == fd_) WaitForTheForeground();
@@ -162,6 +221,7 @@ class TtyTerminal final : public DescriptorTerminal {
   void DiscardTypedAhead() override {
     if (foreground_) ::tcflush(fd_, TCIFLUSH);
   }
+  void LendForInput() override { signals_.RestoreTerminalMode(); }
   void Restore() override { signals_.RestoreTerminalMode(); }
 
  private:
@@ -197,6 +257,8 @@ class TtyTerminal final : public DescriptorTerminal {
 
   int fd_;
   bool foreground_;
+  bool plainText_;  // a terminal that takes no escape sequence
+  bool utf8_ = LocaleIsUtf8();
   bool runModeTaken_ = false;
 };
 
@@ -205,7 +267,9 @@ class TtyTerminal final : public DescriptorTerminal {
 std::unique_ptr<TerminalPort> OpenTerminalPort() {
   const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
   termios mode{};
-  if (fd >= 0 && ::tcgetattr(fd, &mode) == 0) return std::make_unique<TtyTerminal>(fd, mode);
+  if (fd >= 0 && ::tcgetattr(fd, &mode) == 0) {
+    return std::make_unique<TtyTerminal>(fd, mode, TerminalTakesPlainTextOnly());
+  }
   if (fd >= 0) ::close(fd);
   return std::make_unique<NoTerminal>();
 }

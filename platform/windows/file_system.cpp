@@ -71,6 +71,22 @@ std::wstring WithoutLongPrefix(std::wstring path) {
   return path;
 }
 
+// `target` and `suffix` (which starts with its dot), the name part cut
+// where the whole would pass the 255 UTF-16 units a name may have, between
+// whole characters.
+std::string NameBeside(const std::string& target, const std::string& suffix) {
+  constexpr size_t kNameLimit = 255;
+  const size_t separator = target.find_last_of("\\/:");
+  const size_t leafStart = separator == std::string::npos ? 0 : separator + 1;
+  std::wstring leaf = windows::WideFromNarrow(target.substr(leafStart));
+  const size_t room = kNameLimit - windows::WideFromNarrow(suffix).size();
+  if (leaf.size() <= room) return target + suffix;
+  size_t cut = room;
+  if (cut > 0 && leaf[cut] >= 0xDC00 && leaf[cut] <= 0xDFFF) --cut;  // not half a pair
+  leaf.resize(cut);
+  return target.substr(0, leafStart) + windows::NarrowFromWide(leaf) + suffix;
+}
+
 class WindowsFileSystem final : public FileSystem {
  public:
   uint16_t OpenForReading(const std::string& name, FileHandle& handle) override {
@@ -166,7 +182,7 @@ class WindowsFileSystem final : public FileSystem {
     DWORD attributes = permissions ? (*permissions & kKeptAttributes) : 0;
     if (attributes == 0) attributes = FILE_ATTRIBUTE_NORMAL;
     for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
-      const std::string name = target + UniqueSuffix();
+      const std::string name = NameBeside(target, UniqueSuffix());
       // Shared for deletion: the control handler removes it while it is open.
       const HANDLE created = ::CreateFileW(windows::WideFromNarrow(name).c_str(), GENERIC_WRITE,
                                            FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
@@ -239,10 +255,27 @@ class WindowsFileSystem final : public FileSystem {
 
   uint16_t LinkBeside(const std::string& name, std::string& linkName) override {
     for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
-      const std::string candidate = name + UniqueSuffix();
+      const std::string candidate = NameBeside(name, UniqueSuffix());
       if (::CreateHardLinkW(windows::WideFromNarrow(candidate).c_str(),
                             windows::WideFromNarrow(name).c_str(), nullptr)) {
         linkName = candidate;
+        return 0;
+      }
+      const DWORD error = ::GetLastError();
+      if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+        return windows::ErrorNumberOf(error);
+      }
+    }
+    return kGeneralFailure;
+  }
+
+  uint16_t RenameBeside(const std::string& name, std::string& newName) override {
+    for (int attempt = 0; attempt < kTemporaryTries; ++attempt) {
+      const std::string candidate = NameBeside(name, UniqueSuffix());
+      // Without MOVEFILE_REPLACE_EXISTING a name that is taken is refused.
+      if (::MoveFileExW(windows::WideFromNarrow(name).c_str(),
+                        windows::WideFromNarrow(candidate).c_str(), MOVEFILE_WRITE_THROUGH)) {
+        newName = candidate;
         return 0;
       }
       const DWORD error = ::GetLastError();

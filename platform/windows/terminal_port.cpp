@@ -206,6 +206,7 @@ class WindowsTerminalPort final : public TerminalPort {
   }
 
   void DiscardTypedAhead() override {
+    repeatsLeft_ = 0;
     if (consoleInput_ != INVALID_HANDLE_VALUE) ::FlushConsoleInputBuffer(consoleInput_);
   }
 

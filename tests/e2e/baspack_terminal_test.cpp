@@ -252,12 +252,17 @@ TEST(BaspackInTerminal, CombiningMarksTakeNoColumn) {
   EXPECT_EQ(pane.Cursor(), std::make_pair(1, 8));
 }
 
-// A key typed before the program asked is kept and answers the question.
-TEST(BaspackInTerminal, KeysTypedAheadAnswerTheQuestion) {
+// A key typed before the program asked does not answer the question (it
+// was meant for something else); the key pressed once it is shown does.
+TEST(BaspackInTerminal, OnlyAKeyPressedAfterTheQuestionAnswersIt) {
   ScratchDir dir;
   dir.Write("prog.txt", kSampleListing);
   dir.Write("prog.bas", "old program");
   TmuxPane pane(dir.path(), "sleep 0.5; " + Baspack("prog.txt"));
+  pane.Type("y");
+  ASSERT_TRUE(pane.WaitForText("Shall it be overwritten"));
+  EXPECT_EQ(pane.WaitForExit(0.3), std::nullopt);
+  EXPECT_EQ(dir.Read("prog.bas"), "old program");
   pane.Type("y");
   ASSERT_EQ(pane.WaitForExit(), 0);
   EXPECT_EQ(dir.Read("prog.bas"), testing_support::kSampleProgram);

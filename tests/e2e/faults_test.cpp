@@ -6,11 +6,14 @@
 // fails it too.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -113,6 +116,11 @@ class FifoWriter {
       bytes.remove_prefix(static_cast<size_t>(wrote));
     }
   }
+  // Bytes written and not yet read from the FIFO.
+  int Queued() const {
+    int queued = 0;
+    return ::ioctl(fd_, FIONREAD, &queued) == 0 ? queued : -1;
+  }
   void Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -142,16 +150,38 @@ bool WaitForBytesOnDisk(const ScratchDir& dir, const std::string& prefix, uintma
 enum class Streams { Open, AllClosed, InputClosed };
 
 struct FaultCase {
-  const char* what;
-  std::function<void(const ScratchDir&)> prepare;
-  std::vector<std::string> arguments;  // the program first
-  std::string keys;
-  std::string directory;  // where the program runs, inside the folder
+  const char* what = "";
+  std::function<void(const ScratchDir&)> prepare{};
+  std::vector<std::string> arguments{};  // the program first
+  std::string keys{};
+  std::string directory{};  // where the program runs, inside the folder
   Streams streams = Streams::Open;
-  int status = 0;   // a status other than 0 is a stop with its message
-  Changes changes;  // every change to the folder; nothing else may differ
+  int status = 0;       // a status other than 0 is a stop with its message
+  Changes changes{};    // every change to the folder; nothing else may differ
+  std::string shows{};  // console text the run must show (on standard error)
   bool asNobody = false;
+  // Why the case can only be made as root; without root it is skipped.
+  const char* needsRoot = asNobody ? "only root can become another user" : nullptr;
+  // Why the case cannot be made with the sanitizers' build, which skips it.
+  const char* notWithSanitizers = nullptr;
+  // What else the run must have done, beyond the folder's entries.
+  std::function<void(const ScratchDir&)> alsoCheck{};
+  // What makes the folder removable again, whatever the case found.
+  std::function<void(const ScratchDir&)> cleanUp{};
 };
+
+// Sets or clears an inode flag (append-only, immutable) of `name`; false
+// where this user or the file system cannot.
+bool SetInodeFlag(const std::string& name, int flag, bool on) {
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return false;
+  int flags = 0;
+  bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = on ? flags | flag : flags & ~flag;
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  ::close(fd);
+  return done;
+}
 
 void Link(const ScratchDir& dir, const std::string& target, const std::string& name) {
   ASSERT_EQ(::symlink(target.c_str(), dir.File(name).c_str()), 0) << name;
@@ -161,220 +191,343 @@ void Folder(const ScratchDir& dir, const std::string& name) {
   ASSERT_EQ(::mkdir(dir.File(name).c_str(), 0755), 0) << name;
 }
 
-TEST(Faults, EveryOutputIsCompleteOrUntouched) {
-  const std::string cutProgram = kSampleProgram.substr(0, kSampleProgram.size() - 4);
-  const FaultCase cases[] = {
-      {"started with every standard stream closed: console text goes nowhere",
-       [](const ScratchDir& d) { d.Write("a.txt", kSampleListing); },
-       {BASPACK_PATH, "-o", "a.txt"},
-       "",
-       "",
-       Streams::AllClosed,
-       0,
-       {{"a.bas", FileEntry(kSampleProgram)}, {"a.out", FileEntry(kSampleConverted)}}},
-      {"started with standard input closed: the question is not answered from the input",
-       [](const ScratchDir& d) {
-         d.Write("yy.txt", "y\n10 print\n");
-         d.Write("yy.bas", "old program");
-       },
-       {BASPACK_PATH, "yy.txt"},
-       "",
-       "",
-       Streams::InputClosed,
-       0,
-       {}},
-      {"the second output cannot be created: the first stays as it was",
-       [](const ScratchDir& d) {
-         d.Write("dir.txt", kSampleListing);
-         d.Write("dir.out", "old listing");
-         Folder(d, "dir.bas");
-       },
-       {BASPACK_PATH, "-o", "dir.txt"},
-       "y",
-       "",
-       Streams::Open,
-       5,
-       {}},
-      {"a full device as the program file: the listing stays as it was",
-       [](const ScratchDir& d) {
-         d.Write("full.txt", kSampleListing);
-         d.Write("full.out", "old listing");
-         Link(d, "/dev/full", "full.bas");
-       },
-       {BASPACK_PATH, "-o", "full.txt"},
-       "yy",
-       "",
-       Streams::Open,
-       101,
-       {}},
-      {"a full device as the listing: the program file stays as it was",
-       [](const ScratchDir& d) {
-         d.Write("full.txt", kSampleListing);
-         d.Write("full.bas", "old program");
-         Link(d, "/dev/full", "full.out");
-       },
-       {BASPACK_PATH, "-o", "full.txt"},
-       "yy",
-       "",
-       Streams::Open,
-       101,
-       {}},
-      {"a dangling link is replaced where it stands, not followed out of the folder",
-       [](const ScratchDir& d) {
-         Folder(d, "work");
-         Folder(d, "elsewhere");
-         d.Write("work/d.txt", kSampleListing);
-         Link(d, "../elsewhere/created.prg", "work/d.bas");
-       },
-       {BASPACK_PATH, "d.txt"},
-       "",
-       "work",
-       Streams::Open,
-       0,
-       {{"work/d.bas", FileEntry(kSampleProgram)}}},
-      {"a link through a file leads nowhere: replaced where it stands",
-       [](const ScratchDir& d) {
-         d.Write("t.txt", kSampleListing);
-         d.Write("afile", "someone else's");
-         Link(d, "afile/x", "t.bas");
-       },
-       {BASPACK_PATH, "t.txt"},
-       "",
-       "",
-       Streams::Open,
-       0,
-       {{"t.bas", FileEntry(kSampleProgram)}}},
-      {"a link to itself leads nowhere: replaced where it stands",
-       [](const ScratchDir& d) {
-         d.Write("l.txt", kSampleListing);
-         Link(d, "l.bas", "l.bas");
-       },
-       {BASPACK_PATH, "l.txt"},
-       "",
-       "",
-       Streams::Open,
-       0,
-       {{"l.bas", FileEntry(kSampleProgram)}}},
-      {"a file-size limit is a full disk: the stop 101, the old program kept",
-       [](const ScratchDir& d) {
-         d.Write("big.txt", BigListing('a', 3000));
-         d.Write("big.bas", "old program");
-       },
-       {"/bin/sh", "-c", std::string("ulimit -f 64; exec ") + BASPACK_PATH + " big.txt"},
-       "y",
-       "",
-       Streams::Open,
-       101,
-       {}},
-      {"the program file cannot be renamed into a shared folder: the listing comes back",
-       [](const ScratchDir& d) {
-         ::chmod(d.path().c_str(), 01777);  // only a file's owner may replace it
-         d.Write("s.txt", kSampleListing);
-         d.Write("s.bas", "root's program");
-         d.Write("s.out", "old listing");
-         ::chmod(d.File("s.txt").c_str(), 0644);
-         ::chmod(d.File("s.bas").c_str(), 0666);
-         ASSERT_EQ(::chown(d.File("s.out").c_str(), 65534, 65534), 0);
-       },
-       {BASPACK_PATH, "-o", "s.txt"},
-       "yy",
-       "",
-       Streams::Open,
-       5,
-       {},
-       /*asNobody=*/true},
-      {"a link to a file: the file it leads to is replaced and keeps its permissions",
-       [](const ScratchDir& d) {
-         Folder(d, "work");
-         Folder(d, "elsewhere");
-         d.Write("work/x.txt", kSampleListing);
-         d.Write("elsewhere/real.bas", "old program");
-         ::chmod(d.File("elsewhere/real.bas").c_str(), 0640);
-         Link(d, "../elsewhere/real.bas", "work/x.bas");
-       },
-       {BASPACK_PATH, "x.txt"},
-       "y",
-       "work",
-       Streams::Open,
-       0,
-       {{"elsewhere/real.bas", FileEntry(kSampleProgram, 0640)}}},
-      {"a replaced file keeps its permissions",
-       [](const ScratchDir& d) {
-         d.Write("m.prg", kSampleProgram);
-         d.Write("m.txt", "old listing");
-         ::chmod(d.File("m.txt").c_str(), 0604);
-       },
-       {BASLIST_PATH, "m.prg"},
-       "y",
-       "",
-       Streams::Open,
-       0,
-       {{"m.txt", FileEntry(kSampleListing, 0604)}}},
-      {"a UTF-8 name is cut after whole characters",
-       [](const ScratchDir& d) { d.Write("Spiel_B\xc3\xa4r.prg", kSampleProgram); },
-       {BASLIST_PATH, "Spiel_B\xc3\xa4r.prg"},
-       "",
-       "",
-       Streams::Open,
-       0,
-       {{"Spiel_B\xc3\xa4.txt", FileEntry(kSampleListing)}}},
-      {"a cut program: the lines before the cut are listed, then the stop",
-       [&](const ScratchDir& d) {
-         d.Write("cut.prg", cutProgram);
-         d.Write("cut.txt", "old listing");
-       },
-       {BASLIST_PATH, "cut.prg"},
-       "y",
-       "",
-       Streams::Open,
-       100,
-       {{"cut.txt", FileEntry("10 print \"hi\"\r\n")}}},
-      {"a cut in a line of over 1 MiB: only the lines before it are listed",
-       [&](const ScratchDir& d) {
-         d.Write("long.prg", testing_support::Bytes({0x01, 0x08, 0x07, 0x08, 0x0A, 0x00, 0x99, 0x00,
-                                                     0x10, 0x08, 0x14, 0x00}) +
-                                 std::string(1100000, 'A'));
-       },
-       {BASLIST_PATH, "long.prg"},
-       "",
-       "",
-       Streams::Open,
-       100,
-       {{"long.txt", FileEntry("10 print \r\n")}}},
-      {"an output this user may not write stays protected",
-       [](const ScratchDir& d) {
-         ::chmod(d.path().c_str(), 0777);
-         d.Write("ro.txt", kSampleListing);
-         d.Write("ro.bas", "read only");
-         ::chmod(d.File("ro.txt").c_str(), 0644);
-         ::chmod(d.File("ro.bas").c_str(), 0444);
-       },
-       {BASPACK_PATH, "ro.txt"},
-       "y",
-       "",
-       Streams::Open,
-       5,
-       {},
-       /*asNobody=*/true},
-  };
-  for (const FaultCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    if (c.asNobody && ::geteuid() != 0) continue;  // only root can become another user
-    ScratchDir dir;
-    c.prepare(dir);
-    const Snapshot before = dir.Snapshot();
-    testing_support::NoTerminalRun run{c.arguments, c.keys, dir.File(c.directory), c.asNobody};
-    run.closedStandardStreams = c.streams == Streams::AllClosed;
-    run.closedStandardInput = c.streams == Streams::InputClosed;
-    const Finished finished = RunWithoutTerminal(run);
-    if (c.status == 0 || c.streams == Streams::AllClosed) {
-      EXPECT_EQ(finished.status, c.status) << finished.standardOutput;
-    } else {
-      ExpectStop(finished, c.status);
-    }
-    EXPECT_EQ(dir.Snapshot(), Changed(before, c.changes));
-  }
+void PrintTo(const FaultCase& c, std::ostream* out) {
+  *out << c.what;
 }
+
+std::vector<FaultCase> FaultCases() {
+  const std::string cutProgram = kSampleProgram.substr(0, kSampleProgram.size() - 4);
+  return {
+      {.what = "started with every standard stream closed: console text goes nowhere",
+       .prepare = [](const ScratchDir& d) { d.Write("a.txt", kSampleListing); },
+       .arguments = {BASPACK_PATH, "-o", "a.txt"},
+       .streams = Streams::AllClosed,
+       .changes = {{"a.bas", FileEntry(kSampleProgram)}, {"a.out", FileEntry(kSampleConverted)}}},
+      {.what = "started with standard input closed: the question is not answered from the input",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("yy.txt", "y\n10 print\n");
+             d.Write("yy.bas", "old program");
+           },
+       .arguments = {BASPACK_PATH, "yy.txt"},
+       .streams = Streams::InputClosed},
+      {.what = "the second output cannot be created: the first stays as it was",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("dir.txt", kSampleListing);
+             d.Write("dir.out", "old listing");
+             Folder(d, "dir.bas");
+           },
+       .arguments = {BASPACK_PATH, "-o", "dir.txt"},
+       .keys = "y",
+       .status = 5},
+      {.what = "a full device as the program file: the listing stays as it was",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("full.txt", kSampleListing);
+             d.Write("full.out", "old listing");
+             Link(d, "/dev/full", "full.bas");
+           },
+       .arguments = {BASPACK_PATH, "-o", "full.txt"},
+       .keys = "yy",
+       .status = 101},
+      {.what = "a full device as the listing: the program file stays as it was",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("full.txt", kSampleListing);
+             d.Write("full.bas", "old program");
+             Link(d, "/dev/full", "full.out");
+           },
+       .arguments = {BASPACK_PATH, "-o", "full.txt"},
+       .keys = "yy",
+       .status = 101},
+      {.what = "a dangling link is replaced where it stands, not followed out of the folder",
+       .prepare =
+           [](const ScratchDir& d) {
+             Folder(d, "work");
+             Folder(d, "elsewhere");
+             d.Write("work/d.txt", kSampleListing);
+             Link(d, "../elsewhere/created.prg", "work/d.bas");
+           },
+       .arguments = {BASPACK_PATH, "d.txt"},
+       .directory = "work",
+       .changes = {{"work/d.bas", FileEntry(kSampleProgram)}}},
+      {.what = "a link through a file leads nowhere: replaced where it stands",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("t.txt", kSampleListing);
+             d.Write("afile", "someone else's");
+             Link(d, "afile/x", "t.bas");
+           },
+       .arguments = {BASPACK_PATH, "t.txt"},
+       .changes = {{"t.bas", FileEntry(kSampleProgram)}}},
+      {.what = "a link to itself leads nowhere: replaced where it stands",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("l.txt", kSampleListing);
+             Link(d, "l.bas", "l.bas");
+           },
+       .arguments = {BASPACK_PATH, "l.txt"},
+       .changes = {{"l.bas", FileEntry(kSampleProgram)}}},
+      {.what = "a file-size limit is a full disk: the stop 101, the old program kept",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("big.txt", BigListing('a', 3000));
+             d.Write("big.bas", "old program");
+           },
+       .arguments = {"/bin/sh", "-c",
+                     std::string("ulimit -f 64; exec ") + BASPACK_PATH + " big.txt"},
+       .keys = "y",
+       .status = 101},
+      {.what = "the program file cannot be renamed into a shared folder: the listing comes back",
+       .prepare =
+           [](const ScratchDir& d) {
+             ::chmod(d.path().c_str(), 01777);  // only a file's owner may replace it
+             d.Write("s.txt", kSampleListing);
+             d.Write("s.bas", "root's program");
+             d.Write("s.out", "old listing");
+             ::chmod(d.File("s.txt").c_str(), 0644);
+             ::chmod(d.File("s.bas").c_str(), 0666);
+             ASSERT_EQ(::chown(d.File("s.out").c_str(), 65534, 65534), 0);
+           },
+       .arguments = {BASPACK_PATH, "-o", "s.txt"},
+       .keys = "yy",
+       .status = 5,
+       .asNobody = true},
+      {.what = "a link to a file: the file it leads to is replaced and keeps its permissions",
+       .prepare =
+           [](const ScratchDir& d) {
+             Folder(d, "work");
+             Folder(d, "elsewhere");
+             d.Write("work/x.txt", kSampleListing);
+             d.Write("elsewhere/real.bas", "old program");
+             ::chmod(d.File("elsewhere/real.bas").c_str(), 0640);
+             Link(d, "../elsewhere/real.bas", "work/x.bas");
+           },
+       .arguments = {BASPACK_PATH, "x.txt"},
+       .keys = "y",
+       .directory = "work",
+       .changes = {{"elsewhere/real.bas", FileEntry(kSampleProgram, 0640)}}},
+      {.what = "a replaced file keeps its permissions",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("m.prg", kSampleProgram);
+             d.Write("m.txt", "old listing");
+             ::chmod(d.File("m.txt").c_str(), 0604);
+           },
+       .arguments = {BASLIST_PATH, "m.prg"},
+       .keys = "y",
+       .changes = {{"m.txt", FileEntry(kSampleListing, 0604)}}},
+      {.what = "a UTF-8 name is cut after whole characters",
+       .prepare = [](const ScratchDir& d) { d.Write("Spiel_B\xc3\xa4r.prg", kSampleProgram); },
+       .arguments = {BASLIST_PATH, "Spiel_B\xc3\xa4r.prg"},
+       .changes = {{"Spiel_B\xc3\xa4.txt", FileEntry(kSampleListing)}}},
+      {.what = "a folder name that is not UTF-8 does not decide how a UTF-8 name is cut",
+       .prepare =
+           [](const ScratchDir& d) {
+             Folder(d, "\xff");
+             d.Write("\xff/Spiel_B\xc3\xa4r.txt", kSampleListing);
+           },
+       .arguments = {BASPACK_PATH, "\xff/Spiel_B\xc3\xa4r.txt"},
+       .changes = {{"Spiel_B\xc3\xa4.bas", FileEntry(kSampleProgram)}}},
+      {.what = "nor does an extension that is not UTF-8",
+       .prepare = [](const ScratchDir& d) { d.Write("Spiel_B\xc3\xa4r.\xfe", kSampleProgram); },
+       .arguments = {BASLIST_PATH, "Spiel_B\xc3\xa4r.\xfe"},
+       .changes = {{"Spiel_B\xc3\xa4.txt", FileEntry(kSampleListing)}}},
+      {.what = "a cut program: the lines before the cut are listed, then the stop",
+       .prepare =
+           [cutProgram](const ScratchDir& d) {
+             d.Write("cut.prg", cutProgram);
+             d.Write("cut.txt", "old listing");
+           },
+       .arguments = {BASLIST_PATH, "cut.prg"},
+       .keys = "y",
+       .status = 100,
+       .changes = {{"cut.txt", FileEntry("10 print \"hi\"\r\n")}}},
+      {.what = "a cut in a line of over 1 MiB: only the lines before it are listed",
+       .prepare =
+           [&](const ScratchDir& d) {
+             d.Write("long.prg", testing_support::Bytes({0x01, 0x08, 0x07, 0x08, 0x0A, 0x00, 0x99,
+                                                         0x00, 0x10, 0x08, 0x14, 0x00}) +
+                                     std::string(1100000, 'A'));
+           },
+       .arguments = {BASLIST_PATH, "long.prg"},
+       .status = 100,
+       .changes = {{"long.txt", FileEntry("10 print \r\n")}}},
+      {.what = "an output this user may not write stays protected",
+       .prepare =
+           [](const ScratchDir& d) {
+             ::chmod(d.path().c_str(), 0777);
+             d.Write("ro.txt", kSampleListing);
+             d.Write("ro.bas", "read only");
+             ::chmod(d.File("ro.txt").c_str(), 0644);
+             ::chmod(d.File("ro.bas").c_str(), 0444);
+           },
+       .arguments = {BASPACK_PATH, "ro.txt"},
+       .keys = "y",
+       .status = 5,
+       .asNobody = true},
+      {.what = "the listing is a link to the program file: refused before anything is written",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("one.txt", kSampleListing);
+             d.Write("one.bas", "old program");
+             Link(d, "one.bas", "one.out");
+           },
+       .arguments = {BASPACK_PATH, "-o", "one.txt"},
+       .keys = "yy",
+       .shows = "\aERROR: File `one.out` is the same file as `one.bas`!\r\n"},
+      {.what = "both outputs are names of one file: refused before anything is written",
+       .prepare =
+           [](const ScratchDir& d) {
+             Folder(d, "kept");
+             d.Write("one.txt", kSampleListing);
+             d.Write("kept/both", "old program");
+             Link(d, "kept/both", "one.bas");
+             ASSERT_EQ(::link(d.File("kept/both").c_str(), d.File("one.out").c_str()), 0);
+           },
+       .arguments = {BASPACK_PATH, "-o", "one.txt"},
+       .keys = "yy",
+       .shows = "\aERROR: File `one.out` is the same file as `one.bas`!\r\n"},
+      {.what = "answers piped in as lines: each line answers one question",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("y.txt", kSampleListing);
+             d.Write("y.bas", "old program");
+             d.Write("y.out", "old listing");
+           },
+       .arguments = {BASPACK_PATH, "-o", "y.txt"},
+       .keys = "y\ny\n",
+       .changes = {{"y.bas", FileEntry(kSampleProgram)}, {"y.out", FileEntry(kSampleConverted)}}},
+      {.what = "answers piped in with CR LF, more than asked for (yes |)",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("y.txt", kSampleListing);
+             d.Write("y.bas", "old program");
+             d.Write("y.out", "old listing");
+           },
+       .arguments = {BASPACK_PATH, "-o", "y.txt"},
+       .keys = "\r\ny\r\n\r\ny\r\ny\r\ny\r\n",
+       .changes = {{"y.bas", FileEntry(kSampleProgram)}, {"y.out", FileEntry(kSampleConverted)}}},
+      {.what = "a line end alone answers nothing: the next key declines",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("y.prg", kSampleProgram);
+             d.Write("y.txt", "old listing");
+           },
+       .arguments = {BASLIST_PATH, "y.prg"},
+       .keys = "\n\nn\ny\n"},
+      {.what = "the old listing may not be linked, then the program file not renamed: "
+               "the listing, moved aside, comes back",
+       .prepare =
+           [](const ScratchDir& d) {
+             ::chmod(d.path().c_str(), 0777);
+             Folder(d, "shared");
+             ::chmod(d.File("shared").c_str(), 01777);  // only a file's owner may replace it
+             d.Write("o.txt", kSampleListing);
+             d.Write("shared/o.bas", "root's program");
+             ::chmod(d.File("shared/o.bas").c_str(), 0666);
+             Link(d, "shared/o.bas", "o.bas");
+             // Another owner's file that this user may write but not read:
+             // protected links refuse to link it.
+             d.Write("o.out", "old listing");
+             ::chmod(d.File("o.out").c_str(), 0222);
+           },
+       .arguments = {BASPACK_PATH, "-o", "o.txt"},
+       .keys = "yy",
+       .status = 5,
+       .asNobody = true},
+      {.what = "a link to a file whose name leaves no room for a suffix: its temporary fits",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("n.txt", kSampleListing);
+             d.Write(std::string(249, 'n'), "old program");
+             Link(d, std::string(249, 'n'), "n.bas");
+           },
+       .arguments = {BASPACK_PATH, "n.txt"},
+       .keys = "y",
+       .changes = {{std::string(249, 'n'), FileEntry(kSampleProgram)}}},
+      {.what = "a file of another user replaced by root stays that user's",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("u.txt", kSampleListing);
+             d.Write("u.bas", "their program");
+             ::chmod(d.File("u.bas").c_str(), 0640);
+             ASSERT_EQ(::chown(d.File("u.bas").c_str(), 65534, 65534), 0);
+           },
+       .arguments = {BASPACK_PATH, "u.txt"},
+       .keys = "y",
+       .changes = {{"u.bas", FileEntry(kSampleProgram, 0640)}},
+       .needsRoot = "only root may write a file for another user",
+       .alsoCheck =
+           [](const ScratchDir& d) {
+             struct stat info {};
+             ASSERT_EQ(::stat(d.File("u.bas").c_str(), &info), 0);
+             EXPECT_EQ(info.st_uid, 65534u);
+             EXPECT_EQ(info.st_gid, 65534u);
+           }},
+      {.what = "a link into an append-only folder: refused before a temporary is made there",
+       .prepare =
+           [](const ScratchDir& d) {
+             Folder(d, "kept");
+             d.Write("a.txt", kSampleListing);
+             d.Write("kept/a.bas", "old program");
+             Link(d, "kept/a.bas", "a.bas");
+             ASSERT_TRUE(SetInodeFlag(d.File("kept"), FS_APPEND_FL, true))
+                 << "this file system keeps no append-only flag";
+           },
+       .arguments = {BASPACK_PATH, "a.txt"},
+       .keys = "y",
+       .status = 5,
+       .needsRoot = "only root may make a folder append-only",
+       .cleanUp = [](const ScratchDir& d) { SetInodeFlag(d.File("kept"), FS_APPEND_FL, false); }},
+      {.what = "memory runs out on a long line: the stop 203, nothing left behind",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("long.txt", "10 print \"" + std::string(900000, 'x') + "\"\r\n");
+             d.Write("long.bas", "old program");
+           },
+       .arguments = {"/bin/sh", "-c",
+                     std::string("ulimit -v 4000; exec ") + BASPACK_PATH + " long.txt"},
+       .keys = "y",
+       .status = 203,
+       .notWithSanitizers = "the sanitizers' shadow memory needs more address space than 4 MB"},
+  };
+}
+
+class Faults : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(Faults, EveryOutputIsCompleteOrUntouched) {
+  const FaultCase& c = GetParam();
+  if (c.needsRoot != nullptr && ::geteuid() != 0) GTEST_SKIP() << c.needsRoot;
+#ifdef BASPACK_SANITIZED
+  if (c.notWithSanitizers != nullptr) GTEST_SKIP() << c.notWithSanitizers;
+#endif
+  ScratchDir dir;
+  struct CleanUp {
+    const FaultCase& c;
+    const ScratchDir& dir;
+    ~CleanUp() {
+      if (c.cleanUp) c.cleanUp(dir);
+    }
+  } cleanUp{c, dir};
+  c.prepare(dir);
+  const Snapshot before = dir.Snapshot();
+  testing_support::NoTerminalRun run{c.arguments, c.keys, dir.File(c.directory), c.asNobody};
+  run.closedStandardStreams = c.streams == Streams::AllClosed;
+  run.closedStandardInput = c.streams == Streams::InputClosed;
+  const Finished finished = RunWithoutTerminal(run);
+  if (c.status == 0 || c.streams == Streams::AllClosed) {
+    EXPECT_EQ(finished.status, c.status) << finished.standardOutput;
+  } else {
+    ExpectStop(finished, c.status);
+  }
+  EXPECT_EQ(dir.Snapshot(), Changed(before, c.changes));
+  EXPECT_NE(finished.standardError.find(c.shows), std::string::npos) << finished.standardError;
+  if (c.alsoCheck) c.alsoCheck(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Faults, testing::ValuesIn(FaultCases()));
 
 // A FIFO as the input is waited for and read to its writer's end; Ctrl-C
 // still ends the wait.
@@ -416,6 +569,16 @@ std::string ProgramOfPrints(int lines) {
   return program + testing_support::Bytes({0x00, 0x00});
 }
 
+// Signals seldom sent but fatal all the same, by default.
+std::vector<int> RarerFatalSignalsList() {
+  std::vector<int> signals = {SIGPWR, SIGIO, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS};
+  for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
+    signals.push_back(signalNumber);
+  }
+  return signals;
+}
+const std::vector<int> kRarerFatalSignals = RarerFatalSignalsList();
+
 // The break key and the fatal signals in the middle of a conversion: the
 // input arrives through a FIFO that the test keeps open, so the signal comes
 // while the outputs are being written (BasList's listing partly on the disk).
@@ -425,9 +588,14 @@ TEST(Faults, ASignalMidRunLeavesEveryFileAsItWas) {
     int signalNumber;
     int status;
   };
-  const Case cases[] = {{false, SIGINT, 255},           {false, SIGTERM, 128 + SIGTERM},
-                        {false, SIGHUP, 128 + SIGHUP},  {true, SIGINT, 255},
-                        {true, SIGTERM, 128 + SIGTERM}, {true, SIGHUP, 128 + SIGHUP}};
+  std::vector<Case> cases = {{false, SIGINT, 255},           {false, SIGTERM, 128 + SIGTERM},
+                             {false, SIGHUP, 128 + SIGHUP},  {true, SIGINT, 255},
+                             {true, SIGTERM, 128 + SIGTERM}, {true, SIGHUP, 128 + SIGHUP}};
+  // Every other signal whose default is to end the process.
+  for (const int signalNumber : kRarerFatalSignals) {
+    cases.push_back({false, signalNumber, 128 + signalNumber});
+  }
+  cases.push_back({true, SIGRTMIN, 128 + SIGRTMIN});
   const std::string program = ProgramOfPrints(240);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.listing ? "baslist " : "baspack ") + strsignal(c.signalNumber));
@@ -627,20 +795,99 @@ TEST(Faults, FunctionKeysAreConsumedWhole) {
   }
 }
 
-TEST(Faults, SigtermAtAQuestionGivesTheTerminalBack) {
-  for (const char* program : {BASPACK_PATH, BASLIST_PATH}) {
+TEST(Faults, AFatalSignalAtAQuestionGivesTheTerminalBack) {
+  struct Case {
+    const char* program;
+    int signalNumber;
+  };
+  const Case cases[] = {{BASPACK_PATH, SIGTERM},  {BASLIST_PATH, SIGTERM},
+                        {BASPACK_PATH, SIGPWR},   {BASPACK_PATH, SIGIO},
+                        {BASLIST_PATH, SIGSYS},   {BASPACK_PATH, SIGRTMIN},
+                        {BASLIST_PATH, SIGRTMAX}, {BASPACK_PATH, SIGVTALRM}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + strsignal(c.signalNumber));
     ScratchDir dir;
     dir.Write("prog.txt", kSampleListing);  // BASPACK's input, BasList's listing
     dir.Write("prog.bas", kSampleProgram);  // the other way round
-    const std::string input = program == std::string(BASPACK_PATH) ? "prog.txt" : "prog.bas";
-    TmuxPane pane(dir.path(), ShellQuoted(program) + " " + input);
-    ASSERT_TRUE(pane.WaitForText("Shall it be overwritten")) << program;
-    pane.SignalPrograms(SIGTERM);
-    ASSERT_EQ(pane.WaitForExit(), 128 + SIGTERM) << program;
-    EXPECT_EQ(pane.ModeAfter(), pane.ModeBefore()) << program;
-    EXPECT_EQ(dir.Read("prog.txt"), kSampleListing);
-    EXPECT_EQ(dir.Read("prog.bas"), kSampleProgram);
+    const std::string input = c.program == std::string(BASPACK_PATH) ? "prog.txt" : "prog.bas";
+    const Snapshot before = dir.Snapshot();
+    TmuxPane pane(dir.path(), ShellQuoted(c.program) + " " + input);
+    ASSERT_TRUE(pane.WaitForText("Shall it be overwritten"));
+    pane.SignalPrograms(c.signalNumber);
+    ASSERT_EQ(pane.WaitForExit(), 128 + c.signalNumber);
+    EXPECT_EQ(pane.ModeAfter(), pane.ModeBefore());
+    EXPECT_EQ(dir.Snapshot(), before);
   }
+}
+
+// Keys typed before a question never answer it: "yarn" and Enter, typed
+// while the program is about to start, are discarded at the question, and
+// nothing of them is left for the shell.
+TEST(Faults, KeysTypedAheadDoNotAnswerAQuestion) {
+  ScratchDir dir;
+  dir.Write("prog.txt", kSampleListing);
+  dir.Write("prog.bas", "old program");
+  const Snapshot before = dir.Snapshot();
+  TmuxPane pane(dir.path(), "sleep 1; " + ShellQuoted(BASPACK_PATH) + " prog.txt");
+  pane.Type("yarn");
+  pane.Press("Enter");
+  // Echoed: typed while the shell's mode was on, before the program ran.
+  ASSERT_TRUE(pane.WaitForText("yarn"));
+  ASSERT_TRUE(pane.WaitForText("Shall it be overwritten"));
+  Sleep(0.3);  // a typed-ahead answer would have ended the run by now
+  EXPECT_EQ(pane.WaitForExit(0), std::nullopt);
+  pane.Type("n");
+  ASSERT_EQ(pane.WaitForExit(), 0);
+  EXPECT_EQ(dir.Snapshot(), before);
+  EXPECT_EQ(pane.LeftoverInput(), "");
+}
+
+// A standard input left non-blocking by whoever started the program: the
+// answer is waited for, not taken for the end of the input.
+TEST(Faults, ANonBlockingInputIsWaitedFor) {
+  ScratchDir dir;
+  dir.Write("p.txt", kSampleListing);
+  dir.Write("p.bas", "old program");
+  ASSERT_EQ(::mkfifo(dir.File("keys").c_str(), 0644), 0);
+  const Snapshot before = dir.Snapshot();
+  FifoWriter keys(dir.File("keys"), FifoWriter::Opened::AheadOfTheReader);
+  testing_support::NoTerminalRun run{{BASPACK_PATH, "p.txt"}, "", dir.path()};
+  run.standardInputFile = dir.File("keys");
+  run.nonBlockingInput = true;
+  RunningProgram program(run);
+  ASSERT_TRUE(program.WaitForError("(y/n)?"));
+  keys.Write("y");
+  EXPECT_EQ(program.Wait(5).status, 0);
+  EXPECT_EQ(dir.Snapshot(), Changed(before, {{"p.bas", FileEntry(kSampleProgram)}}));
+}
+
+// Ctrl-C while console text waits for a pipe that nobody reads: the run
+// ends at once all the same, and leaves nothing behind.
+TEST(Faults, CtrlCWhileConsoleTextIsStuckInAFullPipe) {
+  ScratchDir dir;
+  std::string listing;
+  for (int i = 0; i < 20000; ++i) listing += "x\r\n";  // a message for each line
+  dir.Write("many.txt", listing);
+  dir.Write("many.bas", "old program");
+  ASSERT_EQ(::mkfifo(dir.File("console").c_str(), 0644), 0);
+  const Snapshot before = dir.Snapshot();
+  FifoWriter console(dir.File("console"), FifoWriter::Opened::AheadOfTheReader);  // never read
+  testing_support::NoTerminalRun run{{BASPACK_PATH, "many.txt"}, "y", dir.path()};
+  run.standardErrorFile = dir.File("console");
+  RunningProgram program(run);
+  // Blocked: far more than a pipe holds is to come, and the pipe stops filling.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  int unchanged = 0;
+  for (int queued = -1; unchanged < 20 && std::chrono::steady_clock::now() < deadline;) {
+    Sleep(0.005);
+    const int now = console.Queued();
+    unchanged = now == queued && now > 32 * 1024 ? unchanged + 1 : 0;
+    queued = now;
+  }
+  ASSERT_EQ(unchanged, 20) << "the pipe never filled";
+  program.Signal(SIGINT);
+  EXPECT_EQ(program.Wait(2).status, 255);
+  EXPECT_EQ(dir.Snapshot(), before);
 }
 
 // A listing that arrives slowly through a pipe keeps the conversion going;
@@ -701,6 +948,255 @@ TEST(Faults, NamesCannotMoveTheCursorOrStartATerminalCommand) {
     ASSERT_GE(done.written.size(), message.size()) << program;
     EXPECT_EQ(done.written.substr(done.written.size() - message.size()), message) << program;
     EXPECT_EQ(done.written.find_first_of("\x9b\b"), std::string::npos) << program;
+  }
+}
+
+// A name never turns the text around it (bidirectional controls), and where
+// the locale is not UTF-8 no byte from 0x80 up reaches the terminal: what
+// the terminal would make of it is unknown.
+TEST(Faults, NamesReachTheTerminalOnlyAsItShowsThem) {
+  struct Case {
+    const char* locale;
+    std::string name;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"C.UTF-8", "a\xe2\x80\xaetxt.exe", "a?txt.exe"},  // RLO
+      {"C.UTF-8",
+       "\xe2\x81\xa7x\xe2\x81\xa9\xc2\x9b"
+       "2J",
+       "?x??2J"},                                                   // RLI, PDI, CSI
+      {"C.UTF-8", "Spiel_B\xc3\xa4r.txt", "Spiel_B\xc3\xa4r.txt"},  // shown as typed
+      {"C", "Spiel_B\xc3\xa4r.txt", "Spiel_B?r.txt"},               // the POSIX locale
+      {"de_DE.ISO-8859-1", "B\xe4r\xff.txt", "B?r?.txt"},           // Latin-1, not installed
+      {"", "B\xe4r.txt", "B?r.txt"},                                // no locale at all
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locale) + " " + c.shown);
+    ScratchDir dir;
+    const Snapshot before = dir.Snapshot();
+    testing_support::PseudoTerminalRun run;
+    run.arguments = {BASPACK_PATH, c.name};
+    run.directory = dir.path();
+    run.answerRow = 3;
+    run.environment = {{"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", c.locale}};
+    const testing_support::PseudoTerminalFinished done = testing_support::RunInPseudoTerminal(run);
+    EXPECT_EQ(done.status, 0);
+    const std::string message = "\aERROR: File `" + c.shown + "` not in current directory!\r\n";
+    ASSERT_GE(done.written.size(), message.size());
+    EXPECT_EQ(done.written.substr(done.written.size() - message.size()), message);
+    EXPECT_EQ(dir.Snapshot(), before);
+  }
+}
+
+// A chain of folders deeper than PATH_MAX inside a scratch folder, built
+// and read through descriptors (no path that long can be passed to the
+// system), and taken down again at the end.
+class DeepFolder {
+ public:
+  static constexpr int kLevels = 25;
+  DeepFolder(const ScratchDir& dir) : name_(200, 'd') {
+    int parent = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 0; level < kLevels && parent >= 0; ++level) {
+      levels_.push_back(parent);
+      if (::mkdirat(parent, name_.c_str(), 0755) != 0) break;
+      parent = ::openat(parent, name_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (parent >= 0 && static_cast<int>(levels_.size()) == kLevels) deepest_ = parent;
+  }
+  ~DeepFolder() {
+    if (deepest_ >= 0) {
+      for (const auto& [name, entry] : Snapshot()) ::unlinkat(deepest_, name.c_str(), 0);
+      ::close(deepest_);
+    }
+    for (auto level = levels_.rbegin(); level != levels_.rend(); ++level) {
+      ::unlinkat(*level, name_.c_str(), AT_REMOVEDIR);
+      ::close(*level);
+    }
+  }
+  DeepFolder(const DeepFolder&) = delete;
+  DeepFolder& operator=(const DeepFolder&) = delete;
+
+  bool made() const { return deepest_ >= 0; }
+  // A shell command that goes down to the deepest folder, one level at a time.
+  std::string GoDown() const {
+    std::string command;
+    for (int level = 0; level < kLevels; ++level) command += "cd -P " + name_ + " && ";
+    return command;
+  }
+  void Write(const std::string& name, std::string_view bytes) const {
+    const int fd = ::openat(deepest_, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << name;
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+  }
+  void Link(const std::string& target, const std::string& name) const {
+    ASSERT_EQ(::symlinkat(target.c_str(), deepest_, name.c_str()), 0) << name;
+  }
+  // The deepest folder's entries, as ScratchDir::Snapshot describes them.
+  ::Snapshot Snapshot() const {
+    ::Snapshot entries;
+    const std::string folder = "/proc/self/fd/" + std::to_string(deepest_);
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      struct stat info {};
+      ::fstatat(deepest_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW);
+      if (S_ISLNK(info.st_mode)) {
+        entries[name] = LinkEntry(std::filesystem::read_symlink(entry.path()).string());
+      } else {
+        entries[name] =
+            FileEntry(testing_support::ReadFile(entry.path().string()), info.st_mode & 07777);
+      }
+    }
+    return entries;
+  }
+
+ private:
+  std::string name_;
+  std::vector<int> levels_;  // each level's parent folder
+  int deepest_ = -1;
+};
+
+// A link in a working folder deeper than PATH_MAX: its target, found from
+// the link's own folder, is replaced, never the link itself.
+TEST(Faults, ALinkInAFolderDeeperThanPathMaxLeadsToItsTarget) {
+  ScratchDir dir;
+  const DeepFolder deep(dir);
+  ASSERT_TRUE(deep.made());
+  deep.Write("x.txt", kSampleListing);
+  deep.Write("kept.bas", "old program");
+  deep.Link("kept.bas", "x.bas");
+  const Snapshot before = deep.Snapshot();
+  const Finished run = RunWithoutTerminal(
+      {{"/bin/sh", "-c", deep.GoDown() + "exec " + ShellQuoted(BASPACK_PATH) + " x.txt"},
+       "y",
+       dir.path()});
+  EXPECT_EQ(run.status, 0) << run.standardOutput;
+  EXPECT_EQ(deep.Snapshot(), Changed(before, {{"kept.bas", FileEntry(kSampleProgram, 0644)}}));
+}
+
+// The input is the terminal itself: it has its own mode while the lines
+// are typed, so they echo and Ctrl-D ends them.
+TEST(Faults, AnInputThatIsTheTerminalEchoesAndEnds) {
+  for (const char* input : {"/dev/stdin", "/dev/tty"}) {
+    SCOPED_TRACE(input);
+    ScratchDir dir;
+    const Snapshot before = dir.Snapshot();
+    TmuxPane pane(dir.path(), ShellQuoted(BASPACK_PATH) + " " + input);
+    ASSERT_TRUE(pane.WaitForText("BASIC V2"));
+    pane.Type("10 print");
+    ASSERT_TRUE(pane.WaitForText("10 print"));  // the typed line shows
+    pane.Press("Enter");
+    pane.Press("C-d");
+    ASSERT_EQ(pane.WaitForExit(), 0);
+    EXPECT_EQ(pane.ModeAfter(), pane.ModeBefore());
+    const std::string name = std::string(input).substr(5);
+    EXPECT_EQ(dir.Snapshot(),
+              Changed(before, {{name + ".bas", FileEntry(PackedAlone("10 print\n"))}}));
+  }
+}
+
+// Figures in a window too small for them (a row or two, or a row too
+// narrow for the figure, the cursor at the bottom) are written over
+// themselves on one row: the screen never scrolls for them.
+TEST(Faults, AWindowTooSmallForTheFigureIsNotFlooded) {
+  struct Case {
+    int columns;
+    int rows;
+    int linesBefore;
+    int mostScrolled;  // the banner's rows and the lines before, give or take
+  };
+  const Case cases[] = {{80, 2, 0, 10}, {80, 1, 0, 10}, {10, 25, 30, 24}};
+  std::string listing;
+  for (int line = 1; line <= 5000; ++line) listing += std::to_string(line) + " print\r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+    ScratchDir dir;
+    dir.Write("many.txt", listing);
+    TmuxPane pane(dir.path(), ShellQuoted(BASPACK_PATH) + " many.txt", c.linesBefore, c.columns,
+                  c.rows);
+    ASSERT_EQ(pane.WaitForExit(), 0);
+    EXPECT_LT(pane.HistorySize(), c.mostScrolled);
+    EXPECT_EQ(dir.Read("many.bas"), PackedAlone(listing));
+  }
+}
+
+// The write calls the running process `pid` has made so far.
+long WriteCalls(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  for (std::string name; io >> name;) {
+    long count = 0;
+    io >> count;
+    if (name == "syscw:") return count;
+  }
+  return -1;
+}
+
+// Console text is written in pieces of many messages, not a write for
+// each: a flood of invalid lines costs no more than the lines themselves,
+// and the text is the same as ever.
+TEST(Faults, MessagesAreNotAWriteEach) {
+  constexpr int kLines = 100000;
+  std::string listing;
+  std::string shown =
+      "\r\nBASPACK V1.0\r\n   packs YOUR typed-in listings into c64 basic files\r\n"
+      "   BASIC V2\r\n\r\n\r\n\r\nconverting file: 100%\r\n";  // a FIFO has no size
+  for (int line = 1; line <= kLines; ++line) {
+    listing += "x\r\n";
+    shown += "\aERROR: invalid line or line number out of range #" + std::to_string(line) + "\r\n";
+  }
+  ScratchDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("feed.txt").c_str(), 0644), 0);
+  const Snapshot before = dir.Snapshot();
+  FifoWriter writer(dir.File("feed.txt"), FifoWriter::Opened::AheadOfTheReader);
+  RunningProgram run({{BASPACK_PATH, "feed.txt"}, "", dir.path()});
+  writer.Write(listing);
+  // Every line converted, the program waits for more, its text written out
+  // before the wait: count its writes so far.
+  ASSERT_TRUE(run.WaitForError("#" + std::to_string(kLines) + "\r\n"));
+  const long writes = WriteCalls(run.Pid());
+  EXPECT_GE(writes, 0);
+  EXPECT_LT(writes, kLines / 100);
+  writer.Close();
+  const Finished finished = run.Wait();
+  EXPECT_EQ(finished.status, 0);
+  // Compared whole, without a diff of a few megabytes.
+  EXPECT_TRUE(finished.standardError == shown)
+      << "differs from byte "
+      << std::mismatch(shown.begin(), shown.end(), finished.standardError.begin(),
+                       finished.standardError.end())
+                 .first -
+             shown.begin();
+  EXPECT_EQ(
+      dir.Snapshot(),
+      Changed(before, {{"feed.bas", FileEntry(testing_support::Bytes({0x01, 0x08, 0x00, 0x00}))}}));
+}
+
+// A terminal that takes no escape sequence (TERM dumb, empty or unset) gets
+// plain text: no cursor query, so no wait for an answer that never comes, and
+// no placement; its keys still answer.
+TEST(Faults, ADumbTerminalGetsPlainText) {
+  for (const std::optional<std::string>& term :
+       {std::optional<std::string>("dumb"), std::optional<std::string>(""),
+        std::optional<std::string>()}) {
+    SCOPED_TRACE(term.value_or("(unset)"));
+    ScratchDir dir;
+    dir.Write("prog.txt", kSampleListing + "x\r\n");
+    dir.Write("prog.bas", "old program");
+    const Snapshot before = dir.Snapshot();
+    testing_support::PseudoTerminalRun run;
+    run.arguments = {BASPACK_PATH, "prog.txt"};
+    run.directory = dir.path();
+    run.keys = "y";
+    run.environment = {{"TERM", term}};
+    const testing_support::PseudoTerminalFinished done = testing_support::RunInPseudoTerminal(run);
+    EXPECT_EQ(done.status, 0);
+    EXPECT_EQ(done.written.find('\x1b'), std::string::npos) << done.written;
+    EXPECT_NE(done.written.find("(y/n)?\r\n"), std::string::npos) << done.written;
+    EXPECT_NE(done.written.find("\aERROR: invalid line or line number out of range #1\r\n"),
+              std::string::npos)
+        << done.written;
+    EXPECT_EQ(dir.Snapshot(), Changed(before, {{"prog.bas", FileEntry(kSampleProgram)}}));
   }
 }
 

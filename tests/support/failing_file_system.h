@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ports/file_system.h"
+#include "stop/stop.h"
 
 namespace testing_support {
 
@@ -32,6 +33,7 @@ class FailingFileSystem final : public c64::FileSystem {
   int callsBeforeFailing = 0;  // calls of the operation that work before it fails
   int failures = 1 << 30;      // how many calls fail before it works again
   bool writesNothing = false;  // Write reports 0 bytes and no error
+  bool refusesLinks = false;   // LinkBeside gives 5, whatever else fails
   std::vector<std::pair<std::string, std::string>> replaced;  // from, to
 
   uint16_t OpenForReading(const std::string& name, c64::FileHandle& handle) override {
@@ -87,8 +89,12 @@ class FailingFileSystem final : public c64::FileSystem {
     return system_.Replace(from, to);
   }
   uint16_t LinkBeside(const std::string& name, std::string& linkName) override {
+    if (refusesLinks) return c64::kAccessDenied;
     if (Fails(FileOperation::LinkBeside)) return errorNumber;
     return system_.LinkBeside(name, linkName);
+  }
+  uint16_t RenameBeside(const std::string& name, std::string& newName) override {
+    return system_.RenameBeside(name, newName);
   }
   uint16_t Remove(const std::string& name) override { return system_.Remove(name); }
 

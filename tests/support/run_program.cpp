@@ -100,9 +100,13 @@ RunningProgram::RunningProgram(const NoTerminalRun& run) {
   pid_ = ::fork();
   if (pid_ == 0) {
     ::setsid();
-    const int inFd = ::open(in.c_str(), O_RDONLY);
+    const int inFd =
+        ::open(run.standardInputFile.empty() ? in.c_str() : run.standardInputFile.c_str(),
+               O_RDONLY | (run.nonBlockingInput ? O_NONBLOCK : 0));
     const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int errFd =
+        ::open(run.standardErrorFile.empty() ? err.c_str() : run.standardErrorFile.c_str(),
+               O_WRONLY | O_CREAT | O_TRUNC, 0666);
     ::dup2(inFd, 0);
     ::dup2(outFd, 1);
     ::dup2(errFd, 2);
@@ -215,6 +219,18 @@ PseudoTerminalFinished RunInPseudoTerminal(const PseudoTerminalRun& run) {
     ::dup2(fd, 2);
     ::close(master);
     ::close(slaveHere);
+    // A user's terminal, whatever the test run has: as an emulator sets it, in UTF-8.
+    ::setenv("TERM", "xterm", 1);
+    ::setenv("LANG", "C.UTF-8", 1);
+    ::unsetenv("LC_ALL");
+    ::unsetenv("LC_CTYPE");
+    for (const auto& [name, value] : run.environment) {
+      if (value) {
+        ::setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        ::unsetenv(name.c_str());
+      }
+    }
     if (::chdir(run.directory.c_str()) != 0) ::_exit(126);
     ::execv(argv[0], argv.data());
     ::_exit(127);
@@ -302,7 +318,9 @@ TmuxPane::TmuxPane(const std::string& directory, const std::string& command, int
   static std::atomic<int> counter{0};
   socket_ = "c64test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
   std::ostringstream script;
-  script << "trap true INT\n"
+  // A user's terminal, whatever the test run has: UTF-8, and a TERM of its own.
+  script << "export LANG=C.UTF-8; unset LC_ALL LC_CTYPE\n"
+         << "trap true INT\n"
          << "printf '\\033[H\\033[2J'\n"
          << "i=0; while [ $i -lt " << linesBefore << " ]; do i=$((i+1)); echo \"line $i\"; done\n"
          << "stty -g > .mode-before\n"
@@ -410,6 +428,10 @@ void TmuxPane::SignalPrograms(int signalNumber) const {
     fields >> state >> parent;
     if (parent == shell) ::kill(std::stoi(name), signalNumber);
   }
+}
+
+int TmuxPane::HistorySize() const {
+  return std::stoi(Tmux("display -p '#{history_size}'"));
 }
 
 std::string TmuxPane::LeftoverInput() const {

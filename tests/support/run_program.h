@@ -26,6 +26,13 @@ struct NoTerminalRun {
   bool asUnprivilegedUser = false;     // run as nobody (when started as root)
   bool closedStandardStreams = false;  // started with 0, 1 and 2 closed (keys unused)
   bool closedStandardInput = false;    // started with 0 closed (keys unused)
+  // Standard input from this file (a FIFO, say) instead of the keys, opened
+  // non-blocking when asked.
+  std::string standardInputFile{};
+  bool nonBlockingInput = false;
+  // Standard error to this file (a FIFO nobody reads, say) instead of being
+  // kept for Finished.
+  std::string standardErrorFile{};
 };
 
 // A program started in a session of its own, so that it has no controlling
@@ -38,6 +45,8 @@ class RunningProgram {
   RunningProgram& operator=(const RunningProgram&) = delete;
 
   void Signal(int signalNumber) const;
+  // The program's process, while it runs.
+  pid_t Pid() const { return pid_; }
   // What it wrote to standard error so far.
   std::string StandardErrorSoFar() const;
   // Waits until its standard error holds `text`; false after `seconds`.
@@ -69,6 +78,8 @@ struct PseudoTerminalRun {
   int columns = 80;
   int rows = 25;
   std::string keys;  // typed 700 ms after the program's first output
+  // Variables set in the program's environment (unset: nullopt).
+  std::vector<std::pair<std::string, std::optional<std::string>>> environment{};
 };
 
 struct PseudoTerminalFinished {
@@ -115,6 +126,8 @@ class TmuxPane {
   std::string LeftoverInput() const;
   // Sends a signal to the programs the pane's shell started.
   void SignalPrograms(int signalNumber) const;
+  // Rows that scrolled off the top of the window so far.
+  int HistorySize() const;
   // Gives the window a new size, as a user dragging its corner would.
   void Resize(int columns, int rows);
 

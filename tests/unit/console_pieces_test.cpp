@@ -289,9 +289,27 @@ TEST(NameAsShown, EveryControlCharacterBecomesAQuestionMark) {
       {"\xc0\x80\xed\xa0\x80\xf4\x90\x80\x80",
        "\xc0?\xed\xa0?\xf4???"},  // overlong, surrogate, past U+10FFFF
       {"\xc2", "\xc2"},           // cut at the end
+      // Bidirectional controls: RLO, LRI, PDI, RLM, ALM; the characters beside them stay.
+      {"a\xe2\x80\xaetxt.exe", "a?txt.exe"},
+      {"\xe2\x81\xa6x\xe2\x81\xa9\xe2\x80\x8f\xd8\x9c\xe2\x80\xad\xe2\x80\xaa", "?x?????"},
+      {"\xe2\x80\x8b\xe2\x81\xaa", "\xe2\x80\x8b\xe2\x81\xaa"},  // next to them: kept
   };
   for (const auto& [name, shown] : cases) {
     EXPECT_EQ(NameAsShown(name), shown) << testing::PrintToString(std::string(name));
+  }
+}
+
+// A terminal of another character set: every byte from 0x80 up is '?', one
+// for each UTF-8 character, one for each other byte.
+TEST(NameAsShown, WithoutUtf8EveryHighByteBecomesAQuestionMark) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"prog.txt", "prog.txt"},
+      {"Spiel_B\xc3\xa4r", "Spiel_B?r"},
+      {"B\xe4r\xff\x9b", "B?r??"},
+      {"\xf0\x9f\x98\x80\x1b", "??"},
+  };
+  for (const auto& [name, shown] : cases) {
+    EXPECT_EQ(NameAsShown(name, false), shown) << testing::PrintToString(std::string(name));
   }
 }
 

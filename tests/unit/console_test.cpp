@@ -164,14 +164,30 @@ TEST(ConsoleProgress, FiguresAreThrottled) {
 }
 
 // A row outside the window (the cursor row minus 2 at the top) places
-// nothing: the figure is written where the cursor stands.
+// nothing: the figures are written over each other where the cursor stands,
+// and the line end comes before the next other output, so that figures
+// never scroll the screen.
 TEST(ConsoleProgress, ARowAboveTheTopPlacesNothing) {
   FakeTerminalState terminal;
   terminal.cursorAnswer = ScreenPosition{1, 1};
   Console console(FakeTerminal(terminal));
   console.ShowProgress(console.CursorRow() - 2, "1%");
+  console.ShowProgress(console.CursorRow() - 2, "2%");
   console.PlaceCursor(1, -1);
-  EXPECT_EQ(terminal.log, "<ask>1%<clear>\r\n");
+  console.Write("x");
+  console.WriteLineEnd();
+  EXPECT_EQ(terminal.log, "<ask>\r1%<clear>\r\r2%<clear>\r\r\nx\r\n");
+}
+
+// A figure wider than the window keeps its tail, one column short of a row:
+// it never wraps, so it never scrolls the screen.
+TEST(ConsoleProgress, AFigureWiderThanTheWindowKeepsItsTail) {
+  FakeTerminalState terminal;
+  terminal.window = {10, 25};
+  terminal.cursorAnswer = ScreenPosition{1, 25};
+  Console console(FakeTerminal(terminal));
+  console.ShowProgress(23, "converting file: 100%");
+  EXPECT_EQ(terminal.log, "<ask><@23;1>ile: 100%<clear>\r\n");
 }
 
 // Without placement each figure is a line of its own, written only when its

@@ -261,20 +261,25 @@ TEST(OutputFile, TheBreakKeyDuringAWriteEndsTheRunAndLeavesNothing) {
 
 // Outputs go in place in the order given (NAME.out before NAME.bas). When
 // the second rename fails, the first is taken back: the folder is as it was,
-// an old NAME.out included, and no temporary or second name is left. Where
-// the file system cannot link the old file aside, the outputs still go in
-// place.
+// an old NAME.out included, and no temporary or second name is left, also
+// where the old NAME.out could not be linked aside and was moved aside
+// instead. Where the file system cannot link the old file aside, the outputs
+// still go in place.
 TEST(PutInPlace, ASecondRenameThatFailsTakesTheFirstBack) {
   struct Case {
     const char* what;
     bool oldListing;        // p.out exists before
     FileOperation failing;  // besides the rename of p.bas when failingRename
     bool failingRename;
+    bool refusesLinks = false;
   };
   const Case cases[] = {
       {"an old listing comes back", true, FileOperation::None, true},
       {"a new listing goes again", false, FileOperation::None, true},
       {"without links: both in place", true, FileOperation::LinkBeside, false},
+      {"the link refused: the old listing, moved aside, comes back", true, FileOperation::None,
+       true, true},
+      {"the link refused: both in place", true, FileOperation::None, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -287,6 +292,7 @@ TEST(PutInPlace, ASecondRenameThatFailsTakesTheFirstBack) {
     files.errorNumber = c.failingRename ? kAccessDenied : kGeneralFailure;
     files.callsBeforeFailing = c.failingRename ? 1 : 0;
     files.failures = 1;  // taking back is a rename too
+    files.refusesLinks = c.refusesLinks;
     const uint16_t stopped = StopNumberOf([&] {
       OutputFile listing(files);
       OutputFile unused(files);

@@ -51,10 +51,13 @@ TEST(SplitFileName, CutsAfterWholeCharactersInUtf8Names) {
       {"abcdefg\xf0\x9f\x98\x80z", "abcdefg\xf0\x9f\x98\x80", ""},  // four bytes
       {"x.\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f", "x", ".\xc3\xa4\xc3\xb6\xc3\xbc"},
       {"d\xc3\xa4/abcdefghij", "abcdefgh", ""},
-      // Not UTF-8 anywhere in the name: bytes, whatever they look like.
+      // A name part that is not UTF-8: bytes, whatever they look like.
       {"Spiel_B\xe4r.prg", "Spiel_B\xe4", ".prg"},
       {"Spiel_B\xc3\xa4r\xff.prg", "Spiel_B\xc3", ".prg"},
-      {"\xff/Spiel_B\xc3\xa4r.prg", "Spiel_B\xc3", ".prg"},
+      // Only the name part decides: a folder or an extension that is not
+      // UTF-8 leaves a UTF-8 name whole.
+      {"\xff/Spiel_B\xc3\xa4r.prg", "Spiel_B\xc3\xa4", ".prg"},
+      {"Spiel_B\xc3\xa4r.\xff", "Spiel_B\xc3\xa4", ".\xff"},
       {"abcdefg\xc0\x80.txt", "abcdefg\xc0", ".txt"},          // overlong NUL
       {"abcdefg\xed\xa0\x80.txt", "abcdefg\xed", ".txt"},      // a surrogate
       {"abcdefg\xf4\x90\x80\x80.txt", "abcdefg\xf4", ".txt"},  // past U+10FFFF

@@ -146,6 +146,45 @@ TEST(WindowsFileSystem, AnOldFileOutlivesItsReplacementUnderASecondName) {
   EXPECT_EQ(Files().StatusOfName(kept, status), kFileNotFound);
 }
 
+// Where a link is refused, the old file moves aside instead, never over
+// another file, and comes back the same way.
+TEST(WindowsFileSystem, AnOldFileMovesAsideUnderANewName) {
+  Folder folder;
+  const std::string target = folder.Name(L"prog.out");
+  std::string moved;
+  EXPECT_EQ(Files().RenameBeside(target, moved), kFileNotFound);
+  folder.Write(L"prog.out", "old");
+  ASSERT_EQ(Files().RenameBeside(target, moved), 0);
+  EXPECT_EQ(moved.rfind(target + ".", 0), 0u);
+  FileStatus status;
+  EXPECT_EQ(Files().StatusOfName(target, status), kFileNotFound);
+  ASSERT_EQ(Files().Replace(moved, target), 0);
+  EXPECT_EQ(folder.Read(L"prog.out"), "old");
+}
+
+// A name that leaves no room for a suffix: the temporary and the second name
+// still fit the 255 units a name may have, and lie beside it.
+TEST(WindowsFileSystem, NamesBesideALongNameFit) {
+  Folder folder;
+  const std::wstring longName(250, L'n');
+  folder.Write(longName, "old");
+  const std::string target = folder.Name(longName);
+  const std::string folderPart = target.substr(0, target.size() - longName.size());
+  std::string temporary;
+  FileHandle handle = kNoFile;
+  ASSERT_EQ(Files().CreateTemporaryBeside(target, std::nullopt, temporary, handle), 0);
+  EXPECT_EQ(Files().Close(handle), 0);
+  std::string kept;
+  ASSERT_EQ(Files().LinkBeside(target, kept), 0);
+  for (const std::string& name : {temporary, kept}) {
+    EXPECT_EQ(name.rfind(folderPart, 0), 0u) << name;
+    EXPECT_LE(name.size() - folderPart.size(), 255u) << name;
+    EXPECT_EQ(name.find_first_of("\\/", folderPart.size()), std::string::npos) << name;
+  }
+  ASSERT_EQ(Files().Replace(temporary, target), 0);
+  EXPECT_EQ(Files().Remove(kept), 0);
+}
+
 TEST(WindowsFileSystem, ReadOnlyFilesAreNotWritable) {
   Folder folder;
   folder.Write(L"open.bas", "x");

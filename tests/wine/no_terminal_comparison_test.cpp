@@ -77,6 +77,21 @@ std::vector<Case> AllCases() {
   const std::vector<Entry> program = {{"DEMO.PRG", kSampleProgram}, {"DEMO.txt", "old listing"}};
 
   std::vector<Case> cases = {
+      {"BaspackOutputsThatAreOneFile",
+       Program::Baspack,
+       {"-o", "prog.txt"},
+       "yy",
+       {{"prog.txt", kSampleListing}, {"prog.bas", "old program"}},
+       {},
+       {{"prog.bas", "prog.out"}}},
+      {"BaspackAnswersAsLines", Program::Baspack, {"-o", "prog.txt"}, "y\ny\n", sampleWithOutputs},
+      {"BaspackAnswersAsCrLfLines",
+       Program::Baspack,
+       {"-o", "prog.txt"},
+       "\r\ny\r\n\r\ny\r\ny\r\n",
+       sampleWithOutputs},
+      {"BaslistLineEndsAnswerNothing", Program::Baslist, {"DEMO.PRG"}, "\n\nn\ny\n", program},
+      {"BaspackBidirectionalControlInName", Program::Baspack, {"a\xe2\x80\xaetxt.exe"}, "", {}},
       {"BaspackUsageWithoutArguments", Program::Baspack, {}, "", sample},
       {"BaspackUsageOptionAlone", Program::Baspack, {"-o"}, "", sample},
       {"BaspackUsageThreeArguments", Program::Baspack, {"a", "b", "c"}, "", sample},
