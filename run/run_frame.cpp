@@ -3,7 +3,6 @@
 #include <new>
 
 #include "files/files.h"
-
 #include "ports/process.h"
 #include "stop/stop.h"
 

@@ -2,7 +2,6 @@
 // run's mode, or, without one, standard error for text and standard input
 // for keys. Both catch the run's signals for as long as they are open.
 #include "ports/terminal_port.h"
-#include "ports/error_numbers.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -22,6 +21,7 @@
 #include <string>
 
 #include "platform/posix/signal_guard.h"
+#include "ports/error_numbers.h"
 
 namespace c64 {
 

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "stop/stop.h"
 #include "platform/windows/wide_text.h"
+#include "stop/stop.h"
 
 namespace c64 {
 namespace {
