@@ -149,6 +149,30 @@ bool WaitForBytesOnDisk(const ScratchDir& dir, const std::string& prefix, uintma
 
 enum class Streams { Open, AllClosed, InputClosed };
 
+// `lines` numbered lines of one PRINT each, from line 1 on.
+std::string ManyLines(int lines) {
+  std::string listing;
+  for (int number = 1; number <= lines; ++number) listing += std::to_string(number) + " ?\r\n";
+  return listing;
+}
+
+// What 70,000 such lines give: the lines that fit, 6 bytes each from 0x0801,
+// until the next would leave no room for the end marker below 0x10000.
+std::string HugeProgram() {
+  std::string program = "\x01\x08";
+  uint32_t address = 0x0801;
+  for (uint32_t number = 1; address + 6 + 2 <= 0x10000; ++number) {
+    address += 6;
+    program += {static_cast<char>(address & 0xFF),
+                static_cast<char>(address >> 8),
+                static_cast<char>(number & 0xFF),
+                static_cast<char>(number >> 8),
+                '\x99',
+                '\0'};
+  }
+  return program + std::string(2, '\0');
+}
+
 struct FaultCase {
   const char* what = "";
   std::function<void(const ScratchDir&)> prepare{};
@@ -481,6 +505,12 @@ std::vector<FaultCase> FaultCases() {
        .status = 5,
        .needsRoot = "only root may make a folder append-only",
        .cleanUp = [](const ScratchDir& d) { SetInodeFlag(d.File("kept"), FS_APPEND_FL, false); }},
+      {.what = "a 70,000-line listing: the program and its end marker fit below 0x10000",
+       .prepare = [](const ScratchDir& d) { d.Write("huge.txt", ManyLines(70000)); },
+       .arguments = {BASPACK_PATH, "huge.txt"},
+       .changes = {{"huge.bas", FileEntry(HugeProgram())}},
+       // (0xFFFE - 0x0801) / 6 = 10580 lines fit; the other 59420 are left out.
+       .shows = "invalid line or line number out of range #59420\r\n"},
       {.what = "memory runs out on a long line: the stop 203, nothing left behind",
        .prepare =
            [](const ScratchDir& d) {
