@@ -156,8 +156,8 @@
         FileName(path) {
           const encoded = new TextEncoder().encode(path);
           const record = exports.web_file_name(Input(encoded), encoded.length);
-          // The name is cut after 8 bytes, as the console cuts it; a character
-          // cut in half there is dropped rather than shown as a replacement.
+          // The core cuts the name after 8 characters, as the console cuts a
+          // UTF-8 name, so no character is ever cut in half here.
           return new TextDecoder().decode(
             copy(word(record, kText.pointer), word(record, kText.size)), { stream: true });
         },
