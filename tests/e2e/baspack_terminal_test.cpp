@@ -374,10 +374,12 @@ TEST(BaspackInTerminal, AScreenChangedAtAQuestionIsNotWrittenOver) {
       ASSERT_TRUE(pane.WaitForText("Stopped"));
       pane.Type("fg");
       pane.Press("Enter");
+      // Continued, the program takes its mode back before it reads again.
+      ASSERT_TRUE(pane.WaitForProgramsAsleep());
     } else {
       pane.Resize(80, 35);
+      ASSERT_TRUE(pane.WaitForTerminalMode("rows 35;"));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     pane.Type("y");
     ASSERT_TRUE(pane.WaitForText("out of range #1"));
     const std::vector<std::string> screen = pane.Screen();

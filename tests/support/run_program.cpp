@@ -254,8 +254,10 @@ PseudoTerminalFinished RunInPseudoTerminal(const PseudoTerminalRun& run) {
       if (got > 0) finished.written.append(chunk, static_cast<size_t>(got));
     }
     const auto now = Clock::now();
-    if (!keysDue && !finished.written.empty() && !run.keys.empty()) {
-      keysDue = now + std::chrono::milliseconds(700);  // as a user would type
+    // A user answers a question once it is shown; keys typed before it are
+    // discarded by the program, as type-ahead.
+    if (!keysDue && !run.keys.empty() && finished.written.find("(y/n)?") != std::string::npos) {
+      keysDue = now;
     }
     if (!answerDue && run.answerRow && finished.written.find("\x1b[6n") != std::string::npos) {
       answerDue = now + std::chrono::milliseconds(run.answerDelayMilliseconds);
@@ -397,8 +399,15 @@ std::optional<int> TmuxPane::WaitForExit(double seconds) const {
   const std::string status = directory_ + "/.status";
   while (std::chrono::steady_clock::now() < deadline) {
     if (FileExists(status)) {
-      // Give tmux a moment to draw the last bytes the program wrote.
-      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      // The last bytes the program wrote are drawn once two looks at the
+      // screen a moment apart agree.
+      std::vector<std::string> screen = Screen();
+      for (int look = 0; look < 50; ++look) {
+        Pause();
+        std::vector<std::string> again = Screen();
+        if (again == screen) break;
+        screen = std::move(again);
+      }
       return std::stoi(ReadFile(status));
     }
     Pause();
@@ -413,21 +422,77 @@ std::string TmuxPane::ModeAfter() const {
   return ReadFile(directory_ + "/.mode-after");
 }
 
-void TmuxPane::SignalPrograms(int signalNumber) const {
-  const int shell = std::stoi(Tmux("display -p '#{pane_pid}'"));
+namespace {
+
+struct ProcessState {
+  int pid = 0;
+  int parent = 0;
+  char state = '?';
+};
+
+// Every process, from /proc/PID/stat: pid (command) state ppid ...; the
+// command may hold spaces.
+std::vector<ProcessState> Processes() {
+  std::vector<ProcessState> processes;
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    // /proc/PID/stat: pid (command) state ppid ...; the command may hold spaces.
     const std::string stat = ReadFile(entry.path().string() + "/stat");
     const size_t close = stat.rfind(')');
     if (close == std::string::npos) continue;
     std::istringstream fields(stat.substr(close + 1));
-    std::string state;
-    int parent = 0;
-    fields >> state >> parent;
-    if (parent == shell) ::kill(std::stoi(name), signalNumber);
+    ProcessState process;
+    process.pid = std::stoi(name);
+    fields >> process.state >> process.parent;
+    processes.push_back(process);
   }
+  return processes;
+}
+
+}  // namespace
+
+void TmuxPane::SignalPrograms(int signalNumber) const {
+  const int shell = std::stoi(Tmux("display -p '#{pane_pid}'"));
+  for (const ProcessState& process : Processes()) {
+    if (process.parent == shell) ::kill(process.pid, signalNumber);
+  }
+}
+
+bool TmuxPane::WaitForProgramsAsleep(double seconds) const {
+  const int shell = std::stoi(Tmux("display -p '#{pane_pid}'"));
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::vector<ProcessState> processes = Processes();
+    std::vector<int> below = {shell};
+    bool asleep = true;
+    for (size_t i = 0; i < below.size(); ++i) {
+      for (const ProcessState& process : processes) {
+        if (process.parent != below[i]) continue;
+        below.push_back(process.pid);
+        asleep = asleep && process.state == 'S';
+      }
+    }
+    if (asleep && below.size() > 1) return true;
+    Pause();
+  }
+  return false;
+}
+
+bool TmuxPane::WaitForTerminalMode(std::string_view setting, double seconds) const {
+  std::string tty = Tmux("display -p '#{pane_tty}'");
+  while (!tty.empty() && tty.back() == '\n') tty.pop_back();
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(int(seconds * 1000));
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::string mode = Capture("stty -a -F " + ShellQuoted(tty) + " 2>/dev/null");
+    // A whole setting: at the start, or after a space or a line end.
+    for (size_t at = mode.find(setting); at != std::string::npos; at = mode.find(setting, at + 1)) {
+      if (at == 0 || mode[at - 1] == ' ' || mode[at - 1] == '\n') return true;
+    }
+    Pause();
+  }
+  return false;
 }
 
 int TmuxPane::HistorySize() const {

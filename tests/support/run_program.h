@@ -77,7 +77,7 @@ struct PseudoTerminalRun {
   int answerDelayMilliseconds = 0;
   int columns = 80;
   int rows = 25;
-  std::string keys;  // typed 700 ms after the program's first output
+  std::string keys;  // typed once the program has asked its question, "(y/n)?"
   // Variables set in the program's environment (unset: nullopt).
   std::vector<std::pair<std::string, std::optional<std::string>>> environment{};
 };
@@ -126,6 +126,12 @@ class TmuxPane {
   std::string LeftoverInput() const;
   // Sends a signal to the programs the pane's shell started.
   void SignalPrograms(int signalNumber) const;
+  // Waits until every program below the pane's shell sleeps (waits for
+  // input, say): a stopped job brought back has run on to its next read.
+  bool WaitForProgramsAsleep(double seconds = 5) const;
+  // Waits until the pane's terminal shows `setting` in `stty -a` ("-icanon"
+  // once a program has taken its run mode, "rows 35;" after a resize).
+  bool WaitForTerminalMode(std::string_view setting, double seconds = 5) const;
   // Rows that scrolled off the top of the window so far.
   int HistorySize() const;
   // Gives the window a new size, as a user dragging its corner would.
