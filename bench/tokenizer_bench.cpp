@@ -22,31 +22,11 @@ void TokenizeRealisticBodies(benchmark::State& state) {
 }
 BENCHMARK(TokenizeRealisticBodies);
 
-void ConvertRealisticSourceLines(benchmark::State& state) {
-  const std::vector<std::string> bodies = bench::RealisticBodies();
+// The whole per-line conversion of the realistic bodies as line 100, each
+// followed by `after`.
+void ConvertLines(benchmark::State& state, const std::string& after, bool withNames) {
   std::vector<std::string> lines;
-  for (const std::string& body : bodies) lines.push_back("100 " + body);
-  std::string converted;
-  c64::SourceLineConverter converter(false);
-  for (auto _ : state) {
-    for (const std::string& line : lines) {
-      converter.Convert(line, converted);
-      benchmark::DoNotOptimize(converted.data());
-    }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
-  state.SetLabel("items are lines");
-}
-BENCHMARK(ConvertRealisticSourceLines);
-
-// Every line with control codes in a string, once as the bytes themselves and
-// once by name with -c: the same program, so the difference is the names' cost.
-void ConvertLinesWithControlCodes(benchmark::State& state, std::string_view codes, bool withNames) {
-  const std::vector<std::string> bodies = bench::RealisticBodies();
-  std::vector<std::string> lines;
-  for (const std::string& body : bodies) {
-    lines.push_back("100 " + body + ":?\"" + std::string(codes) + "ready\"");
-  }
+  for (const std::string& body : bench::RealisticBodies()) lines.push_back("100 " + body + after);
   std::string converted;
   c64::SourceLineConverter converter(withNames);
   for (auto _ : state) {
@@ -57,6 +37,17 @@ void ConvertLinesWithControlCodes(benchmark::State& state, std::string_view code
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
   state.SetLabel("items are lines");
+}
+
+void ConvertRealisticSourceLines(benchmark::State& state) {
+  ConvertLines(state, "", false);
+}
+BENCHMARK(ConvertRealisticSourceLines);
+
+// Every line with control codes in a string, once as the bytes themselves and
+// once by name with -c: the same program, so the difference is the names' cost.
+void ConvertLinesWithControlCodes(benchmark::State& state, std::string_view codes, bool withNames) {
+  ConvertLines(state, ":?\"" + std::string(codes) + "ready\"", withNames);
 }
 BENCHMARK_CAPTURE(ConvertLinesWithControlCodes, AsBytes, "\x93\x11\x11\x05", false);
 BENCHMARK_CAPTURE(ConvertLinesWithControlCodes, ByName, "{clr}{2 down}{wht}", true);

@@ -62,21 +62,13 @@ LineFault EncodeProgramLine(std::string_view line, WriterState& state, std::stri
   return LineFault::None;
 }
 
-void AppendListingText(std::string_view body, std::string& line, bool& inQuote, bool withNames) {
-  if (withNames) {
-    for (const char c : body) {
-      const auto byte = static_cast<uint8_t>(c);
-      if (byte == kQuote) {
-        inQuote = !inQuote;
-        line += c;
-      } else if (!inQuote && IsKeywordCode(byte)) {
-        line += KeywordListingText(byte);
-      } else {
-        line += NamedByteText(byte);
-      }
-    }
-    return;
-  }
+namespace {
+
+// The one reading of a body for both forms of listing; `appendOther` writes a
+// byte that is no keyword there.
+template <typename AppendOther>
+void AppendListingTextWith(std::string_view body, std::string& line, bool& inQuote,
+                           AppendOther appendOther) {
   for (const char c : body) {
     const auto byte = static_cast<uint8_t>(c);
     if (byte == kQuote) {
@@ -85,8 +77,19 @@ void AppendListingText(std::string_view body, std::string& line, bool& inQuote, 
     } else if (!inQuote && IsKeywordCode(byte)) {
       line += KeywordListingText(byte);
     } else {
-      line += static_cast<char>(MapLetterToText(byte));
+      appendOther(byte);
     }
+  }
+}
+
+}  // namespace
+
+void AppendListingText(std::string_view body, std::string& line, bool& inQuote, bool withNames) {
+  if (withNames) {
+    AppendListingTextWith(body, line, inQuote, [&](uint8_t byte) { line += NamedByteText(byte); });
+  } else {
+    AppendListingTextWith(body, line, inQuote,
+                          [&](uint8_t byte) { line += static_cast<char>(MapLetterToText(byte)); });
   }
 }
 
