@@ -7,7 +7,7 @@
 # a busy machine.
 # With the options -c, both programs run with -c and every line of the
 # listing holds a control code by name.
-# Usage: bench/whole_program.sh [build folder] [runs per block] [blocks] [listing lines] [-c]
+# Usage: bench/whole_program.sh [build folder] [runs per block] [blocks] [listing lines or ""] [-c]
 set -eu
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-20}
@@ -19,7 +19,10 @@ cd "$work"
 # About 40-character lines of everyday code, numbered 1, 2, 3, ... as many as
 # fit in a program that a Commodore 64 can load.
 options=${5:-}
-awk -v lines="${4:-2142}" -v names="$options" 'BEGIN {
+# As many lines as fit in a program a Commodore 64 can load; with names the
+# lines are longer, and fewer fit.
+[ "$options" = "-c" ] && fit=2090 || fit=2142
+awk -v lines="${4:-$fit}" -v names="$options" 'BEGIN {
   split("print \"score:\";s;tab(20);\"lives:\";l|for i=1 to 40:poke 1024+i,160:next i|if peek(197)=64 then goto 120|x=int(rnd(1)*38)+1:y=int(rnd(1)*23)+1|rem *** draw the playing field ***|data 169,0,141,32,208,141,33,208,96|gosub 500:a$=chr$(147):print a$;|if x<1 or x>38 then dx=-dx:goto 200", body, "|")
   # With names, a name takes the place of a character in every line.
   if (names == "-c") split("print \"{clr}core:\";s;tab(20);\"lives:\";l|for i=1 to 40:poke 1024+i,160:next{$20}i|if peek(197)=64 then goto 120:rem{rvon}|x=int(rnd(1)*38)+1:y=int(rnd(1)*23)+~|rem *** draw the {CBM-A} field ***|data 169,0,141,{$33}2,208,141,33,208,96|gosub 500:a$=chr$(147):print a$;\"{3 down}\"|if x<1 or x>38 then dx=-dx:goto 200:rem{wht}", body, "|")
