@@ -1,12 +1,13 @@
 // The file-system port: every file operation the programs make, as small
-// calls on the operating system. InputFile and OutputFile (common/files.h)
+// calls on the operating system. InputFile and OutputFile (files/files.h)
 // build on it; the platform folder holds the implementation for the system
 // the programs are built for, and tests hand in fakes.
 //
 // Names are UTF-8 bytes exactly as typed; an implementation converts them to
 // the system's own form. Every failure comes back as the error number the
-// programs report (common/stop.h), mapped from the system's own code by the
-// implementation, so nothing above the port sees errno or GetLastError.
+// programs report (ports/error_numbers.h), mapped from the system's own code
+// by the implementation, so nothing above the port sees errno or
+// GetLastError.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,5 @@
 // The terminal port: what the console needs from the system's terminal or
-// console window, as small semantic calls. Console (common/console.h) keeps
+// console window, as small semantic calls. Console (console/console.h) keeps
 // the cursor model, the progress throttling, the cursor query and the key
 // decoding above it, so an implementation never parses or builds text for
 // anything but its own terminal. The platform folder holds the
@@ -9,9 +9,10 @@
 // An implementation also owns what the run does to the terminal and to
 // signals: it puts a terminal in the run's mode (no line input, no echo) when
 // it opens and gives the previous mode back in Restore and on every fatal
-// signal; the break key (Ctrl-C) only sets the flag of common/stop.h
-// (RequestBreak), and every fatal signal removes the run's temporaries
-// (common/temporaries.h) before the process ends, whatever the mode.
+// signal; the break key (Ctrl-C) only sets the flag of ports/error_numbers.h
+// (RequestBreak), and every fatal signal runs the cleanup handed down from
+// above (SetAbruptEndCleanup: the run's temporaries go) before the process
+// ends, whatever the mode.
 #pragma once
 
 #include <chrono>

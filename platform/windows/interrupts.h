@@ -1,7 +1,7 @@
 // The break key and the abrupt ends of a run on Windows. The console calls
 // its control handler on a thread of its own, so the break key only sets the
-// flag of common/stop.h and wakes a wait on the console; the console acts on
-// the flag at its next write or key read. Closing the console window, logging
+// flag of ports/error_numbers.h and wakes a wait on the console; the console
+// acts on the flag at its next write or key read. Closing the console window, logging
 // off, shutting down and a crash give the console its modes back and remove
 // the run's temporaries before the process ends.
 #pragma once
