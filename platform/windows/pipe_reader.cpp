@@ -52,6 +52,19 @@ PipeReader::~PipeReader() {
   ::CloseHandle(thread_);
 }
 
+namespace {
+
+constexpr DWORD kNoDataRetryMilliseconds = 10;
+
+}  // namespace
+
+bool PipeReader::StopAsked(Shared& shared) {
+  ::AcquireSRWLockExclusive(&shared.lock);
+  const bool stop = shared.quit || shared.abandoned;
+  ::ReleaseSRWLockExclusive(&shared.lock);
+  return stop;
+}
+
 DWORD WINAPI PipeReader::Run(void* argument) {
   auto* shared = static_cast<Shared*>(argument);
   for (;;) {
@@ -62,10 +75,16 @@ DWORD WINAPI PipeReader::Run(void* argument) {
     ::ReleaseSRWLockExclusive(&shared->lock);
     if (quit) return 0;
     DWORD got = 0;
-    const DWORD error =
-        ::ReadFile(shared->pipe, shared->buffer.data(), static_cast<DWORD>(asked), &got, nullptr)
-            ? 0
-            : ::GetLastError();
+    DWORD error = 0;
+    // A pipe in non-blocking mode (PIPE_NOWAIT) answers "no data" while its
+    // writer has sent nothing yet: that is no end, so the read asks again.
+    while ((error = ::ReadFile(shared->pipe, shared->buffer.data(), static_cast<DWORD>(asked), &got,
+                               nullptr)
+                        ? 0
+                        : ::GetLastError()) == ERROR_NO_DATA &&
+           !StopAsked(*shared)) {
+      ::Sleep(kNoDataRetryMilliseconds);
+    }
     ::AcquireSRWLockExclusive(&shared->lock);
     shared->reading = false;
     if (shared->abandoned) {

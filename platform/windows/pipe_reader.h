@@ -33,6 +33,7 @@ class PipeReader {
  private:
   struct Shared;
   static DWORD WINAPI Run(void* shared);
+  static bool StopAsked(Shared& shared);
 
   Shared* shared_;
   HANDLE thread_ = nullptr;

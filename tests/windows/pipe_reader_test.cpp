@@ -5,8 +5,8 @@
 #include <cstring>
 #include <thread>
 
-#include "stop/stop.h"
 #include "platform/windows/interrupts.h"
+#include "stop/stop.h"
 
 namespace c64::windows {
 namespace {
@@ -53,6 +53,29 @@ TEST(PipeReader, WaitsTakesBytesInPiecesAndSeesTheEnd) {
   ASSERT_EQ(reader.Read(&byte, 1, INFINITE, got, error), PipeReader::Outcome::Read);
   EXPECT_EQ(got, 0u);
   EXPECT_EQ(error, static_cast<DWORD>(ERROR_BROKEN_PIPE));
+}
+
+// A standard input made non-blocking answers "no data" until its writer
+// sends: the key is waited for, not taken as the end.
+TEST(PipeReader, ANonBlockingPipeIsWaitedFor) {
+  Pipe pipe;
+  DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+  ASSERT_TRUE(::SetNamedPipeHandleState(pipe.ReadEnd(), &mode, nullptr, nullptr));
+  PipeReader reader(pipe.ReadEnd());
+  std::thread typed([&pipe] {
+    ::Sleep(100);
+    pipe.Send("y");
+  });
+  char byte = 0;
+  size_t got = 0;
+  DWORD error = 0;
+  ASSERT_EQ(reader.Read(&byte, 1, 5000, got, error), PipeReader::Outcome::Read);
+  typed.join();
+  EXPECT_EQ(got, 1u);
+  EXPECT_EQ(byte, 'y');
+  pipe.CloseWriter();
+  ASSERT_EQ(reader.Read(&byte, 1, 5000, got, error), PipeReader::Outcome::Read);
+  EXPECT_EQ(got, 0u);  // the end, once the writer has gone
 }
 
 TEST(PipeReader, TheBreakKeyEndsTheWaitAndTheReadGoesOn) {
