@@ -13,7 +13,6 @@ constexpr char LowerCase(char c) {
 
 constexpr bool SameWithoutCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  if (a[0] != b[0] && LowerCase(a[0]) != LowerCase(b[0])) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     if (LowerCase(a[i]) != LowerCase(b[i])) return false;
   }
@@ -227,7 +226,7 @@ NameMeaning Repeated(std::optional<uint32_t> count, std::optional<uint8_t> code)
 
 NameMeaning ReadControlName(std::string_view text) {
   if (text.empty() || text.size() > kLongestNameText) return {};
-  // Most names are a plain name of the table, in the case the table has.
+  // Most names are a plain name of the table.
   if (const auto code = FindName(text)) return {*code, 1};
   std::array<char, kLongestNameText> buffer{};
   for (size_t i = 0; i < text.size(); ++i) buffer[i] = LowerCase(text[i]);
