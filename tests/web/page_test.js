@@ -155,12 +155,48 @@ async function Timed(page, begin) {
 
 // The listing of the benchmarks, LINES lines, as a file; with the native
 // Pack's speed on it (names as the page packs by default), in bytes per second.
-function BenchListing(lines) {
-  const file = path.join(Scratch(), `bench${lines}.txt`);
-  const run = childProcess.spawnSync(nativePack, [String(lines), file, "1"], { timeout: 60000 });
+function BenchListing(lines, name = `bench${lines}.txt`, cpu = null) {
+  const file = path.join(Scratch(), name);
+  const command = [nativePack, String(lines), file, "1"];
+  if (cpu !== null) command.unshift("taskset", "-c", String(cpu));
+  const run = childProcess.spawnSync(command[0], command.slice(1), { timeout: 60000 });
   const match = /(\d+) bytes\/s/.exec(run.stdout.toString());
   if (run.status !== 0 || !match) throw new Error(`native_pack ${lines} failed`);
   return { file, bytes: fs.readFileSync(file), nativeRate: Number(match[1]) };
+}
+
+// Every process of the browser, by the parent links in /proc.
+function BrowserProcesses() {
+  const parents = new Map();
+  for (const name of fs.readdirSync("/proc").filter((n) => /^\d+$/.test(n))) {
+    try {
+      const stat = fs.readFileSync(`/proc/${name}/stat`, "utf8");
+      parents.set(Number(name), Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]));
+    } catch (error) {
+      // gone meanwhile
+    }
+  }
+  const found = [browser.process().pid];
+  for (let i = 0; i < found.length; ++i) {
+    for (const [pid, parent] of parents) if (parent === found[i]) found.push(pid);
+  }
+  return found;
+}
+
+// Puts every thread of the browser on `cpus` (a taskset list). The speed
+// comparison runs the page and the native side on one processor, so that
+// processors of different speed (this machine's are shared) do not decide it.
+function PinBrowser(cpus) {
+  for (const pid of BrowserProcesses()) {
+    childProcess.spawnSync("taskset", ["-a", "-p", "-c", cpus, String(pid)], { stdio: "ignore" });
+  }
+}
+
+// The first processor this process may run on.
+function FirstProcessor() {
+  const run = childProcess.spawnSync("taskset", ["-c", "-p", String(process.pid)]);
+  const list = /:\s*([\d,-]+)/.exec(run.stdout.toString());
+  return list ? Number(list[1].split(/[,-]/)[0]) : 0;
 }
 
 function Rate(bytesPerSecond) {
@@ -673,22 +709,46 @@ const cases = [
     return `painted after ${timing.painted.toFixed(0)} ms, longest task ${timing.longest.toFixed(0)} ms`;
   }],
   ["packs a 64,000-line file fast, at a third of the native speed or better", async (page) => {
-    const { file, bytes, nativeRate } = BenchListing(64000);
+    const { file, bytes } = BenchListing(64000);
     const timing = await Timed(page, async () => (await page.$("#listing-file")).uploadFile(file));
     Check(timing.state === "packed", `the file was ${timing.state}`);
     Check(timing.painted <= 1000 && timing.longest <= 200,
       `painted after ${timing.painted.toFixed(0)} ms, longest task ${timing.longest.toFixed(0)} ms`);
-    // The core's time, best of five, as the native side takes its best of
-    // five (this machine may be shared: one run can be slow).
-    let took = timing.took;
-    for (let run = 0; run < 4; ++run) {
+    // Alternating rounds, as bench/whole_program.sh times the programs: each
+    // round takes the native Pack (its best of five) and then the page's once,
+    // and the median of the rounds' ratios decides, so that a slow moment of
+    // a shared machine falls on one round rather than on the verdict.
+    // The browser compiles the core quickly first and well only after some
+    // runs: the rounds time what later Packs get, once two Packs in a row
+    // take about as long (at most ten tries).
+    const took = async () => {
       await Act(page, () => page.click("#pack"));
-      took = Math.min(took, Number(await page.$eval("#output", (e) => e.dataset.took)));
+      return Number(await page.$eval("#output", (e) => e.dataset.took));
+    };
+    for (let warmUp = 0, last = await took(), now = await took();
+         warmUp < 10 && Math.abs(now - last) > 0.1 * last; ++warmUp) {
+      last = now;
+      now = await took();
     }
-    const pageRate = bytes.length / (took / 1000);
-    Check(pageRate * 3 >= nativeRate, `the page packs at ${Rate(pageRate)}, native ${Rate(nativeRate)}`);
+    const rounds = [];
+    const cpu = FirstProcessor();
+    PinBrowser(String(cpu));
+    try {
+      for (let round = 0; round < 5; ++round) {
+        // The same listing in a file of its own: the page's file stays untouched.
+        const native = BenchListing(64000, "native64000.txt", cpu).nativeRate;
+        rounds.push({ pageRate: bytes.length / ((await took()) / 1000), nativeRate: native });
+      }
+    } finally {
+      PinBrowser(childProcess.spawnSync("sh", ["-c", "taskset -c -p $$ | sed 's/.*: //'"])
+        .stdout.toString().trim());
+    }
+    rounds.sort((a, b) => a.pageRate / a.nativeRate - b.pageRate / b.nativeRate);
+    const { pageRate, nativeRate: nativeThen } = rounds[Math.floor(rounds.length / 2)];
+    Check(pageRate * 3 >= nativeThen,
+      `the page packs at ${Rate(pageRate)}, native ${Rate(nativeThen)} (the median round)`);
     return `painted after ${timing.painted.toFixed(0)} ms, longest task ${timing.longest.toFixed(0)} ms; ` +
-      `Pack in the page ${Rate(pageRate)}, native ${Rate(nativeRate)}`;
+      `Pack in the page ${Rate(pageRate)}, native ${Rate(nativeThen)} (median of 5 rounds)`;
   }],
   ...[[1280, 800], [375, 667]].map(([width, height]) => [
     `shows the download in the first screen after 5,000 lines at ${width}x${height}`, async (page, origin) => {
