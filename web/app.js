@@ -6,10 +6,21 @@
 (function () {
   // ---- The converter: the core in a worker ----
 
-  // The worker's whole script, started from this function's source (a Blob
-  // URL, which works served and opened from disk alike). It gets the compiled
-  // module first, then one job at a time, and answers each with its result
-  // or its failure; packing also reports how far it got.
+  // Whether bytes are UTF-8, which decides how a listing's lines are shown;
+  // the page and the worker (given its source) both use it.
+  function IsUtf8(bytes) {
+    try {
+      new TextDecoder("utf-8", { fatal: true }).decode(bytes);
+      return true;
+    } catch (error) {
+      return false;
+    }
+  }
+
+  // The worker's whole script, started from this function's source and
+  // IsUtf8's (a Blob URL, which works served and opened from disk alike). It
+  // gets the compiled module first, then one job at a time, and answers each
+  // with its result or its failure; packing also reports how far it got.
   function ConverterWorker() {
     "use strict";
 
@@ -30,16 +41,6 @@
     // The core imports a few WASI functions through the C library (fd_write
     // for the messages of an abort); none of them is used in a conversion.
     const kWasiNoSystem = 52;
-    // Whether the input is UTF-8, which decides how its lines are shown.
-    function IsUtf8(bytes) {
-      try {
-        new TextDecoder("utf-8", { fatal: true }).decode(bytes);
-        return true;
-      } catch (error) {
-        return false;
-      }
-    }
-
     // Packing goes in pieces of this size, with a progress report between.
     const kPieceSize = 1 << 18;
     const kProgressInterval = 50;  // milliseconds
@@ -232,7 +233,8 @@
     count: 0,
     Start(module) {
       this.module = module;
-      this.url = URL.createObjectURL(new Blob(["(" + ConverterWorker.toString() + ")();"],
+      this.url = URL.createObjectURL(new Blob(
+        ["\"use strict\";\n" + IsUtf8.toString() + "\n(" + ConverterWorker.toString() + ")();"],
         { type: "text/javascript" }));
       this.Spawn();
     },
@@ -301,15 +303,6 @@
   // one character per byte (Windows-1252, as most old listings are close to it).
   function DecoderFor(utf8) {
     return new TextDecoder(utf8 ? "utf-8" : "windows-1252");
-  }
-
-  function IsUtf8(bytes) {
-    try {
-      new TextDecoder("utf-8", { fatal: true }).decode(bytes);
-      return true;
-    } catch (error) {
-      return false;
-    }
   }
 
   // Text as old editors write it: printable bytes, tabs, line ends, Ctrl-Z,
