@@ -19,16 +19,6 @@ constexpr bool SameWithoutCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// Less than, on the lower-case forms.
-constexpr bool BeforeWithoutCase(std::string_view a, std::string_view b) {
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    const char x = LowerCase(a[i]);
-    const char y = LowerCase(b[i]);
-    if (x != y) return x < y;
-  }
-  return a.size() < b.size();
-}
-
 constexpr size_t kNameCount = std::size(kControlNames);
 
 // The names in a hash table over their lower-case forms, built when the
@@ -82,37 +72,14 @@ constexpr bool NamesFitTheSlots() {
 }
 static_assert(NamesFitTheSlots());
 
-// Each spelling once in order of its lower-case form, to check that no two
-// look alike.
-constexpr std::array<uint8_t, kNameCount> BuildNameOrder() {
-  std::array<uint8_t, kNameCount> order{};
-  for (size_t i = 0; i < kNameCount; ++i) order[i] = static_cast<uint8_t>(i);
-  for (size_t i = 1; i < kNameCount; ++i) {  // insertion sort: constexpr and small
-    for (size_t j = i;
-         j > 0 && BeforeWithoutCase(kControlNames[order[j]].name, kControlNames[order[j - 1]].name);
-         --j) {
-      const uint8_t earlier = order[j - 1];
-      order[j - 1] = order[j];
-      order[j] = earlier;
-    }
-  }
-  return order;
-}
-
-constexpr std::array<uint8_t, kNameCount> kNameOrder = BuildNameOrder();
-
 // No two spellings may look alike once case is ignored, and each written
 // code has one written name.
 constexpr bool NamesAreDistinct() {
-  for (size_t i = 1; i < kNameCount; ++i) {
-    if (SameWithoutCase(kControlNames[kNameOrder[i - 1]].name, kControlNames[kNameOrder[i]].name)) {
-      return false;
-    }
-  }
   for (size_t i = 0; i < kNameCount; ++i) {
     for (size_t j = i + 1; j < kNameCount; ++j) {
-      if (kControlNames[i].written && kControlNames[j].written &&
-          kControlNames[i].code == kControlNames[j].code) {
+      const ControlName& a = kControlNames[i];
+      const ControlName& b = kControlNames[j];
+      if (SameWithoutCase(a.name, b.name) || (a.written && b.written && a.code == b.code)) {
         return false;
       }
     }
