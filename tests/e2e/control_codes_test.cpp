@@ -87,7 +87,7 @@ TEST(ControlCodeNames, WrongCommandLinesGiveTheUsage) {
 TEST(ControlCodeNames, TheManualPagesShowEveryWrittenName) {
   const std::string page = ReadFile(std::string(MAN_DIR) + "/control-names.roff");
   for (const c64::ControlName& entry : c64::kControlNames) {
-    if (!entry.written) continue;
+    if (!entry.Written()) continue;
     char code[4];
     std::snprintf(code, sizeof code, "%02X ", entry.code);
     std::string shown = code;

@@ -105,14 +105,70 @@ TEST(TypedLines, IndentedNumbersAndLineZero) {
 }
 
 // Losing its trailing spaces never turns a line into an empty one that is
-// skipped without a message.
-TEST(TypedLines, LinesOfSpacesStayInvalid) {
-  for (const std::string line : {"   ", "10 ", "10    ", " "}) {
-    const PackResult packed = Pack(line + "\r\n");
-    ASSERT_EQ(packed.events.size(), 2u) << '"' << line << '"';
-    EXPECT_EQ(packed.events[1].kind, Event::Kind::InvalidLine) << '"' << line << '"';
-    EXPECT_EQ(packed.program, std::string("\x01\x08\x00\x00", 4));
+// skipped without a message; a line of blanks alone is skipped, as the
+// machine's editor ignores it.
+TEST(TypedLines, BlankLinesAreSkippedAndEmptyBodiesInvalid) {
+  const PackResult packed = Pack("   \r\n\t \r\n10 \r\n10    \r\n \r\n20 ?\r\n");
+  std::vector<uint64_t> invalid;
+  for (const Event& event : packed.events) {
+    if (event.kind == Event::Kind::InvalidLine) invalid.push_back(event.sourceLine);
   }
+  EXPECT_EQ(invalid, (std::vector<uint64_t>{3, 4}));
+  EXPECT_EQ(packed.program, Bytes({0x01, 0x08, 0x07, 0x08, 0x14, 0x00, 0x99, 0x00, 0x00, 0x00}));
+}
+
+// What the machine stores for a line as typed: a number needs no space after
+// it, the blanks between number and body go, and where the text before the
+// first space is a number, the line splits there.
+TEST(TypedLines, LineNumbersAsTheMachineReadsThem) {
+  struct Case {
+    std::string line;
+    PackOptions options;
+    int number;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"10print\"a\"", {}, 10, Bytes({0x99, 0x22, 0x41, 0x22})},
+      {"10?\"a\"", {}, 10, Bytes({0x99, 0x22, 0x41, 0x22})},
+      {"0dIp(99)", {}, 0, Bytes({0x86, 0x50, 0x28, 0x39, 0x39, 0x29})},
+      {"1t=30720:p=7955",
+       {},
+       1,
+       Bytes({0x54, 0xB2, 0x33, 0x30, 0x37, 0x32, 0x30, 0x3A, 0x50, 0xB2, 0x37, 0x39, 0x35, 0x35})},
+      {"10\tprint", {}, 10, Bytes({0x99})},
+      {"  20\t \tprint", {}, 20, Bytes({0x99})},
+      {" 1 0 print", {}, 1, Bytes({0x30, 0x99})},
+      {"+10 print", {}, 10, Bytes({0x99})},
+      {"$0a print", {}, 10, Bytes({0x99})},
+      // Spaces kept: only those between the number and the body go.
+      {"10 print a", {.keepSpaces = true}, 10, Bytes({0x99, 0x20, 0x41})},
+      {"10   x = 1", {.keepSpaces = true}, 10, Bytes({0x58, 0x20, 0xB2, 0x20, 0x31})},
+      {"10 go to 20", {.keepSpaces = true}, 10, Bytes({0xCB, 0x20, 0xA4, 0x20, 0x32, 0x30})},
+      {"10print a  ", {.keepSpaces = true}, 10, Bytes({0x99, 0x20, 0x41})},
+      {"10 x\t=1", {.keepSpaces = true}, 10, Bytes({0x58, 0x20, 0xB2, 0x31})},
+      {"10 rem  a\tb", {.keepSpaces = true}, 10, Bytes({0x8F, 0x20, 0x20, 0x41, 0x09, 0x42})},
+      // A listing in capitals: every letter's case swapped first.
+      {"10 PRINT \"HELLO\"",
+       {.upperCase = true},
+       10,
+       Bytes({0x99, 0x22, 0x48, 0x45, 0x4C, 0x4C, 0x4F, 0x22})},
+      {"10 Po 53281,0:PRINT \"hi\"",
+       {.upperCase = true},
+       10,
+       Bytes({0x97, 0x35, 0x33, 0x32, 0x38, 0x31, 0x2C, 0x30, 0x3A, 0x99, 0x22, 0xC8, 0xC9, 0x22})},
+      {"10 PRINT \"{CLR}{Q*2}\"",
+       {.withNames = true, .upperCase = true},
+       10,
+       Bytes({0x99, 0x22, 0x93, 0x51, 0x51, 0x22})},
+  };
+  for (const Case& c : cases) {
+    const PackResult packed = Pack(c.line + "\r\n", c.options);
+    ASSERT_EQ(packed.program.size(), 9 + c.body.size()) << c.line;
+    EXPECT_EQ(WordAt(packed.program, 4), c.number) << c.line;
+    EXPECT_EQ(packed.program.substr(6, c.body.size()), c.body) << c.line;
+  }
+  // NAME.out writes such a line as the number, one space and the body.
+  EXPECT_EQ(Pack("  10print\r\n", {.withListing = true}).listing, "10 \x99\r\n");
 }
 
 // Through BasList and then BASPACK, a program comes back byte for byte: cont,
