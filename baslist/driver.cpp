@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "core/file_names.h"
+#include "core/numbers.h"
+#include "run/command_line.h"
 #include "run/console_conversion.h"
 #include "run/messages.h"
 #include "run/run_frame.h"
@@ -28,31 +30,51 @@ constexpr std::string_view kUsage[] = {
 
 constexpr std::string_view kOptions[] = {
     "  -c         write control codes by name ({clr}): <FileName>.txt is plain ASCII",
+    "  -s         list each line as the machine's LIST does, with the program's spaces",
+    "  -u         write the listing in capitals (10 PRINT \"HELLO\")",
     "  --help     show this text",
     "  --version  show the version",
 };
 
+constexpr c64::ProgramTexts kTexts{
+    .usage = kUsage,
+    .helpUsageLine = "Usage:  BasList [-c] [-s] [-u] <FileName.Extension>",
+    .options = kOptions,
+    .nameLine = kBanner[1],
+};
+
+std::string HexWord(uint16_t word) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::string text;
+  for (int shift = 12; shift >= 0; shift -= 4) text += kHex[(word >> shift) & 0xF];
+  return text;
+}
+
 }  // namespace
 
 std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arguments) {
-  if (arguments.size() == 1) return CommandLine{{}, arguments[0]};
-  if (arguments.size() == 2 && arguments[0] == "-c") {
-    return CommandLine{{.withNames = true}, arguments[1]};
-  }
-  return std::nullopt;
+  const auto read = c64::ReadOptionLetters(arguments, "csu");
+  if (!read) return std::nullopt;
+  return CommandLine{
+      {.withNames = read->Has('c'), .upperCase = read->Has('u'), .keepSpaces = read->Has('s')},
+      read->fileName};
 }
 
-void ConvertProgram(c64::InputFile& input, const std::string& outputName, c64::ListOptions options,
-                    c64::Console& console, c64::FileSystem& files) {
+void ConvertProgram(c64::InputFile& input, std::string_view inputName,
+                    const std::string& outputName, c64::ListOptions options, c64::Console& console,
+                    c64::FileSystem& files) {
   // The load address decides before anything is asked or created.
   std::string head;
   for (std::string_view piece; head.size() < 2 && !(piece = input.ReadSome()).empty();) {
     head += piece;
   }
-  const c64::ProgramStart start = c64::CheckProgramStart(head);
-  if (start == c64::ProgramStart::NeedMore)
-    c64::RaiseStop(c64::kReadPastEnd, c64::SourcePlace::Here());
-  if (start == c64::ProgramStart::NotAProgram) return;
+  if (head.size() < 2) c64::RaiseStop(c64::kReadPastEnd, c64::SourcePlace::Here());
+  if (c64::CheckProgramStart(head) == c64::ProgramStart::NotAProgram) {
+    c64::WriteFileError(console, inputName,
+                        "` is no program for address $0801 (it is stored for $" +
+                            HexWord(c64::WordAt(head, 0)) + ")!");
+    return;
+  }
   if (c64::RefuseOutputOverInput(input, outputName, console)) return;
   if (!c64::MayReplace(outputName, console, files)) return;
 
@@ -63,8 +85,10 @@ void ConvertProgram(c64::InputFile& input, const std::string& outputName, c64::L
   if (input.IsTerminal()) console.LendTerminalForInput();
   c64::ConsoleConversion conversion(console, progressRow, nullptr, &listing);
   c64::Lister lister(input.Size(), options);
+  uint64_t bytesRead = head.size();
   bool wantsMore = lister.Feed(head, conversion);
   for (std::string_view piece; wantsMore && !(piece = input.ReadSome()).empty();) {
+    bytesRead += piece.size();
     wantsMore = lister.Feed(piece, conversion);
   }
   const c64::ListEnd end = lister.Finish(conversion);
@@ -72,15 +96,22 @@ void ConvertProgram(c64::InputFile& input, const std::string& outputName, c64::L
   listing.TakeBack(lister.UnfinishedBytes());
   c64::PutInPlace({&listing});
   if (end == c64::ListEnd::Cut) c64::RaiseStop(c64::kReadPastEnd, c64::SourcePlace::Here());
+  // Machine code loaded with the program is no part of the listing: say so.
+  if (input.IsTerminal()) return;
+  for (std::string_view piece; !(piece = input.ReadSome()).empty();) bytesRead += piece.size();
+  if (const uint64_t after = bytesRead - lister.BytesConsumed(); after > 0) {
+    std::string count = c64::NumberToText(static_cast<int64_t>(after));
+    count += " bytes after the end of the program are not in ";
+    c64::WriteNote(console, count, outputName, ".");
+  }
 }
 
 int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (const auto status =
-          c64::AnswerHelpOrVersion(args, kUsage, kOptions, kBanner[1], ports.writeStandardOutput)) {
+  if (const auto status = c64::AnswerHelpOrVersion(args, kTexts, ports.writeStandardOutput)) {
     return *status;
   }
-  return c64::RunWithConsole(ports, [&](c64::Console& console) {
+  return c64::RunWithConsole(ports, [&](c64::Console& console, c64::RunReport&) {
     c64::WriteLines(console, kBanner);
     const std::optional<CommandLine> commandLine = ReadCommandLine(args);
     if (!commandLine) {
@@ -93,8 +124,8 @@ int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {
       c64::WriteFileError(console, inputName, "` not in current directory!");
       return;
     }
-    ConvertProgram(input, c64::SplitFileName(inputName).name + ".txt", commandLine->options,
-                   console, ports.files);
+    ConvertProgram(input, inputName, c64::SplitFileName(inputName).name + ".txt",
+                   commandLine->options, console, ports.files);
   });
 }
 

@@ -19,14 +19,16 @@ struct CommandLine {
   std::string_view fileName;
 };
 
-// `[-c] <FileName.Extension>`: one argument is the file name, two are `-c`
-// and the file name. Empty for any other command line.
+// `[-c] [-s] [-u] <FileName.Extension>`: the last argument is the file name,
+// the ones before it option letters, alone or grouped (`-cs`), each at most
+// once. Empty for any other command line.
 std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arguments);
 
-// Lists the open program file into `outputName`; ends silently unless the
-// program is stored for address 0x0801.
-void ConvertProgram(c64::InputFile& input, const std::string& outputName, c64::ListOptions options,
-                    c64::Console& console);
+// Lists the open program file `inputName` into `outputName`; a file not
+// stored for address 0x0801 is refused with its message.
+void ConvertProgram(c64::InputFile& input, std::string_view inputName,
+                    const std::string& outputName, c64::ListOptions options, c64::Console& console,
+                    c64::FileSystem& files);
 
 // The whole program on `ports`; returns the exit status.
 int Run(int argc, const char* const* argv, const c64::RunPorts& ports);

@@ -17,17 +17,19 @@ namespace baspack {
 
 struct CommandLine {
   c64::PackOptions options;
+  bool withReasons = false;  // -v: the reasons report on standard output
   std::string_view fileName;
 };
 
-// `[-o] [-c] <FileName.Extension>`: the last argument is the file name, the
-// ones before it options, each at most once, in any order. A lone `-o` is no
-// file name. Empty for any other command line.
+// `[-o] [-c] [-s] [-u] [-v] <FileName.Extension>`: the last argument is the
+// file name, the ones before it option letters, alone or grouped (`-cs`),
+// each at most once, in any order. A lone `-o` is no file name. Empty for any
+// other command line.
 std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arguments);
 
 // Asks about existing outputs, then converts the open input.
-void ConvertListing(c64::InputFile& input, const std::string& baseName, c64::PackOptions options,
-                    c64::Console& console, c64::FileSystem& files);
+void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::Console& console,
+                    c64::FileSystem& files, c64::RunReport& report);
 
 // The whole program on `ports`; returns the exit status.
 int Run(int argc, const char* const* argv, const c64::RunPorts& ports);

@@ -63,6 +63,10 @@ class Packer {
   bool TextEnded() const { return lines_.TextEnded(); }
   // Text lines read so far, empty lines and comments included.
   uint64_t LinesRead() const { return lineNumber_; }
+  // The program's bytes after its load address, the end marker included.
+  uint64_t ProgramSize() const {
+    return uint64_t{state_.nextAddress} + kEndMarker.size() - kLoadAddress;
+  }
 
  private:
   void Start(ConversionSink& sink);
@@ -106,6 +110,9 @@ class Lister {
   // the cut fell in (a line of over 1 MiB goes out in pieces before its end).
   // They are no line of the program, and the listing is to lose them.
   uint64_t UnfinishedBytes() const { return unfinishedBytes_; }
+  // Bytes of the file taken so far: once the end marker is read, those after
+  // it are no part of the program.
+  uint64_t BytesConsumed() const { return bytesConsumed_; }
 
  private:
   enum class Stage : uint8_t { LoadAddress, Header, Body, Done, NotAProgram };
