@@ -4,6 +4,7 @@
 // and BASPACK.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "core/convert.h"
@@ -223,6 +224,108 @@ TEST(RoundTrip, OneWayLines) {
     EXPECT_EQ(listed.listing, c.listed) << c.typed;
     EXPECT_EQ(PackedBody(listed.listing.substr(0, listed.listing.size() - 2)), c.packedAgain)
         << c.typed;
+  }
+}
+
+// A program's lines as number and body, every space taken out: what stays the
+// same through a round trip without -s.
+std::vector<std::pair<int, std::string>> LinesWithoutSpaces(const std::string& program) {
+  std::vector<std::pair<int, std::string>> lines;
+  for (size_t at = 2; at + 4 <= program.size() && WordAt(program, at) != 0;) {
+    const size_t end = program.find('\0', at + 4);
+    std::string body = program.substr(at + 4, end - at - 4);
+    std::erase(body, ' ');
+    lines.emplace_back(WordAt(program, at + 2), body);
+    at = end + 1;
+  }
+  return lines;
+}
+
+// With names the one-way lines come back: letters that would join a keyword
+// are written by name, remarks and DATA items as strings; without -s the
+// program comes back but for its spaces, with -s on both sides whole.
+TEST(RoundTrip, WithNamesTheOneWayLinesComeBack) {
+  const std::string lines[] = {
+      "10 kqnf not5",
+      "10 go sub 20",
+      "10 input #1",
+      "10 rem hi",
+      "10 data \"a:b\"",
+      "10 rem TimerA",
+      "30 data Joe,Kim:?x",
+      "10 end:{del}{del}",
+      "10 ?\"a  ",
+      "10  x = 1 ",
+      "10 {space}?",
+      "10 ifa=btheno=1",
+      "10 a{$54}o=1:t{$4f}=2",
+  };
+  for (const std::string& line : lines) {
+    for (const bool keepSpaces : {false, true}) {
+      const PackOptions packOptions{.withNames = true, .keepSpaces = keepSpaces};
+      const ListOptions listOptions{.withNames = true, .keepSpaces = keepSpaces};
+      const PackResult packed = Pack(line + "\r\n", packOptions);
+      ASSERT_GT(packed.program.size(), 4u) << line;
+      const ListResult listed = List(packed.program, listOptions);
+      const PackResult again = Pack(listed.listing, packOptions);
+      if (keepSpaces) {
+        EXPECT_EQ(again.program, packed.program) << line << " listed as " << listed.listing;
+      } else {
+        EXPECT_EQ(LinesWithoutSpaces(again.program), LinesWithoutSpaces(packed.program))
+            << line << " listed as " << listed.listing;
+      }
+    }
+  }
+}
+
+// Any program: bytes of every kind in code, strings, remarks and DATA items,
+// spaces anywhere, keywords next to letters. Listed with -c -s and packed
+// with -c -s it comes back byte for byte (with -u on both sides too).
+TEST(RoundTrip, AnyProgramComesBackWithNamesAndSpacesKept) {
+  std::mt19937 random(2412);
+  std::uniform_int_distribution<int> kind(0, 9);
+  std::uniform_int_distribution<int> anyByte(1, 255);
+  std::uniform_int_distribution<int> keyword(0x80, 0xCB);
+  std::uniform_int_distribution<int> letter(0x41, 0x5A);
+  std::uniform_int_distribution<int> length(1, 40);
+  const char special[] = {' ', '"', ':', '\x8f', '\x83'};
+  std::uniform_int_distribution<int> pick(0, sizeof special - 1);
+  for (int round = 0; round < 1500; ++round) {
+    WriterState state;
+    std::string program(kLoadAddressBytes);
+    for (int line = 0, lines = length(random) / 8 + 1; line < lines; ++line) {
+      std::string body;
+      for (int n = length(random); n > 0; --n) {
+        switch (kind(random)) {
+          case 0:
+          case 1:
+            body += static_cast<char>(keyword(random));
+            break;
+          case 2:
+          case 3:
+          case 4:
+            body += static_cast<char>(letter(random));
+            break;
+          case 5:
+          case 6:
+            body += special[pick(random)];
+            break;
+          default:
+            body += static_cast<char>(anyByte(random));
+        }
+      }
+      ASSERT_EQ(EncodeProgramLine(std::to_string(line * 10) + " " + body, state, program),
+                LineFault::None);
+    }
+    program += kEndMarker;
+    for (const bool upperCase : {false, true}) {
+      const ListResult listed =
+          List(program, {.withNames = true, .upperCase = upperCase, .keepSpaces = true});
+      ASSERT_EQ(listed.end, ListEnd::Complete);
+      const PackResult again =
+          Pack(listed.listing, {.withNames = true, .upperCase = upperCase, .keepSpaces = true});
+      ASSERT_EQ(again.program, program) << listed.listing;
+    }
   }
 }
 
