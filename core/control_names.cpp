@@ -14,14 +14,6 @@ constexpr char LowerCase(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
 }
 
-constexpr bool SameWithoutCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (LowerCase(a[i]) != LowerCase(b[i])) return false;
-  }
-  return true;
-}
-
 // The longest spelling; each is packed into two words.
 constexpr size_t kLongestName = 16;
 
@@ -42,47 +34,44 @@ constexpr KeyName MakeKeyName(std::string_view prefix, std::string_view key, uin
   return name;
 }
 
-// The byte of a name of the table, found when the programs are built; 0
-// when there is none.
-constexpr uint8_t CodeOfTableName(std::string_view name) {
+// The graphics of C= and a letter, from a to z, as the table has them.
+constexpr std::array<uint8_t, 26> BuildCommodoreLetters() {
+  std::array<uint8_t, 26> codes{};
   for (const ControlName& entry : kControlNames) {
-    if (SameWithoutCase(entry.name, name)) return entry.code;
+    const std::string_view name = entry.name;
+    if (name.size() == 5 && name.starts_with("CBM-") && name[4] >= 'A' && name[4] <= 'Z') {
+      codes[static_cast<size_t>(name[4] - 'A')] = entry.code;
+    }
   }
-  return 0;
+  return codes;
 }
 
-// Calls `take(prefix, key, code)` for every spelling of a prefix and a key
-// that is not a row of the table already (`{shift return}` is).
+// Calls `take(name)` for every spelling of a prefix and a key.
 template <typename Take>
 constexpr void ForEachKeyName(Take take) {
-  const auto offer = [&](std::string_view prefix, std::string_view key, uint8_t code) {
-    const KeyName name = MakeKeyName(prefix, key, code);
-    if (CodeOfTableName(name.Name()) == 0) take(name);
-  };
+  constexpr std::array<uint8_t, 26> kCommodoreLetters = BuildCommodoreLetters();
   for (char letter = 'a'; letter <= 'z'; ++letter) {
     const std::string_view key(&letter, 1);
-    const char upper = static_cast<char>(letter - 'a' + 'A');
-    const char commodore[] = {'C', 'B', 'M', '-', upper};
-    const char shift[] = {'S', 'H', 'I', 'F', 'T', '-', upper};
+    const auto index = static_cast<size_t>(letter - 'a');
     for (const std::string_view prefix : kCommodorePrefixes) {
-      offer(prefix, key, CodeOfTableName({commodore, sizeof commodore}));
+      take(MakeKeyName(prefix, key, kCommodoreLetters[index]));
     }
-    for (const std::string_view prefix : kShiftPrefixes) {
-      offer(prefix, key, CodeOfTableName({shift, sizeof shift}));
-    }
-    offer(kControlPrefix, key, static_cast<uint8_t>(letter - 'a' + 1));
+    // With SHIFT a letter is its shifted letter, as a capital in a listing is.
+    const uint8_t shifted = MapLetterToProgram(static_cast<uint8_t>(letter - 'a' + 'A'));
+    for (const std::string_view prefix : kShiftPrefixes) take(MakeKeyName(prefix, key, shifted));
+    take(MakeKeyName(kControlPrefix, key, static_cast<uint8_t>(index + 1)));
   }
   for (const ShiftedKey& key : kShiftedKeys) {
     for (const std::string_view prefix : kCommodorePrefixes) {
-      if (key.withCommodore != 0) offer(prefix, key.key, key.withCommodore);
+      if (key.withCommodore != 0) take(MakeKeyName(prefix, key.key, key.withCommodore));
     }
     for (const std::string_view prefix : kShiftPrefixes) {
-      if (key.withShift != 0) offer(prefix, key.key, key.withShift);
+      if (key.withShift != 0) take(MakeKeyName(prefix, key.key, key.withShift));
     }
   }
   for (size_t colour = 0; colour < std::size(kCommodoreColours); ++colour) {
     const char digit = static_cast<char>('1' + colour);
-    offer("c ", {&digit, 1}, kCommodoreColours[colour]);
+    take(MakeKeyName("c ", {&digit, 1}, kCommodoreColours[colour]));
   }
 }
 
@@ -160,18 +149,27 @@ struct NameSlot {
   bool used = false;
 };
 
-constexpr std::array<NameSlot, kSlotCount> BuildNameSlots() {
+struct NameSlots {
   std::array<NameSlot, kSlotCount> slots{};
+  bool distinct = true;  // no two spellings alike once case is ignored
+};
+
+constexpr NameSlots BuildNameSlots() {
+  NameSlots table{};
   for (const Spelling& spelling : kSpellings) {
     const PackedName packed = PackLowerCase(spelling.name);
     size_t at = packed.hash & (kSlotCount - 1);
-    while (slots[at].used) at = (at + 1) & (kSlotCount - 1);
-    slots[at] = {packed, spelling.code, spelling.typed, true};
+    for (; table.slots[at].used; at = (at + 1) & (kSlotCount - 1)) {
+      if (table.slots[at].name == packed) table.distinct = false;
+    }
+    table.slots[at] = {packed, spelling.code, spelling.typed, true};
   }
-  return slots;
+  return table;
 }
 
-constexpr std::array<NameSlot, kSlotCount> kNameSlots = BuildNameSlots();
+constexpr NameSlots kNameTable = BuildNameSlots();
+constexpr const std::array<NameSlot, kSlotCount>& kNameSlots = kNameTable.slots;
+static_assert(kNameTable.distinct, "two spellings look alike once case is ignored");
 
 constexpr bool NamesFitTheSlots() {
   for (const Spelling& spelling : kSpellings) {
@@ -181,14 +179,8 @@ constexpr bool NamesFitTheSlots() {
 }
 static_assert(NamesFitTheSlots());
 
-// No two spellings may look alike once case is ignored, and each written
-// code has one written name.
-constexpr bool NamesAreDistinct() {
-  for (size_t i = 0; i < kNameCount; ++i) {
-    for (size_t j = i + 1; j < kNameCount; ++j) {
-      if (SameWithoutCase(kSpellings[i].name, kSpellings[j].name)) return false;
-    }
-  }
+// Each written code has one written name.
+constexpr bool WrittenNamesAreOnePerCode() {
   for (size_t i = 0; i < std::size(kControlNames); ++i) {
     for (size_t j = i + 1; j < std::size(kControlNames); ++j) {
       const ControlName& a = kControlNames[i];
@@ -198,7 +190,7 @@ constexpr bool NamesAreDistinct() {
   }
   return true;
 }
-static_assert(NamesAreDistinct());
+static_assert(WrittenNamesAreOnePerCode());
 
 constexpr std::array<std::string_view, 256> BuildWrittenNames() {
   std::array<std::string_view, 256> names{};

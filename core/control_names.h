@@ -152,7 +152,6 @@ inline constexpr ControlName kControlNames[] = {
     {0x1F, "blue", NameSource::OtherTools},
     {0x20, "space", NameSource::OtherTools},
     {0x81, "orange", NameSource::OtherTools},
-    {0x8D, "shift return", NameSource::OtherTools},
     {0x8E, "upper case", NameSource::OtherTools},
     {0x90, "black", NameSource::OtherTools},
     {0x92, "rvs off", NameSource::OtherTools},
@@ -253,7 +252,8 @@ inline constexpr ControlName kControlNames[] = {
 // The keys that listing tools, Ahoy! and COMPUTE! name after a prefix for
 // C= (`{cm a}`, `{c a}`, `{c= a}`) or SHIFT (`{sh a}`, `{s a}`, `{shift a}`),
 // with the byte each gives; 0 where the combination gives nothing. With a
-// letter they give the byte of `{CBM-X}` or `{SHIFT-X}` above.
+// letter they give the byte of `{CBM-X}` or `{SHIFT-X}` above. (`{shift
+// return}` is one of these.)
 struct ShiftedKey {
   std::string_view key;
   uint8_t withCommodore;
