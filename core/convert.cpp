@@ -90,7 +90,8 @@ bool IsCommentLine(std::string_view sourceLine) {
   return blanks < sourceLine.size() && sourceLine[blanks] == ';';
 }
 
-FaultPlace SourceLineConverter::Convert(std::string_view sourceLine, std::string& line) {
+FaultPlace SourceLineConverter::Convert(std::string_view sourceLine, std::string& line,
+                                        std::string* typed) {
   const size_t blanks = LeadingBlanks(sourceLine);
   if (blanks == sourceLine.size()) return {LineFault::NoNumber, 0, 0};  // spaces alone
   const auto [left, typedBody] = SplitAtFirstSpace(sourceLine.substr(blanks), SpaceMode::KeepSpace);
@@ -115,6 +116,7 @@ FaultPlace SourceLineConverter::Convert(std::string_view sourceLine, std::string
   } else {
     line.assign(body);
   }
+  if (typed != nullptr) *typed = line;
   namesInCode_.clear();
   const TokenizedBody tokenized = TokenizeBody(line, names_.empty() ? nullptr : &namesInCode_);
   if (tokenized.code == BodyCode::StrayByte) {
@@ -134,6 +136,11 @@ FaultPlace SourceLineConverter::Convert(std::string_view sourceLine, std::string
     ExpandNames(line);
   }
   line.insert(0, left);
+  if (typed != nullptr) {
+    MapLettersToProgram(*typed);
+    if (!names_.empty()) ExpandNames(*typed);
+    typed->insert(0, left);
+  }
   return {};
 }
 
@@ -237,7 +244,8 @@ FaultPlace Packer::ConvertLine(const TextLine& line) {
     ++state_.errorCount;
     return {LineFault::TextLineTooLong, 0, 0};
   }
-  FaultPlace fault = converter_.Convert(line.text, converted_);
+  FaultPlace fault = converter_.Convert(
+      line.text, converted_, hook_ != nullptr && hook_->WantsTyped() ? &typed_ : nullptr);
   if (fault.fault != LineFault::None) {
     ++state_.errorCount;
     return fault;
@@ -254,9 +262,12 @@ void Packer::PackLine(const TextLine& line, ConversionSink& sink) {
   if (line.length == 0 || (options_.withNames && !line.tooLong && IsCommentLine(line.text))) {
     return;  // an empty line or a comment: no line of the program, no message
   }
-  const FaultPlace fault = ConvertLine(line);
+  TextLine read = line;
+  if (hook_ != nullptr && !line.tooLong) read.text = hook_->Before(line.text);
+  const FaultPlace fault = ConvertLine(read);
   if (fault.fault == LineFault::None) {
     sink.WriteProgram(bytes_);
+    if (hook_ != nullptr) hook_->Accepted(bytes_, typed_, converted_);
     if (options_.withListing) {
       converted_ += kLineEnd;
       sink.WriteListing(converted_);
@@ -298,7 +309,9 @@ bool Lister::Feed(std::string_view bytes, ConversionSink& sink) {
           stage_ = Stage::Done;
           sink.Report(ProgressEvent(1, 1));  // the listing is complete
         } else if (header_.size() == LineHeader::kSize) {
-          line_ = NumberToText(LineHeader::Read(header_).lineNumber);
+          const uint16_t number = LineHeader::Read(header_).lineNumber;
+          if (hook_ != nullptr) hook_->StartLine(number);
+          line_ = NumberToText(number);
           line_ += ' ';
           inQuote_ = false;
           header_.clear();
@@ -309,6 +322,7 @@ bool Lister::Feed(std::string_view bytes, ConversionSink& sink) {
       case Stage::Body: {
         const size_t terminator = bytes.find(static_cast<char>(kLineTerminator), at);
         const size_t end = terminator == std::string_view::npos ? bytes.size() : terminator;
+        if (hook_ != nullptr) hook_->Body(bytes.substr(at, end - at));
         AppendListingText(bytes.substr(at, end - at), line_, inQuote_, options_.withNames);
         bytesConsumed_ += end - at;
         at = end;
@@ -334,6 +348,7 @@ bool Lister::Feed(std::string_view bytes, ConversionSink& sink) {
 
 void Lister::EndLine(ConversionSink& sink) {
   sink.Report(ProgressEvent(bytesConsumed_, inputSize_));
+  if (hook_ != nullptr) hook_->EndLine(line_);
   line_ += kLineEnd;
   sink.WriteListing(line_);
   line_.clear();

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/line_hooks.h"
 #include "core/program_format.h"
 #include "core/text_lines.h"
 #include "core/tokenizer.h"
@@ -76,7 +77,10 @@ class ConversionSink {
 class SourceLineConverter {
  public:
   explicit SourceLineConverter(bool withNames) : withNames_(withNames) {}
-  FaultPlace Convert(std::string_view sourceLine, std::string& line);
+  // `typed`, when given, receives the accepted line as typed: the number
+  // text and the body, names as their bytes, letters mapped, nothing read as
+  // a keyword.
+  FaultPlace Convert(std::string_view sourceLine, std::string& line, std::string* typed = nullptr);
 
  private:
   struct PlacedName {
@@ -117,6 +121,8 @@ class Packer {
   bool TextEnded() const { return lines_.TextEnded(); }
   // Text lines read so far, empty lines and comments included.
   uint64_t LinesRead() const { return lineNumber_; }
+  // Hands every line to `hook` (not owned) as well.
+  void SetLineHook(PackLineHook* hook) { hook_ = hook; }
 
  private:
   void Start(ConversionSink& sink);
@@ -134,6 +140,8 @@ class Packer {
   std::string converted_;
   std::string bytes_;
   WriterState state_;
+  PackLineHook* hook_ = nullptr;
+  std::string typed_;
 };
 
 // How listing a program file ended.
@@ -157,6 +165,8 @@ class Lister {
   // the cut fell in (a line of over 1 MiB goes out in pieces before its end).
   // They are no line of the program, and the listing is to lose them.
   uint64_t UnfinishedBytes() const { return unfinishedBytes_; }
+  // Hands every line to `hook` (not owned) as well.
+  void SetLineHook(ListLineHook* hook) { hook_ = hook; }
 
  private:
   enum class Stage : uint8_t { LoadAddress, Header, Body, Done, NotAProgram };
@@ -170,6 +180,7 @@ class Lister {
   uint64_t unfinishedBytes_ = 0;
   std::string header_;
   std::string line_;
+  ListLineHook* hook_ = nullptr;
 };
 
 // Whole conversions in memory.
