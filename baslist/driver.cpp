@@ -5,6 +5,7 @@
 
 #include "core/file_names.h"
 #include "run/console_conversion.h"
+#include "run/line_codes_run.h"
 #include "run/messages.h"
 #include "run/run_frame.h"
 
@@ -28,22 +29,29 @@ constexpr std::string_view kUsage[] = {
 
 constexpr std::string_view kOptions[] = {
     "  -c         write control codes by name ({clr}): <FileName>.txt is plain ASCII",
+    "  -k ALG     write the magazine's line codes: 64er 64er3 compute at the line ends,",
+    "             ahoy1 ahoy2 ahoy3 into <FileName>.ref",
     "  --help     show this text",
     "  --version  show the version",
 };
 
 }  // namespace
 
-std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arguments) {
-  if (arguments.size() == 1) return CommandLine{{}, arguments[0]};
+std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> allArguments) {
+  std::vector<std::string_view> rest;
+  const c64::ChecksumInfo* checksum = nullptr;
+  if (!c64::TakeChecksumOption(allArguments, rest, checksum)) return std::nullopt;
+  const std::span<const std::string_view> arguments = rest;
+  if (arguments.size() == 1) return CommandLine{{}, arguments[0], checksum};
   if (arguments.size() == 2 && arguments[0] == "-c") {
-    return CommandLine{{.withNames = true}, arguments[1]};
+    return CommandLine{{.withNames = true}, arguments[1], checksum};
   }
   return std::nullopt;
 }
 
 void ConvertProgram(c64::InputFile& input, const std::string& outputName, c64::ListOptions options,
-                    c64::Console& console, c64::FileSystem& files) {
+                    c64::Console& console, c64::FileSystem& files,
+                    const c64::ChecksumInfo* checksum, const std::string& tableName) {
   // The load address decides before anything is asked or created.
   std::string head;
   for (std::string_view piece; head.size() < 2 && !(piece = input.ReadSome()).empty();) {
@@ -54,15 +62,25 @@ void ConvertProgram(c64::InputFile& input, const std::string& outputName, c64::L
     c64::RaiseStop(c64::kReadPastEnd, c64::SourcePlace::Here());
   if (start == c64::ProgramStart::NotAProgram) return;
   if (c64::RefuseOutputOverInput(input, outputName, console)) return;
+  const bool withTable = checksum != nullptr && checksum->form == c64::CodeForm::TableOfRef;
+  if (withTable && (c64::RefuseOutputOverInput(input, tableName, console) ||
+                    c64::RefuseOutputsThatAreOneFile(tableName, outputName, console, files))) {
+    return;
+  }
+  const bool writeTable = withTable && c64::MayReplace(tableName, console, files);
   if (!c64::MayReplace(outputName, console, files)) return;
 
   const int progressRow = console.CursorRow() - 1;
   console.WriteLineEnd();
+  c64::OutputFile table(files);
+  if (writeTable) table.Create(tableName);
   c64::OutputFile listing(files);
   listing.Create(outputName);
   if (input.IsTerminal()) console.LendTerminalForInput();
   c64::ConsoleConversion conversion(console, progressRow, nullptr, &listing);
   c64::Lister lister(input.Size(), options);
+  std::optional<c64::ListCodeWriter> codes;
+  if (checksum != nullptr) lister.SetLineHook(&codes.emplace(*checksum, options.withNames));
   bool wantsMore = lister.Feed(head, conversion);
   for (std::string_view piece; wantsMore && !(piece = input.ReadSome()).empty();) {
     wantsMore = lister.Feed(piece, conversion);
@@ -70,7 +88,8 @@ void ConvertProgram(c64::InputFile& input, const std::string& outputName, c64::L
   const c64::ListEnd end = lister.Finish(conversion);
   // The lines before a cut are rescued: they are put in place before the stop.
   listing.TakeBack(lister.UnfinishedBytes());
-  c64::PutInPlace({&listing});
+  if (writeTable) table.Write(codes->Table());
+  c64::PutInPlace({&table, &listing});  // NAME.ref first
   if (end == c64::ListEnd::Cut) c64::RaiseStop(c64::kReadPastEnd, c64::SourcePlace::Here());
 }
 
@@ -93,8 +112,9 @@ int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {
       c64::WriteFileError(console, inputName, "` not in current directory!");
       return;
     }
-    ConvertProgram(input, c64::SplitFileName(inputName).name + ".txt", commandLine->options,
-                   console, ports.files);
+    const std::string baseName = c64::SplitFileName(inputName).name;
+    ConvertProgram(input, baseName + ".txt", commandLine->options, console, ports.files,
+                   commandLine->checksum, baseName + ".ref");
   });
 }
 

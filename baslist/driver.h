@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "core/checksums.h"
 #include "core/convert.h"
 #include "files/files.h"
 #include "run/run_frame.h"
@@ -17,6 +18,7 @@ namespace baslist {
 struct CommandLine {
   c64::ListOptions options;
   std::string_view fileName;
+  const c64::ChecksumInfo* checksum = nullptr;  // -k ALG
 };
 
 // `[-c] <FileName.Extension>`: one argument is the file name, two are `-c`

@@ -4,6 +4,7 @@
 
 #include "core/file_names.h"
 #include "run/console_conversion.h"
+#include "run/line_codes_run.h"
 #include "run/messages.h"
 #include "run/run_frame.h"
 
@@ -25,13 +26,18 @@ constexpr std::string_view kUsage[] = {
 constexpr std::string_view kOptions[] = {
     "  -o         also write <FileName>.out, the accepted lines as converted",
     "  -c         read control codes by name ({clr}) and skip comment lines (;)",
+    "  -k ALG     check the magazine's line codes: 64er 64er3 ahoy1 ahoy2 ahoy3 compute",
     "  --help     show this text",
     "  --version  show the version",
 };
 
 }  // namespace
 
-std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arguments) {
+std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> allArguments) {
+  std::vector<std::string_view> rest;
+  const c64::ChecksumInfo* checksum = nullptr;
+  if (!c64::TakeChecksumOption(allArguments, rest, checksum)) return std::nullopt;
+  const std::span<const std::string_view> arguments = rest;
   if (arguments.empty() || arguments.size() > 3) return std::nullopt;
   if (arguments.size() == 1 && arguments[0] == "-o") return std::nullopt;
   CommandLine line;
@@ -44,11 +50,13 @@ std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arg
   }
   line.options = {.withListing = withListing, .withNames = withNames};
   line.fileName = arguments.back();
+  line.checksum = checksum;
   return line;
 }
 
 void ConvertListing(c64::InputFile& input, const std::string& baseName, c64::PackOptions options,
-                    c64::Console& console, c64::FileSystem& files) {
+                    c64::Console& console, c64::FileSystem& files,
+                    const c64::ChecksumInfo* checksum, std::string_view inputName) {
   const bool withListing = options.withListing;
   const std::string listingName = baseName + ".out";
   const std::string programName = baseName + ".bas";
@@ -60,6 +68,11 @@ void ConvertListing(c64::InputFile& input, const std::string& baseName, c64::Pac
   }
   const bool writeListing = withListing && c64::MayReplace(listingName, console, files);
   if (!c64::MayReplace(programName, console, files)) return;
+  const std::string tableName = c64::CodeTableName(inputName);
+  std::optional<c64::CodeTable> table;
+  if (checksum != nullptr && checksum->form == c64::CodeForm::TableOfRef) {
+    table = c64::ReadCodeTableFile(tableName, files);
+  }
 
   const int progressRow = console.CursorRow() - 2;
   console.WriteLineEnd();
@@ -73,12 +86,15 @@ void ConvertListing(c64::InputFile& input, const std::string& baseName, c64::Pac
   if (input.IsTerminal()) console.LendTerminalForInput();
   c64::ConsoleConversion conversion(console, progressRow, &program, &listing);
   c64::Packer packer(input.Size(), {.withListing = writeListing, .withNames = options.withNames});
+  std::optional<c64::PackCodeCheck> check;
+  if (checksum != nullptr) packer.SetLineHook(&check.emplace(*checksum, table ? &*table : nullptr));
   for (std::string_view piece; !packer.TextEnded() && !(piece = input.ReadSome()).empty();) {
     packer.Feed(piece, conversion);
   }
   packer.Finish(conversion);
   c64::PutInPlace({&listing, &program});  // NAME.out first
   input.Close();
+  if (check) c64::WriteCodeChecks(console, *check, table ? &*table : nullptr, tableName);
 }
 
 int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {
@@ -101,7 +117,7 @@ int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {
       return;
     }
     ConvertListing(input, c64::SplitFileName(inputName).name, commandLine->options, console,
-                   ports.files);
+                   ports.files, commandLine->checksum, inputName);
   });
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "core/checksums.h"
 #include "core/convert.h"
 #include "files/files.h"
 #include "run/run_frame.h"
@@ -18,6 +19,7 @@ namespace baspack {
 struct CommandLine {
   c64::PackOptions options;
   std::string_view fileName;
+  const c64::ChecksumInfo* checksum = nullptr;  // -k ALG
 };
 
 // `[-o] [-c] <FileName.Extension>`: the last argument is the file name, the
@@ -25,9 +27,11 @@ struct CommandLine {
 // file name. Empty for any other command line.
 std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arguments);
 
-// Asks about existing outputs, then converts the open input.
+// Asks about existing outputs, then converts the open input; with a
+// checksum, the printed codes of the listing `inputName` are checked.
 void ConvertListing(c64::InputFile& input, const std::string& baseName, c64::PackOptions options,
-                    c64::Console& console, c64::FileSystem& files);
+                    c64::Console& console, c64::FileSystem& files,
+                    const c64::ChecksumInfo* checksum = nullptr, std::string_view inputName = {});
 
 // The whole program on `ports`; returns the exit status.
 int Run(int argc, const char* const* argv, const c64::RunPorts& ports);

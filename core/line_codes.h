@@ -38,6 +38,7 @@ class PackCodeCheck final : public PackLineHook {
   void Accepted(std::string_view programLine, std::string_view typed,
                 std::string& listingLine) override;
 
+  const ChecksumInfo& Info() const { return checksum_; }
   const std::vector<CodeMismatch>& Mismatches() const { return mismatches_; }
   // Accepted lines that had a printed code to compare with.
   uint64_t Compared() const { return compared_; }
