@@ -29,6 +29,7 @@ TEST(HelpAndVersion, AnswerOnStandardOutputAlone) {
       "\n"
       "  -o         also write <FileName>.out, the accepted lines as converted\n"
       "  -c         read control codes by name ({clr}) and skip comment lines (;)\n"
+      "  -k ALG     check the magazine's line codes: 64er 64er3 ahoy1 ahoy2 ahoy3 compute\n"
       "  --help     show this text\n"
       "  --version  show the version\n";
   const std::string baslistUsage =
@@ -36,6 +37,8 @@ TEST(HelpAndVersion, AnswerOnStandardOutputAlone) {
       "Creates an ASCII-file <FileName>.txt from a c64 basic file\n"
       "\n"
       "  -c         write control codes by name ({clr}): <FileName>.txt is plain ASCII\n"
+      "  -k ALG     write the magazine's line codes: 64er 64er3 compute at the line ends,\n"
+      "             ahoy1 ahoy2 ahoy3 into <FileName>.ref\n"
       "  --help     show this text\n"
       "  --version  show the version\n";
   struct Case {
