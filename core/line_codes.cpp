@@ -1,5 +1,6 @@
 #include "core/line_codes.h"
 
+#include "core/control_names.h"
 #include "core/keyword_table.h"
 #include "core/numbers.h"
 #include "core/program_format.h"
@@ -51,20 +52,54 @@ void ListCodeWriter::Body(std::string_view bytes) {
   body_ += bytes;
 }
 
-void ListCodeWriter::EndLine(std::string& listingLine) {
-  // The code of the line as listed, read as the packer reads it: what a reader
-  // typing it in gets. It is the program's own code but where a line does not
-  // list back to its bytes (the spaces a remark gains, which ahoy2 counts in
-  // its quote mode); a line that does not pack back at all keeps the
-  // program's bytes.
-  StoredLine stored{number_, body_};
-  if (converter_.Convert(listingLine, scratch_, &typed_).fault == LineFault::None) {
-    stored.body = std::string_view(scratch_).substr(scratch_.find(' ') + 1);
-  } else {
-    typed_ = listingLine;
-    MapLettersToProgram(typed_);
+namespace {
+
+// COMPUTE!'s code of the listed line as a reader types it: each character
+// as the machine's byte, and with names each name (all the lister writes in
+// braces) as its bytes, `~` as pi; spaces skipped, as ComputeCode does.
+uint8_t TypedListingCode(std::string_view listingLine, bool withNames) {
+  unsigned sum = 0;
+  const auto add = [&](uint8_t byte, unsigned count = 1) {
+    if (byte != ' ') sum += byte * count;
+  };
+  for (size_t at = 0; at < listingLine.size(); ++at) {
+    const auto c = static_cast<uint8_t>(listingLine[at]);
+    if (withNames && c == kPiSign) {
+      add(kPiCode);
+      continue;
+    }
+    if (withNames && c == kNameOpen) {
+      const size_t close = listingLine.find(kNameClose, at + 1);
+      const NameMeaning name = close == std::string_view::npos
+                                   ? NameMeaning{}
+                                   : ReadControlName(listingLine.substr(at + 1, close - at - 1));
+      if (name.count != 0) {
+        add(name.code, name.count);
+        at = close;
+        continue;
+      }
+    }
+    add(MapLetterToProgram(c));
   }
-  const LineCodeResult result = LineCode(checksum_.checksum, {stored, typed_}, quote_);
+  return static_cast<uint8_t>(sum);
+}
+
+}  // namespace
+
+void ListCodeWriter::EndLine(std::string& listingLine) {
+  // The code a reader typing the listed line gets. That is the program's own
+  // code but where ahoy2's quote mode runs into the line from the one before:
+  // the spaces a listing puts beside keywords then stand in quote mode and
+  // count, so the line is read back as the packer reads it.
+  StoredLine stored{number_, body_};
+  if (checksum_.checksum == Checksum::Ahoy2 && quote_.on &&
+      converter_.Convert(listingLine, scratch_).fault == LineFault::None) {
+    stored.body = std::string_view(scratch_).substr(scratch_.find(' ') + 1);
+  }
+  const LineCodeResult result =
+      checksum_.checksum == Checksum::Compute
+          ? LineCodeResult{TypedListingCode(listingLine, withNames_), quote_}
+          : LineCode(checksum_.checksum, {stored, {}}, quote_);
   quote_ = result.after;
   if (checksum_.form == CodeForm::TableOfRef) {
     AppendCodeTableRow(number_, result.code, table_);

@@ -57,7 +57,7 @@ class ListCodeWriter final : public ListLineHook {
   // `withNames`: the listing is written with names (-c), as it will be
   // packed again.
   ListCodeWriter(const ChecksumInfo& checksum, bool withNames)
-      : checksum_(checksum), converter_(withNames) {}
+      : checksum_(checksum), withNames_(withNames), converter_(withNames) {}
 
   void StartLine(uint16_t number) override;
   void Body(std::string_view bytes) override;
@@ -68,13 +68,13 @@ class ListCodeWriter final : public ListLineHook {
 
  private:
   const ChecksumInfo& checksum_;
+  bool withNames_;
   SourceLineConverter converter_;
   uint16_t number_ = 0;
   std::string body_;
   QuoteMode quote_;
   std::string table_;
   std::string scratch_;
-  std::string typed_;
 };
 
 }  // namespace c64
