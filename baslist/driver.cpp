@@ -7,6 +7,7 @@
 #include "core/numbers.h"
 #include "run/command_line.h"
 #include "run/console_conversion.h"
+#include "run/line_codes_run.h"
 #include "run/messages.h"
 #include "run/run_frame.h"
 
@@ -32,13 +33,15 @@ constexpr std::string_view kOptions[] = {
     "  -c         write control codes by name ({clr}): <FileName>.txt is plain ASCII",
     "  -s         list each line as the machine's LIST does, with the program's spaces",
     "  -u         write the listing in capitals (10 PRINT \"HELLO\")",
+    "  -k ALG     write the magazine's line codes: 64er 64er3 compute at the line ends,",
+    "             ahoy1 ahoy2 ahoy3 into <FileName>.ref",
     "  --help     show this text",
     "  --version  show the version",
 };
 
 constexpr c64::ProgramTexts kTexts{
     .usage = kUsage,
-    .helpUsageLine = "Usage:  BasList [-c] [-s] [-u] <FileName.Extension>",
+    .helpUsageLine = "Usage:  BasList [-c] [-s] [-u] [-k ALG] <FileName.Extension>",
     .options = kOptions,
     .nameLine = kBanner[1],
 };
@@ -52,17 +55,22 @@ std::string HexWord(uint16_t word) {
 
 }  // namespace
 
-std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arguments) {
+std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> allArguments) {
+  std::vector<std::string_view> arguments;
+  const c64::ChecksumInfo* checksum = nullptr;
+  if (!c64::TakeChecksumOption(allArguments, arguments, checksum)) return std::nullopt;
   const auto read = c64::ReadOptionLetters(arguments, "csu");
   if (!read) return std::nullopt;
   return CommandLine{
       {.withNames = read->Has('c'), .upperCase = read->Has('u'), .keepSpaces = read->Has('s')},
-      read->fileName};
+      read->fileName,
+      checksum};
 }
 
 void ConvertProgram(c64::InputFile& input, std::string_view inputName,
                     const std::string& outputName, c64::ListOptions options, c64::Console& console,
-                    c64::FileSystem& files) {
+                    c64::FileSystem& files, const c64::ChecksumInfo* checksum,
+                    const std::string& tableName) {
   // The load address decides before anything is asked or created.
   std::string head;
   for (std::string_view piece; head.size() < 2 && !(piece = input.ReadSome()).empty();) {
@@ -76,15 +84,25 @@ void ConvertProgram(c64::InputFile& input, std::string_view inputName,
     return;
   }
   if (c64::RefuseOutputOverInput(input, outputName, console)) return;
+  const bool withTable = checksum != nullptr && checksum->form == c64::CodeForm::TableOfRef;
+  if (withTable && (c64::RefuseOutputOverInput(input, tableName, console) ||
+                    c64::RefuseOutputsThatAreOneFile(tableName, outputName, console, files))) {
+    return;
+  }
+  const bool writeTable = withTable && c64::MayReplace(tableName, console, files);
   if (!c64::MayReplace(outputName, console, files)) return;
 
   const int progressRow = console.CursorRow() - 1;
   console.WriteLineEnd();
+  c64::OutputFile table(files);
+  if (writeTable) table.Create(tableName);
   c64::OutputFile listing(files);
   listing.Create(outputName);
   if (input.IsTerminal()) console.LendTerminalForInput();
   c64::ConsoleConversion conversion(console, progressRow, nullptr, &listing);
   c64::Lister lister(input.Size(), options);
+  std::optional<c64::ListCodeWriter> codes;
+  if (checksum != nullptr) lister.SetLineHook(&codes.emplace(*checksum, options));
   uint64_t bytesRead = head.size();
   bool wantsMore = lister.Feed(head, conversion);
   for (std::string_view piece; wantsMore && !(piece = input.ReadSome()).empty();) {
@@ -94,7 +112,8 @@ void ConvertProgram(c64::InputFile& input, std::string_view inputName,
   const c64::ListEnd end = lister.Finish(conversion);
   // The lines before a cut are rescued: they are put in place before the stop.
   listing.TakeBack(lister.UnfinishedBytes());
-  c64::PutInPlace({&listing});
+  if (writeTable) table.Write(codes->Table());
+  c64::PutInPlace({&table, &listing});  // NAME.ref first
   if (end == c64::ListEnd::Cut) c64::RaiseStop(c64::kReadPastEnd, c64::SourcePlace::Here());
   // Machine code loaded with the program is no part of the listing: say so.
   if (input.IsTerminal()) return;
@@ -124,8 +143,9 @@ int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {
       c64::WriteFileError(console, inputName, "` not in current directory!");
       return;
     }
-    ConvertProgram(input, inputName, c64::SplitFileName(inputName).name + ".txt",
-                   commandLine->options, console, ports.files);
+    const std::string baseName = c64::SplitFileName(inputName).name;
+    ConvertProgram(input, inputName, baseName + ".txt", commandLine->options, console, ports.files,
+                   commandLine->checksum, baseName + ".ref");
   });
 }
 

@@ -6,6 +6,7 @@
 #include "core/numbers.h"
 #include "run/command_line.h"
 #include "run/console_conversion.h"
+#include "run/line_codes_run.h"
 #include "run/messages.h"
 #include "run/run_frame.h"
 
@@ -30,13 +31,14 @@ constexpr std::string_view kOptions[] = {
     "  -s         keep the spaces of each line where the machine keeps them",
     "  -u         the listing is in capitals (10 PRINT \"HELLO\"), as magazines printed them",
     "  -v         after the run, the reason for every line left out, on standard output",
+    "  -k ALG     check the magazine's line codes: 64er 64er3 ahoy1 ahoy2 ahoy3 compute",
     "  --help     show this text",
     "  --version  show the version",
 };
 
 constexpr c64::ProgramTexts kTexts{
     .usage = kUsage,
-    .helpUsageLine = "Usage:  BASPACK [-o] [-c] [-s] [-u] [-v] <FileName.Extension>",
+    .helpUsageLine = "Usage:  BASPACK [-o] [-c] [-s] [-u] [-v] [-k ALG] <FileName.Extension>",
     .options = kOptions,
     .nameLine = kBanner[1],
 };
@@ -48,7 +50,10 @@ constexpr uint64_t kBasicMemory = 0xA000 - c64::kLoadAddress;
 
 }  // namespace
 
-std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arguments) {
+std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> allArguments) {
+  std::vector<std::string_view> arguments;
+  const c64::ChecksumInfo* checksum = nullptr;
+  if (!c64::TakeChecksumOption(allArguments, arguments, checksum)) return std::nullopt;
   const auto read = c64::ReadOptionLetters(arguments, "ocsuv", kNoFileNames);
   if (!read) return std::nullopt;
   CommandLine line;
@@ -58,6 +63,7 @@ std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arg
                   .keepSpaces = read->Has('s')};
   line.withReasons = read->Has('v');
   line.fileName = read->fileName;
+  line.checksum = checksum;
   return line;
 }
 
@@ -88,6 +94,12 @@ void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::
   }
   const bool writeListing = withListing && c64::MayReplace(listingName, console, files);
   if (!c64::MayReplace(programName, console, files)) return;
+  const c64::ChecksumInfo* checksum = commandLine.checksum;
+  const std::string tableName = c64::CodeTableName(inputName);
+  std::optional<c64::CodeTable> table;
+  if (checksum != nullptr && checksum->form == c64::CodeForm::TableOfRef) {
+    table = c64::ReadCodeTableFile(tableName, files);
+  }
 
   const int progressRow = console.CursorRow() - 2;
   console.WriteLineEnd();
@@ -106,6 +118,8 @@ void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::
   options.withListing = writeListing;
   options.withReasons = commandLine.withReasons;
   c64::Packer packer(input.Size(), options);
+  std::optional<c64::PackCodeCheck> check;
+  if (checksum != nullptr) packer.SetLineHook(&check.emplace(*checksum, table ? &*table : nullptr));
   packer.Feed(head, conversion);
   for (std::string_view piece; !packer.TextEnded() && !(piece = input.ReadSome()).empty();) {
     packer.Feed(piece, conversion);
@@ -113,6 +127,7 @@ void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::
   packer.Finish(conversion);
   c64::PutInPlace({&listing, &program});  // NAME.out first
   input.Close();
+  if (check) c64::WriteCodeChecks(console, *check, table ? &*table : nullptr, tableName);
   // Such a program loads, but cannot run: say so.
   if (const uint64_t size = packer.ProgramSize(); size > kBasicMemory) {
     std::string note = " needs " + c64::NumberToText(static_cast<int64_t>(size));

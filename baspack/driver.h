@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "core/checksums.h"
 #include "core/convert.h"
 #include "files/files.h"
 #include "run/run_frame.h"
@@ -19,12 +20,13 @@ struct CommandLine {
   c64::PackOptions options;
   bool withReasons = false;  // -v: the reasons report on standard output
   std::string_view fileName;
+  const c64::ChecksumInfo* checksum = nullptr;  // -k ALG
 };
 
-// `[-o] [-c] [-s] [-u] [-v] <FileName.Extension>`: the last argument is the
-// file name, the ones before it option letters, alone or grouped (`-cs`),
-// each at most once, in any order. A lone `-o` is no file name. Empty for any
-// other command line.
+// `[-o] [-c] [-s] [-u] [-v] [-k ALG] <FileName.Extension>`: the last
+// argument is the file name, the ones before it option letters, alone or
+// grouped (`-cs`), each at most once, in any order, and `-k` with its
+// algorithm. A lone `-o` is no file name. Empty for any other command line.
 std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arguments);
 
 // Asks about existing outputs, then converts the open input.

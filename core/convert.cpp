@@ -84,7 +84,8 @@ FaultPlace Packer::ConvertLine(const TextLine& line) {
     ++state_.errorCount;
     return {LineFault::TextLineTooLong, 0, 0};
   }
-  FaultPlace fault = converter_.Convert(line.text, converted_);
+  FaultPlace fault = converter_.Convert(
+      line.text, converted_, hook_ != nullptr && hook_->WantsTyped() ? &typed_ : nullptr);
   if (fault.fault != LineFault::None) {
     ++state_.errorCount;
     return fault;
@@ -109,9 +110,12 @@ void Packer::PackLine(const TextLine& line, ConversionSink& sink) {
                                              (options_.withNames && IsCommentLine(line.text))))) {
     return;  // an empty or blank line or a comment: no line of the program, no message
   }
-  const FaultPlace fault = ConvertLine(line);
+  TextLine read = line;
+  if (hook_ != nullptr && !line.tooLong) read.text = hook_->Before(line.text);
+  const FaultPlace fault = ConvertLine(read);
   if (fault.fault == LineFault::None) {
     sink.WriteProgram(bytes_);
+    if (hook_ != nullptr) hook_->Accepted(bytes_, typed_, converted_);
     if (options_.withListing) {
       converted_ += kLineEnd;
       sink.WriteListing(converted_);
@@ -155,6 +159,7 @@ bool Lister::Feed(std::string_view bytes, ConversionSink& sink) {
           sink.Report(ProgressEvent(1, 1));  // the listing is complete
         } else if (header_.size() == LineHeader::kSize) {
           lineNumber_ = LineHeader::Read(header_).lineNumber;
+          if (hook_ != nullptr) hook_->StartLine(lineNumber_);
           body_.clear();
           header_.clear();
           stage_ = Stage::Body;
@@ -164,6 +169,7 @@ bool Lister::Feed(std::string_view bytes, ConversionSink& sink) {
       case Stage::Body: {
         const size_t terminator = bytes.find(static_cast<char>(kLineTerminator), at);
         const size_t end = terminator == std::string_view::npos ? bytes.size() : terminator;
+        if (hook_ != nullptr) hook_->Body(bytes.substr(at, end - at));
         body_.append(bytes.substr(at, end - at));
         bytesConsumed_ += end - at;
         at = end;
@@ -206,6 +212,7 @@ void Lister::EndLine(ConversionSink& sink) {
   } else {
     AppendBodyText(body_, line_, pieceState_, options_);
   }
+  if (hook_ != nullptr) hook_->EndLine(line_);
   line_ += kLineEnd;
   sink.WriteListing(line_);
   line_.clear();

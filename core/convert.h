@@ -13,6 +13,7 @@
 
 #include "core/convert_options.h"
 #include "core/line_faults.h"
+#include "core/line_hooks.h"
 #include "core/listing_line.h"
 #include "core/program_format.h"
 #include "core/text_lines.h"
@@ -67,6 +68,8 @@ class Packer {
   uint64_t ProgramSize() const {
     return uint64_t{state_.nextAddress} + kEndMarker.size() - kLoadAddress;
   }
+  // Hands every line to `hook` (not owned) as well.
+  void SetLineHook(PackLineHook* hook) { hook_ = hook; }
 
  private:
   void Start(ConversionSink& sink);
@@ -87,6 +90,8 @@ class Packer {
   std::string converted_;
   std::string bytes_;
   WriterState state_;
+  PackLineHook* hook_ = nullptr;
+  std::string typed_;
 };
 
 // How listing a program file ended.
@@ -113,6 +118,8 @@ class Lister {
   // Bytes of the file taken so far: once the end marker is read, those after
   // it are no part of the program.
   uint64_t BytesConsumed() const { return bytesConsumed_; }
+  // Hands every line to `hook` (not owned) as well.
+  void SetLineHook(ListLineHook* hook) { hook_ = hook; }
 
  private:
   enum class Stage : uint8_t { LoadAddress, Header, Body, Done, NotAProgram };
@@ -130,6 +137,7 @@ class Lister {
   std::string header_;
   std::string body_;
   std::string line_;
+  ListLineHook* hook_ = nullptr;
 };
 
 // Whole conversions in memory.

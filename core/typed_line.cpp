@@ -110,7 +110,8 @@ constexpr CommodoreCharacter kCommodoreCharacters[] = {
 
 }  // namespace
 
-FaultPlace SourceLineConverter::Convert(std::string_view sourceLine, std::string& line) {
+FaultPlace SourceLineConverter::Convert(std::string_view sourceLine, std::string& line,
+                                        std::string* typed) {
   if (options_.upperCase) {
     SwapLetterCase(sourceLine, swapped_);
     sourceLine = swapped_;
@@ -142,13 +143,14 @@ FaultPlace SourceLineConverter::Convert(std::string_view sourceLine, std::string
   } else {
     line.assign(body);
   }
+  if (typed != nullptr) *typed = line;
   const TokenizedBody tokenized =
       TokenizeBody(line, options_.keepSpaces ? Spaces::Kept : Spaces::Dropped);
   if (tokenized.code == BodyCode::StrayByte) {
     const size_t offset = TypedOffsetOf(tokenized.firstStray);
-    const auto typed = static_cast<uint8_t>(body[offset]);
+    const auto stray = static_cast<uint8_t>(body[offset]);
     const size_t width = std::max<size_t>(1, Utf8SequenceAt(body.substr(offset)).length);
-    const bool capital = typed >= 'A' && typed <= 'Z' && !options_.upperCase;
+    const bool capital = stray >= 'A' && stray <= 'Z' && !options_.upperCase;
     return {capital ? LineFault::UpperCaseLetter : LineFault::StrayByte, bodyColumn + offset,
             width};
   }
@@ -156,6 +158,12 @@ FaultPlace SourceLineConverter::Convert(std::string_view sourceLine, std::string
   if (!names_.empty()) ExpandNames(line);
   line.insert(0, 1, ' ');
   line.insert(0, split.number);
+  if (typed != nullptr) {
+    MapLettersToProgram(*typed);
+    if (!names_.empty()) ExpandNames(*typed);
+    typed->insert(0, 1, ' ');
+    typed->insert(0, split.number);
+  }
   return {};
 }
 

@@ -35,7 +35,10 @@ inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 class SourceLineConverter {
  public:
   explicit SourceLineConverter(const PackOptions& options) : options_(options) {}
-  FaultPlace Convert(std::string_view sourceLine, std::string& line);
+  // `typed`, when given, receives the accepted line as typed: the number
+  // text and the body, names as their bytes, letters mapped, nothing read as
+  // a keyword.
+  FaultPlace Convert(std::string_view sourceLine, std::string& line, std::string* typed = nullptr);
 
  private:
   // A name, or a character read as typed, as it went into the body.
