@@ -244,6 +244,16 @@ constexpr NamedByteTexts BuildNamedByteTexts() {
 
 constexpr NamedByteTexts kNamedByteTexts = BuildNamedByteTexts();
 
+constexpr bool NamedByteTextsFit() {
+  for (size_t byte = 0; byte < 256; ++byte) {
+    if (size_t{kNamedByteTexts.start[byte + 1]} - kNamedByteTexts.start[byte] > kLongestByteText) {
+      return false;
+    }
+  }
+  return true;
+}
+static_assert(NamedByteTextsFit());
+
 // The longest name worth looking at: a count, a space and the longest name;
 // names joined by commas may be longer.
 constexpr size_t kLongestNameText = 24;

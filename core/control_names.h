@@ -296,5 +296,7 @@ bool ReadControlName(std::string_view text, std::vector<NameUnit>& units);
 // every other byte in braces, by its name or as `{$xx}`. Always printable
 // ASCII, and read back by ReadControlName as the same byte.
 std::string_view NamedByteText(uint8_t byte);
+// The longest text NamedByteText gives: `{SHIFT-POUND}`.
+inline constexpr size_t kLongestByteText = 13;
 
 }  // namespace c64

@@ -169,15 +169,23 @@ bool Lister::Feed(std::string_view bytes, ConversionSink& sink) {
       case Stage::Body: {
         const size_t terminator = bytes.find(static_cast<char>(kLineTerminator), at);
         const size_t end = terminator == std::string_view::npos ? bytes.size() : terminator;
-        if (hook_ != nullptr) hook_->Body(bytes.substr(at, end - at));
-        body_.append(bytes.substr(at, end - at));
-        bytesConsumed_ += end - at;
+        const std::string_view piece = bytes.substr(at, end - at);
+        if (hook_ != nullptr) hook_->Body(piece);
+        bytesConsumed_ += piece.size();
         at = end;
+        // A body that lies whole in this piece is written from where it lies.
+        if (terminator != std::string_view::npos && body_.empty()) {
+          ++at;
+          ++bytesConsumed_;
+          EndLine(piece, sink);
+          break;
+        }
+        body_.append(piece);
         if (body_.size() > kListingPiece) WriteUnfinishedPiece(sink);
         if (terminator != std::string_view::npos) {
           ++at;
           ++bytesConsumed_;
-          EndLine(sink);
+          EndLine(body_, sink);
         }
         break;
       }
@@ -204,13 +212,13 @@ void Lister::WriteUnfinishedPiece(ConversionSink& sink) {
   unfinishedBytes_ += line_.size();
 }
 
-void Lister::EndLine(ConversionSink& sink) {
+void Lister::EndLine(std::string_view body, ConversionSink& sink) {
   sink.Report(ProgressEvent(bytesConsumed_, inputSize_));
   line_.clear();
   if (unfinishedBytes_ == 0) {
-    writer_.Append(lineNumber_, body_, line_);
+    writer_.Append(lineNumber_, body, line_);
   } else {
-    AppendBodyText(body_, line_, pieceState_, options_);
+    AppendBodyText(body, line_, pieceState_, options_);
   }
   if (hook_ != nullptr) hook_->EndLine(line_);
   line_ += kLineEnd;

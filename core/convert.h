@@ -124,7 +124,7 @@ class Lister {
  private:
   enum class Stage : uint8_t { LoadAddress, Header, Body, Done, NotAProgram };
   void WriteUnfinishedPiece(ConversionSink& sink);
-  void EndLine(ConversionSink& sink);
+  void EndLine(std::string_view body, ConversionSink& sink);
 
   uint64_t inputSize_;
   ListOptions options_;

@@ -1,5 +1,8 @@
 #include "core/listing_line.h"
 
+#include <algorithm>
+#include <array>
+
 #include "core/control_names.h"
 #include "core/keyword_table.h"
 #include "core/numbers.h"
@@ -37,15 +40,38 @@ bool StepOver(uint8_t byte, BodyState& state) {
   return inCode;
 }
 
-// A byte as written with names; for a listing in capitals a letter's case is
-// swapped, a name in braces is written as it is.
-void AppendNamed(uint8_t byte, bool upperCase, std::string& out) {
-  const std::string_view named = NamedByteText(byte);
-  if (upperCase && named.size() == 1) {
-    out += SwapCase(named[0]);
-  } else {
-    out += named;
+// Each byte's text with names where it is one character, 0 where it is a
+// name in braces: most bytes of a listing are letters, digits and signs.
+const std::array<char, 256> kSingleCharacters = [] {
+  std::array<char, 256> characters{};
+  for (size_t byte = 0; byte < characters.size(); ++byte) {
+    const std::string_view named = NamedByteText(static_cast<uint8_t>(byte));
+    characters[byte] = named.size() == 1 ? named[0] : '\0';
   }
+  return characters;
+}();
+
+// The most text one byte is written as: a name in braces, a keyword's
+// listing text, a name written whatever the byte is.
+constexpr size_t LongestKeywordText() {
+  size_t longest = 0;
+  for (const Keyword& keyword : kKeywordTable) {
+    longest = std::max({longest, keyword.keyword.size(), keyword.listingText.size()});
+  }
+  return longest;
+}
+constexpr size_t kWidestByteText =
+    std::max({kLongestByteText, LongestKeywordText(), std::string_view("{space}").size()});
+// The most spaces a keyword's listing text ends in.
+constexpr size_t kRemarkSpaces = 2;
+
+// The spaces that end the listing text of a keyword: for rem and data they
+// stand in the remark or DATA item that follows, and come back as part of it.
+size_t TrailingSpacesOf(uint8_t code) {
+  const std::string_view text = KeywordListingText(code);
+  size_t spaces = 0;
+  while (spaces < text.size() && text[text.size() - 1 - spaces] == ' ') ++spaces;
+  return spaces;
 }
 
 // A byte written by name whatever it is: its name where it has one, `{space}`
@@ -78,8 +104,8 @@ void AppendKeyword(uint8_t code, const ListOptions& options, std::string& out) {
 }  // namespace
 
 void AppendBodyText(std::string_view body, std::string& text, BodyState& state,
-                    const ListOptions& options, const std::vector<bool>* forced,
-                    std::vector<size_t>* starts) {
+                    const ListOptions& options, const std::vector<uint8_t>* forced,
+                    std::vector<size_t>* starts, std::string* expected) {
   if (!options.withNames) {
     // Without names a remark and a DATA item are no places of their own:
     // their codes are spelled out, as the machine's LIST shows them.
@@ -97,17 +123,45 @@ void AppendBodyText(std::string_view body, std::string& text, BodyState& state,
     }
     return;
   }
-  for (size_t i = 0; i < body.size(); ++i) {
-    const auto byte = static_cast<uint8_t>(body[i]);
-    if (starts != nullptr) starts->push_back(text.size());
-    const bool inCode = StepOver(byte, state);
-    if (forced != nullptr && (*forced)[i]) {
-      AppendForcedName(byte, text);
-    } else if (inCode && IsKeywordCode(byte)) {
-      AppendKeyword(byte, options, text);
-    } else {
-      AppendNamed(byte, options.upperCase, text);
+  // Written a piece at a time through pointers into buffers of their own: a
+  // listing is mostly bytes of one character each, and appending them one by
+  // one would cost more than reading them.
+  constexpr size_t kPiece = 256;
+  std::array<char, kPiece * kWidestByteText> written;
+  std::array<char, kPiece*(1 + kRemarkSpaces)> readBack;
+  for (size_t pieceStart = 0; pieceStart < body.size(); pieceStart += kPiece) {
+    const size_t pieceEnd = std::min(body.size(), pieceStart + kPiece);
+    char* out = written.data();
+    char* back = readBack.data();
+    const auto put = [&](std::string_view piece, bool swapCase) {
+      for (const char c : piece) *out++ = swapCase ? SwapCase(c) : c;
+    };
+    for (size_t i = pieceStart; i < pieceEnd; ++i) {
+      const auto byte = static_cast<uint8_t>(body[i]);
+      if (starts != nullptr)
+        starts->push_back(text.size() + static_cast<size_t>(out - written.data()));
+      const bool inCode = StepOver(byte, state);
+      // Without -s the spaces in code do not come back, by design.
+      if (!(inCode && byte == kSpace && !options.keepSpaces)) *back++ = body[i];
+      if (forced != nullptr && (*forced)[i] != 0) {
+        std::string name;
+        AppendForcedName(byte, name);
+        put(name, false);
+      } else if (inCode && IsKeywordCode(byte)) {
+        const Keyword& keyword = kKeywordTable[byte - kFirstKeywordCode];
+        put(options.keepSpaces ? keyword.keyword : keyword.listingText, options.upperCase);
+        if ((state.inRemark || state.inData) && !options.keepSpaces) {
+          for (size_t spaces = TrailingSpacesOf(byte); spaces > 0; --spaces) *back++ = ' ';
+        }
+      } else if (const char single = kSingleCharacters[byte]; single != '\0') {
+        *out++ = options.upperCase ? SwapCase(single) : single;
+      } else {
+        put(NamedByteText(byte), false);
+      }
     }
+    text.append(written.data(), static_cast<size_t>(out - written.data()));
+    if (expected != nullptr)
+      expected->append(readBack.data(), static_cast<size_t>(back - readBack.data()));
   }
 }
 
@@ -117,10 +171,11 @@ ListingLineWriter::ListingLineWriter(const ListOptions& options)
           .withNames = true, .upperCase = options.upperCase, .keepSpaces = options.keepSpaces}) {}
 
 void ListingLineWriter::Append(uint16_t number, std::string_view body, std::string& text) {
-  const std::string numberText = NumberToText(number) + ' ';
+  const size_t lineStart = text.size();
+  text += NumberToText(number);
+  text += ' ';
+  BodyState state;
   if (!options_.withNames) {
-    text += numberText;
-    BodyState state;
     AppendBodyText(body, text, state, options_);
     return;
   }
@@ -128,63 +183,76 @@ void ListingLineWriter::Append(uint16_t number, std::string_view body, std::stri
   // would not give its bytes again, the first byte that differs is written by
   // name and the line read again, until it does. At worst every byte is
   // written by name, and that always reads back.
-  forced_.assign(body.size(), false);
-  for (bool allForced = false;;) {
-    written_ = numberText;
-    starts_.clear();
-    BodyState state;
-    AppendBodyText(body, written_, state, options_, &forced_, &starts_);
-    ExpectedBytes(body);
-    const size_t differing = FirstDiffering(body);
-    if (differing == kReadsBack || allForced) break;
-    if (differing < body.size() && !forced_[differing]) {
-      forced_[differing] = true;
-      continue;
-    }
-    // No one byte to blame: every byte by name but the spaces in code, which
-    // do not come back without -s.
-    allForced = true;
-    for (const size_t index : expectedIndex_) forced_[index] = true;
+  const size_t bodyStart = text.size();
+  expected_.clear();
+  AppendBodyText(body, text, state, options_, nullptr, nullptr, &expected_);
+  const std::string_view written = std::string_view(text).substr(lineStart);
+  if (reader_.Convert(written, packed_).fault == LineFault::None &&
+      std::string_view(packed_).substr(packed_.find(' ') + 1) == expected_) {
+    return;  // most lines read back as written
   }
-  text += written_;
+  size_t differing = FirstDiffering(body, written, nullptr);
+  if (differing == kReadsBack) return;
+  forced_.assign(body.size(), 0);
+  for (bool allForced = false; differing != kReadsBack && !allForced;) {
+    if (differing < body.size() && forced_[differing] == 0) {
+      forced_[differing] = 1;
+    } else {
+      // No one byte to blame: every byte by name but the spaces in code,
+      // which do not come back without -s.
+      allForced = true;
+      BodyState places;
+      for (size_t i = 0; i < body.size(); ++i) {
+        const auto byte = static_cast<uint8_t>(body[i]);
+        const bool inCode = StepOver(byte, places);
+        if (!(inCode && byte == kSpace && !options_.keepSpaces)) forced_[i] = 1;
+      }
+    }
+    text.resize(bodyStart);
+    starts_.clear();
+    state = {};
+    AppendBodyText(body, text, state, options_, &forced_, &starts_);
+    differing = FirstDiffering(body, std::string_view(text).substr(lineStart), &forced_);
+  }
 }
 
-void ListingLineWriter::ExpectedBytes(std::string_view body) {
-  // Without -s the spaces in code do not come back, by design.
-  expected_.clear();
-  expectedIndex_.clear();
+size_t ListingLineWriter::FirstDiffering(std::string_view body, std::string_view written,
+                                         const std::vector<uint8_t>* forced) {
+  const FaultPlace fault = reader_.Convert(written, packed_);
+  if (fault.fault != LineFault::None) {
+    // The byte whose text holds the fault's column; the texts' places are
+    // taken only when a line needs it.
+    if (forced == nullptr) {
+      starts_.clear();
+      BodyState state;
+      std::string scratch(written.substr(0, written.find(' ') + 1));
+      AppendBodyText(body, scratch, state, options_, nullptr, &starts_);
+    }
+    if (fault.column == 0 || starts_.empty()) return body.size();
+    size_t index = 0;
+    while (index + 1 < starts_.size() && starts_[index + 1] < fault.column) ++index;
+    return index;
+  }
+  // What must come back: every byte, but without -s the spaces in code go,
+  // and rem and data bring the spaces that end their listing texts.
+  const std::string_view packed = std::string_view(packed_).substr(packed_.find(' ') + 1);
+  size_t at = 0;
   BodyState state;
   for (size_t i = 0; i < body.size(); ++i) {
     const auto byte = static_cast<uint8_t>(body[i]);
     const bool inCode = StepOver(byte, state);
     if (inCode && byte == kSpace && !options_.keepSpaces) continue;
-    expected_ += body[i];
-    expectedIndex_.push_back(i);
-    // The spaces that end the listing text of rem and data stand in the
-    // remark or DATA item that follows, and come back as part of it.
-    if (inCode && (state.inRemark || state.inData) && !options_.keepSpaces && !forced_[i]) {
-      const std::string_view text = KeywordListingText(byte);
-      for (size_t end = text.size(); end > 0 && text[end - 1] == ' '; --end) {
-        expected_ += ' ';
-        expectedIndex_.push_back(i);
+    if (at == packed.size() || static_cast<uint8_t>(packed[at]) != byte) return i;
+    ++at;
+    const bool spelled = forced == nullptr || (*forced)[i] == 0;
+    if (inCode && spelled && (state.inRemark || state.inData) && !options_.keepSpaces) {
+      for (size_t spaces = TrailingSpacesOf(byte); spaces > 0; --spaces) {
+        if (at == packed.size() || packed[at] != ' ') return i;
+        ++at;
       }
     }
   }
-}
-
-size_t ListingLineWriter::FirstDiffering(std::string_view body) {
-  const FaultPlace fault = reader_.Convert(written_, packed_);
-  if (fault.fault != LineFault::None) {
-    // The byte whose text holds the fault's column.
-    size_t index = 0;
-    while (index + 1 < starts_.size() && starts_[index + 1] < fault.column) ++index;
-    return fault.column > 0 && !starts_.empty() ? index : body.size();
-  }
-  const std::string_view packed = std::string_view(packed_).substr(packed_.find(' ') + 1);
-  if (packed == expected_) return kReadsBack;
-  size_t at = 0;
-  while (at < packed.size() && at < expected_.size() && packed[at] == expected_[at]) ++at;
-  return at < expectedIndex_.size() ? expectedIndex_[at] : body.size();
+  return at == packed.size() ? kReadsBack : body.size();
 }
 
 }  // namespace c64

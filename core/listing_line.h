@@ -29,10 +29,11 @@ struct BodyState {
 // NamedByteText gives it; with names, remarks and DATA items are written as
 // strings are. `forced`, when given, marks the bytes to be written by name
 // whatever they are; `starts`, when given, receives where each byte's text
-// starts in `text`.
+// starts in `text`; `expected`, the bytes that the text must read back to
+// (with names).
 void AppendBodyText(std::string_view body, std::string& text, BodyState& state,
-                    const ListOptions& options, const std::vector<bool>* forced = nullptr,
-                    std::vector<size_t>* starts = nullptr);
+                    const ListOptions& options, const std::vector<uint8_t>* forced = nullptr,
+                    std::vector<size_t>* starts = nullptr, std::string* expected = nullptr);
 
 class ListingLineWriter {
  public:
@@ -43,21 +44,19 @@ class ListingLineWriter {
 
  private:
   static constexpr size_t kReadsBack = SIZE_MAX;
-  // The bytes that the line written must read back to, and where each is in
-  // the body: all of them with -s; without, the spaces in code go, and rem
-  // and data bring the spaces of their listing texts.
-  void ExpectedBytes(std::string_view body);
-  // The body byte where the line written, read back, first differs; kReadsBack when it does not.
-  size_t FirstDiffering(std::string_view body);
+  // The body byte where `written` (the line as written), read back, first
+  // differs from what must come back; kReadsBack when it does not. Without -s
+  // the spaces in code do not come back, and rem and data bring the spaces of
+  // their listing texts.
+  size_t FirstDiffering(std::string_view body, std::string_view written,
+                        const std::vector<uint8_t>* forced);
 
   ListOptions options_;
   SourceLineConverter reader_;
-  std::vector<bool> forced_;
-  std::vector<size_t> starts_;  // where each body byte's text starts in the line written
-  std::string written_;
-  std::string expected_;
-  std::vector<size_t> expectedIndex_;
+  std::vector<uint8_t> forced_;  // the bytes written by name whatever they are
+  std::vector<size_t> starts_;   // where each body byte's text starts in the line written
   std::string packed_;
+  std::string expected_;
 };
 
 }  // namespace c64
