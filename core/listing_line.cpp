@@ -6,6 +6,7 @@
 #include "core/control_names.h"
 #include "core/keyword_table.h"
 #include "core/numbers.h"
+#include "core/tokenizer.h"
 
 namespace c64 {
 
@@ -141,22 +142,28 @@ void AppendBodyText(std::string_view body, std::string& text, BodyState& state,
       if (starts != nullptr)
         starts->push_back(text.size() + static_cast<size_t>(out - written.data()));
       const bool inCode = StepOver(byte, state);
-      // Without -s the spaces in code do not come back, by design.
-      if (!(inCode && byte == kSpace && !options.keepSpaces)) *back++ = body[i];
+      // What the tokenizer must leave of the text: each name as one
+      // kNamePlace, letters as typed, keyword codes as codes; without -s the
+      // spaces in code do not come back, by design.
+      const bool comesBack = !(inCode && byte == kSpace && !options.keepSpaces);
       if (forced != nullptr && (*forced)[i] != 0) {
         std::string name;
         AppendForcedName(byte, name);
         put(name, false);
+        if (comesBack) *back++ = kNamePlace;
       } else if (inCode && IsKeywordCode(byte)) {
         const Keyword& keyword = kKeywordTable[byte - kFirstKeywordCode];
         put(options.keepSpaces ? keyword.keyword : keyword.listingText, options.upperCase);
+        *back++ = static_cast<char>(byte);
         if ((state.inRemark || state.inData) && !options.keepSpaces) {
           for (size_t spaces = TrailingSpacesOf(byte); spaces > 0; --spaces) *back++ = ' ';
         }
       } else if (const char single = kSingleCharacters[byte]; single != '\0') {
         *out++ = options.upperCase ? SwapCase(single) : single;
+        if (comesBack) *back++ = single == kPiSign ? kNamePlace : single;
       } else {
         put(NamedByteText(byte), false);
+        *back++ = kNamePlace;
       }
     }
     text.append(written.data(), static_cast<size_t>(out - written.data()));
@@ -187,8 +194,7 @@ void ListingLineWriter::Append(uint16_t number, std::string_view body, std::stri
   expected_.clear();
   AppendBodyText(body, text, state, options_, nullptr, nullptr, &expected_);
   const std::string_view written = std::string_view(text).substr(lineStart);
-  if (reader_.Convert(written, packed_).fault == LineFault::None &&
-      std::string_view(packed_).substr(packed_.find(' ') + 1) == expected_) {
+  if (reader_.TokenizeLine(written, packed_).fault == LineFault::None && packed_ == expected_) {
     return;  // most lines read back as written
   }
   size_t differing = FirstDiffering(body, written, nullptr);

@@ -29,8 +29,8 @@ struct BodyState {
 // NamedByteText gives it; with names, remarks and DATA items are written as
 // strings are. `forced`, when given, marks the bytes to be written by name
 // whatever they are; `starts`, when given, receives where each byte's text
-// starts in `text`; `expected`, the bytes that the text must read back to
-// (with names).
+// starts in `text`; `expected`, what the tokenizer must leave of the text
+// (with names): SourceLineConverter::TokenizeLine's form.
 void AppendBodyText(std::string_view body, std::string& text, BodyState& state,
                     const ListOptions& options, const std::vector<uint8_t>* forced = nullptr,
                     std::vector<size_t>* starts = nullptr, std::string* expected = nullptr);

@@ -112,6 +112,29 @@ constexpr CommodoreCharacter kCommodoreCharacters[] = {
 
 FaultPlace SourceLineConverter::Convert(std::string_view sourceLine, std::string& line,
                                         std::string* typed) {
+  std::string_view number;
+  const FaultPlace fault = Tokenize(sourceLine, line, number, typed);
+  if (fault.fault != LineFault::None) return fault;
+  MapLettersToProgram(line);
+  if (!names_.empty()) ExpandNames(line);
+  line.insert(0, 1, ' ');
+  line.insert(0, number);
+  if (typed != nullptr) {
+    MapLettersToProgram(*typed);
+    if (!names_.empty()) ExpandNames(*typed);
+    typed->insert(0, 1, ' ');
+    typed->insert(0, number);
+  }
+  return {};
+}
+
+FaultPlace SourceLineConverter::TokenizeLine(std::string_view sourceLine, std::string& tokenized) {
+  std::string_view number;
+  return Tokenize(sourceLine, tokenized, number, nullptr);
+}
+
+FaultPlace SourceLineConverter::Tokenize(std::string_view sourceLine, std::string& line,
+                                         std::string_view& number, std::string* typed) {
   if (options_.upperCase) {
     SwapLetterCase(sourceLine, swapped_);
     sourceLine = swapped_;
@@ -154,16 +177,7 @@ FaultPlace SourceLineConverter::Convert(std::string_view sourceLine, std::string
     return {capital ? LineFault::UpperCaseLetter : LineFault::StrayByte, bodyColumn + offset,
             width};
   }
-  MapLettersToProgram(line);
-  if (!names_.empty()) ExpandNames(line);
-  line.insert(0, 1, ' ');
-  line.insert(0, split.number);
-  if (typed != nullptr) {
-    MapLettersToProgram(*typed);
-    if (!names_.empty()) ExpandNames(*typed);
-    typed->insert(0, 1, ' ');
-    typed->insert(0, split.number);
-  }
+  number = split.number;
   return {};
 }
 

@@ -39,6 +39,10 @@ class SourceLineConverter {
   // text and the body, names as their bytes, letters mapped, nothing read as
   // a keyword.
   FaultPlace Convert(std::string_view sourceLine, std::string& line, std::string* typed = nullptr);
+  // The body alone as the tokenizer leaves it, for a check that needs no
+  // more: each name as one kNamePlace, letters as typed (in the design's
+  // case), no line number.
+  FaultPlace TokenizeLine(std::string_view sourceLine, std::string& tokenized);
 
  private:
   // A name, or a character read as typed, as it went into the body.
@@ -50,6 +54,8 @@ class SourceLineConverter {
     size_t offset;  // of its text in the body as typed
     size_t width;   // bytes of its text
   };
+  FaultPlace Tokenize(std::string_view sourceLine, std::string& line, std::string_view& number,
+                      std::string* typed);
   FaultPlace PlaceNames(std::string_view body, std::string& placed);
   FaultPlace PlaceCharacter(std::string_view body, size_t at, std::string& placed);
   size_t TypedOffsetOf(size_t place) const;
