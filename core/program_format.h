@@ -61,36 +61,4 @@ inline constexpr size_t kLineOverhead = LineHeader::kSize + 1;  // and the termi
 enum class ProgramStart { NeedMore, NotAProgram, Program };
 ProgramStart CheckProgramStart(std::string_view firstBytes);
 
-// Carried from line to line through one conversion into a program file.
-struct WriterState {
-  uint16_t nextAddress = kLoadAddress;  // where the next line or the end marker begins
-  int32_t lastLineNumber = -1;          // number of the last accepted line; -1 before the first
-  uint64_t errorCount = 0;              // invalid lines reported so far
-};
-
-// Why a line is left out of the program. The first group is the format's own
-// rules (EncodeProgramLine); the rest are found while the text is read.
-enum class LineFault : uint8_t {
-  None,
-  NoNumber,              // the text before the first space is no number
-  NumberOutOfRange,      // below 0 or above 63999
-  NumberNotRising,       // not above the number of the last accepted line
-  EmptyBody,             // nothing after the number: the machine cannot hold such a line
-  BodyTooLong,           // more than 250 bytes of program
-  ZeroByte,              // a 00 byte, which would end the line early
-  PastEndOfMemory,       // the line and the end marker would pass 0xFFFF
-  StrayByte,             // a byte the machine would read as something else (tokenizer.h)
-  UnknownName,           // braces around no name of control_names.h
-  UnclosedName,          // a `{` without its `}`
-  TextLineTooLong,       // over 1 MiB of text, not kept
-  UpperCaseLetter,       // an upper-case letter in code: a listing in capitals, read without -u
-  NoCommodoreCharacter,  // with names, a character beyond ASCII the machine has not
-};
-
-// Checks one converted line ("number body", not empty) against the
-// line-number rules and the limits of the format. An accepted line (None) has
-// its program-line bytes appended to `out`; an invalid one counts in
-// `errorCount`. Line numbers run from 0 to 63999, each above the last.
-LineFault EncodeProgramLine(std::string_view line, WriterState& state, std::string& out);
-
 }  // namespace c64

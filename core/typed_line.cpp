@@ -5,6 +5,7 @@
 
 #include "core/keyword_table.h"
 #include "core/numbers.h"
+#include "core/program_format.h"
 #include "core/tokenizer.h"
 #include "core/utf8.h"
 

@@ -45,6 +45,13 @@ bool RefuseOutputsThatAreOneFile(const std::string& first, const std::string& se
   return true;
 }
 
+std::string InvalidLineMessage(uint64_t errorCount) {
+  std::string message(1, static_cast<char>(kBell));
+  message += "ERROR: invalid line or line number out of range #";
+  message += NumberToText(static_cast<int64_t>(errorCount));
+  return message;
+}
+
 std::string ProgressFigure(int32_t percent) {
   return "converting file: " + NumberToText(percent) + "%";
 }

@@ -35,6 +35,10 @@ bool RefuseOutputOverInput(const InputFile& input, const std::string& outputName
 bool RefuseOutputsThatAreOneFile(const std::string& first, const std::string& second,
                                  Console& console, FileSystem& files);
 
+// The bell and "ERROR: invalid line or line number out of range #N", as the
+// console shows every invalid line.
+std::string InvalidLineMessage(uint64_t errorCount);
+
 // "converting file: " followed by a whole number of per cent and "%".
 std::string ProgressFigure(int32_t percent);
 

@@ -8,6 +8,7 @@
 
 #include "baslist/driver.h"
 #include "baspack/driver.h"
+#include "run/messages.h"
 
 namespace {
 
@@ -80,6 +81,13 @@ TEST(CommandLine, Baslist) {
     EXPECT_EQ(line->options.withNames, c.accepted->withNames);
     EXPECT_EQ(line->fileName, c.accepted->fileName);
   }
+}
+
+// The console's message for an invalid line keeps its count whole.
+TEST(InvalidLineMessage, BellAndACountThatIsNeverCut) {
+  EXPECT_EQ(c64::InvalidLineMessage(3), "\aERROR: invalid line or line number out of range #3");
+  EXPECT_EQ(c64::InvalidLineMessage(65536),
+            "\aERROR: invalid line or line number out of range #65536");
 }
 
 }  // namespace

@@ -102,10 +102,5 @@ TEST(EncodeProgramLine, TheEndMarkerAlwaysFits) {
   EXPECT_EQ(EncodeProgramLine("20 x", state, out), LineFault::PastEndOfMemory);
 }
 
-TEST(InvalidLineMessage, BellAndACountThatIsNeverCut) {
-  EXPECT_EQ(InvalidLineMessage(3), "\aERROR: invalid line or line number out of range #3");
-  EXPECT_EQ(InvalidLineMessage(65536), "\aERROR: invalid line or line number out of range #65536");
-}
-
 }  // namespace
 }  // namespace c64

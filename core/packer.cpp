@@ -1,0 +1,106 @@
+#include "core/packer.h"
+
+#include <algorithm>
+
+namespace c64 {
+
+Packer::Packer(uint64_t inputSize, PackOptions options)
+    : inputSize_(inputSize), options_(options), converter_(options) {}
+
+void Packer::Start(ConversionSink& sink) {
+  if (started_) return;
+  started_ = true;
+  sink.WriteProgram(kLoadAddressBytes);
+}
+
+void Packer::Feed(std::string_view bytes, ConversionSink& sink) {
+  Start(sink);
+  if (!startRead_) {
+    // A UTF-8 byte-order mark costs no line; it is counted for the figure.
+    const size_t take = std::min(kUtf8ByteOrderMark.size() - start_.size(), bytes.size());
+    start_.append(bytes.substr(0, take));
+    bytes.remove_prefix(take);
+    if (start_.size() < kUtf8ByteOrderMark.size() && kUtf8ByteOrderMark.starts_with(start_)) {
+      return;
+    }
+    startRead_ = true;
+    if (start_ == kUtf8ByteOrderMark) {
+      bytesConsumed_ += start_.size();
+    } else {
+      FeedText(start_, sink);
+    }
+  }
+  FeedText(bytes, sink);
+}
+
+void Packer::FeedText(std::string_view bytes, ConversionSink& sink) {
+  lines_.Feed(bytes, [&](const TextLine& line) { PackLine(line, sink); });
+}
+
+void Packer::Finish(ConversionSink& sink) {
+  Start(sink);
+  if (finished_) return;
+  finished_ = true;
+  if (!startRead_) {  // the text ended inside what could have been a mark
+    startRead_ = true;
+    FeedText(start_, sink);
+  }
+  lines_.Finish([&](const TextLine& line) { PackLine(line, sink); });
+  sink.WriteProgram(kEndMarker);
+}
+
+FaultPlace Packer::ConvertLine(const TextLine& line) {
+  if (line.tooLong) {
+    ++state_.errorCount;
+    return {LineFault::TextLineTooLong, 0, 0};
+  }
+  FaultPlace fault = converter_.Convert(
+      line.text, converted_, hook_ != nullptr && hook_->WantsTyped() ? &typed_ : nullptr);
+  if (fault.fault != LineFault::None) {
+    ++state_.errorCount;
+    return fault;
+  }
+  bytes_.clear();
+  fault.fault = EncodeProgramLine(converted_, state_, bytes_);
+  if (fault.fault == LineFault::NumberOutOfRange || fault.fault == LineFault::NumberNotRising) {
+    // The number as typed, after the blanks before it.
+    const size_t blanks = line.text.find_first_not_of(" \t");
+    fault.column = blanks + 1;
+    fault.width = converted_.find(' ');
+  }
+  return fault;
+}
+
+void Packer::PackLine(const TextLine& line, ConversionSink& sink) {
+  const uint64_t lineStart = bytesConsumed_;
+  bytesConsumed_ += line.length + line.lineEndLength;
+  ++lineNumber_;
+  sink.Report(ProgressEvent(bytesConsumed_, inputSize_));
+  if (line.length == 0 || (!line.tooLong && (IsBlankLine(line.text) ||
+                                             (options_.withNames && IsCommentLine(line.text))))) {
+    return;  // an empty or blank line or a comment: no line of the program, no message
+  }
+  TextLine read = line;
+  if (hook_ != nullptr && !line.tooLong) read.text = hook_->Before(line.text);
+  const FaultPlace fault = ConvertLine(read);
+  if (fault.fault == LineFault::None) {
+    sink.WriteProgram(bytes_);
+    if (hook_ != nullptr) hook_->Accepted(bytes_, typed_, converted_);
+    if (options_.withListing) {
+      converted_ += kListingLineEnd;
+      sink.WriteListing(converted_);
+    }
+    return;
+  }
+  Event event;
+  event.kind = Event::Kind::InvalidLine;
+  event.errorCount = state_.errorCount;
+  event.sourceLine = lineNumber_;
+  event.sourceOffset = lineStart;
+  event.sourceLength = line.length;
+  event.fault = fault;
+  if (options_.withReasons) event.reason = LineFaultReason(fault, line.text);
+  sink.Report(event);
+}
+
+}  // namespace c64

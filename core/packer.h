@@ -1,0 +1,66 @@
+// A text listing into a program file, as one loop that the console
+// programs, the tests, the fuzz targets, the benchmarks and the web page all
+// run: bytes go in as they come, in pieces of any size; the program's bytes,
+// the listing of the accepted lines and the events come out in order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/conversion.h"
+#include "core/convert_options.h"
+#include "core/line_hooks.h"
+#include "core/program_writer.h"
+#include "core/text_lines.h"
+#include "core/typed_line.h"
+
+namespace c64 {
+
+// A text listing into a program file. The load address goes out with the
+// first piece, the end marker at Finish.
+class Packer {
+ public:
+  // `inputSize` is the size of the whole input for the progress figure (0
+  // when unknown: the figure is then 100). With `withListing`, every
+  // accepted line is also written to the listing, ended by CR LF.
+  Packer(uint64_t inputSize, PackOptions options);
+
+  void Feed(std::string_view bytes, ConversionSink& sink);
+  // The last line, if it had no line end, and the end marker.
+  void Finish(ConversionSink& sink);
+  // Ctrl-Z was read: the rest of the input is not part of the text.
+  bool TextEnded() const { return lines_.TextEnded(); }
+  // Text lines read so far, empty lines and comments included.
+  uint64_t LinesRead() const { return lineNumber_; }
+  // The program's bytes after its load address, the end marker included.
+  uint64_t ProgramSize() const {
+    return uint64_t{state_.nextAddress} + kEndMarker.size() - kLoadAddress;
+  }
+  // Hands every line to `hook` (not owned) as well.
+  void SetLineHook(PackLineHook* hook) { hook_ = hook; }
+
+ private:
+  void Start(ConversionSink& sink);
+  void FeedText(std::string_view bytes, ConversionSink& sink);
+  void PackLine(const TextLine& line, ConversionSink& sink);
+  FaultPlace ConvertLine(const TextLine& line);
+
+  uint64_t inputSize_;
+  PackOptions options_;
+  SourceLineConverter converter_;
+  bool started_ = false;
+  bool finished_ = false;
+  bool startRead_ = false;  // the byte-order mark, if any, is behind
+  std::string start_;       // the first bytes, until they show whether a mark is there
+  TextLineReader lines_;
+  uint64_t lineNumber_ = 0;
+  uint64_t bytesConsumed_ = 0;
+  std::string converted_;
+  std::string bytes_;
+  WriterState state_;
+  PackLineHook* hook_ = nullptr;
+  std::string typed_;
+};
+
+}  // namespace c64
