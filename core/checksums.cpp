@@ -2,14 +2,13 @@
 
 #include <bit>
 
+#include "core/keyword_table.h"
 #include "core/numbers.h"
 
 namespace c64 {
 
 namespace {
 
-constexpr uint8_t kSpace = 0x20;
-constexpr uint8_t kQuote = 0x22;
 constexpr uint8_t kBodyEnd = 0x00;
 
 constexpr uint8_t Low(uint16_t number) {
@@ -79,7 +78,7 @@ static_assert([] {
 uint8_t Sum64erCode(StoredLine line) {
   unsigned sum = 0;
   const auto add = [&](uint8_t b) {
-    if (b != kSpace) sum += b;
+    if (b != kSpaceByte) sum += b;
   };
   add(Low(line.number));
   add(High(line.number));
@@ -91,7 +90,7 @@ uint8_t Rotated64erCode(StoredLine line) {
   unsigned sum = 0;
   unsigned k = 0;  // bytes counted so far; a skipped space is not counted
   const auto add = [&](uint8_t b) {
-    if (b == kSpace) return;
+    if (b == kSpaceByte) return;
     sum += std::rotl(b, static_cast<int>(k % 8));
     ++k;
   };
@@ -104,7 +103,7 @@ uint8_t Rotated64erCode(StoredLine line) {
 uint8_t Ahoy1Code(std::string_view body) {
   uint8_t v = 0;
   const auto add = [&](uint8_t b) {
-    if (b != kSpace) v = static_cast<uint8_t>((v + b) * 2);
+    if (b != kSpaceByte) v = static_cast<uint8_t>((v + b) * 2);
   };
   for (const char c : body) add(static_cast<uint8_t>(c));
   add(kBodyEnd);
@@ -116,10 +115,10 @@ Ahoy2Code Ahoy2CodeOf(std::string_view body, QuoteMode before) {
   uint8_t v = 0;
   unsigned p = 0;
   const auto add = [&](uint8_t b) {
-    if (b == kQuote) quoted = !quoted;
-    if (!quoted && b == kSpace) return;
+    if (b == kQuoteByte) quoted = !quoted;
+    if (!quoted && b == kSpaceByte) return;
     ++p;
-    const unsigned c = b >= (quoted ? kQuote : kSpace) ? 1 : 0;
+    const unsigned c = b >= (quoted ? kQuoteByte : kSpaceByte) ? 1 : 0;
     v = static_cast<uint8_t>(((v + b + c) & 0xFF) ^ (p & 0xFF));
   };
   for (const char c : body) add(static_cast<uint8_t>(c));
@@ -132,8 +131,8 @@ uint8_t Ahoy3Code(StoredLine line) {
   bool quoted = false;
   unsigned p = 1;  // the line number counted as the first
   const auto add = [&](uint8_t b) {
-    if (b == kQuote) quoted = !quoted;
-    if (!quoted && b == kSpace) return;
+    if (b == kQuoteByte) quoted = !quoted;
+    if (!quoted && b == kSpaceByte) return;
     ++p;
     v = static_cast<uint8_t>(((v + b) & 0xFF) ^ (p & 0xFF));
   };
@@ -146,7 +145,7 @@ uint8_t ComputeCode(std::string_view typed) {
   unsigned sum = 0;
   for (const char c : typed) {
     const auto b = static_cast<uint8_t>(c);
-    if (b != kSpace) sum += b;
+    if (b != kSpaceByte) sum += b;
   }
   return static_cast<uint8_t>(sum);
 }

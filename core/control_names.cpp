@@ -218,10 +218,8 @@ constexpr NamedByteTexts BuildNamedByteTexts() {
     texts.start[byte] = static_cast<uint16_t>(next);
     const auto b = static_cast<uint8_t>(byte);
     const bool printable = (b >= 0x20 && b <= 0x40) || (b >= 0x5B && b <= 0x5F);
-    if (b >= 0x41 && b <= 0x5A) {
-      put(static_cast<char>(b + 0x20));
-    } else if (b >= 0xC1 && b <= 0xDA) {
-      put(static_cast<char>(b - 0x80));
+    if (MapLetterToText(b) != b) {  // a letter
+      put(static_cast<char>(MapLetterToText(b)));
     } else if (printable) {
       put(static_cast<char>(b));
     } else if (b == kPiCode) {

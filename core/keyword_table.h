@@ -20,6 +20,15 @@ struct Keyword {
 inline constexpr std::string_view kNoAbbreviation = "*";
 // The machine's pi, a byte of its own that stands in code as it is typed.
 inline constexpr uint8_t kPiCode = 0xFF;
+// The bytes that decide where a line's code, strings, remarks and DATA items
+// are: a double quote opens and closes a string, the code of rem starts a
+// remark to the end of the line, the code of data DATA items to the next
+// colon outside quotes.
+inline constexpr uint8_t kQuoteByte = 0x22;
+inline constexpr uint8_t kColonByte = 0x3A;
+inline constexpr uint8_t kSpaceByte = 0x20;
+inline constexpr uint8_t kRemarkCode = 0x8F;
+inline constexpr uint8_t kDataCode = 0x83;
 inline constexpr uint8_t kFirstKeywordCode = 0x80;
 inline constexpr uint8_t kLastKeywordCode = 0xCB;
 

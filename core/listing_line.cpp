@@ -12,12 +12,6 @@ namespace c64 {
 
 namespace {
 
-constexpr uint8_t kQuote = 0x22;
-constexpr uint8_t kColon = 0x3A;
-constexpr uint8_t kSpace = 0x20;
-constexpr uint8_t kRemarkCode = 0x8F;
-constexpr uint8_t kDataCode = 0x83;
-
 constexpr bool IsAsciiLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -31,9 +25,9 @@ constexpr char SwapCase(char c) {
 // strings, remarks and DATA items).
 bool StepOver(uint8_t byte, BodyState& state) {
   const bool inCode = !state.inQuote && !state.inRemark && !state.inData;
-  if (byte == kQuote && !state.inRemark) {
+  if (byte == kQuoteByte && !state.inRemark) {
     state.inQuote = !state.inQuote;
-  } else if (byte == kColon && !state.inQuote) {
+  } else if (byte == kColonByte && !state.inQuote) {
     state.inData = false;
   }
   if (inCode && byte == kRemarkCode) state.inRemark = true;
@@ -81,7 +75,7 @@ void AppendForcedName(uint8_t byte, std::string& out) {
   const std::string_view named = NamedByteText(byte);
   if (named.size() > 1) {
     out += named;
-  } else if (byte == kSpace) {
+  } else if (byte == kSpaceByte) {
     out += "{space}";
   } else {
     constexpr char kHex[] = "0123456789abcdef";
@@ -112,7 +106,7 @@ void AppendBodyText(std::string_view body, std::string& text, BodyState& state,
     // their codes are spelled out, as the machine's LIST shows them.
     for (const char c : body) {
       const auto byte = static_cast<uint8_t>(c);
-      if (byte == kQuote) {
+      if (byte == kQuoteByte) {
         state.inQuote = !state.inQuote;
         text += c;
       } else if (!state.inQuote && IsKeywordCode(byte)) {
@@ -145,7 +139,7 @@ void AppendBodyText(std::string_view body, std::string& text, BodyState& state,
       // What the tokenizer must leave of the text: each name as one
       // kNamePlace, letters as typed, keyword codes as codes; without -s the
       // spaces in code do not come back, by design.
-      const bool comesBack = !(inCode && byte == kSpace && !options.keepSpaces);
+      const bool comesBack = !(inCode && byte == kSpaceByte && !options.keepSpaces);
       if (forced != nullptr && (*forced)[i] != 0) {
         std::string name;
         AppendForcedName(byte, name);
@@ -211,7 +205,7 @@ void ListingLineWriter::Append(uint16_t number, std::string_view body, std::stri
       for (size_t i = 0; i < body.size(); ++i) {
         const auto byte = static_cast<uint8_t>(body[i]);
         const bool inCode = StepOver(byte, places);
-        if (!(inCode && byte == kSpace && !options_.keepSpaces)) forced_[i] = 1;
+        if (!(inCode && byte == kSpaceByte && !options_.keepSpaces)) forced_[i] = 1;
       }
     }
     text.resize(bodyStart);
@@ -247,7 +241,7 @@ size_t ListingLineWriter::FirstDiffering(std::string_view body, std::string_view
   for (size_t i = 0; i < body.size(); ++i) {
     const auto byte = static_cast<uint8_t>(body[i]);
     const bool inCode = StepOver(byte, state);
-    if (inCode && byte == kSpace && !options_.keepSpaces) continue;
+    if (inCode && byte == kSpaceByte && !options_.keepSpaces) continue;
     if (at == packed.size() || static_cast<uint8_t>(packed[at]) != byte) return i;
     ++at;
     const bool spelled = forced == nullptr || (*forced)[i] == 0;

@@ -11,11 +11,9 @@ namespace c64 {
 
 namespace {
 
-constexpr uint8_t kRemarkCode = 0x8F;
-constexpr uint8_t kDataCode = 0x83;
-constexpr char kQuote = '"';
-constexpr char kColon = ':';
-constexpr char kSpace = ' ';
+constexpr char kQuote = static_cast<char>(kQuoteByte);
+constexpr char kColon = static_cast<char>(kColonByte);
+constexpr char kSpace = static_cast<char>(kSpaceByte);
 constexpr char kTab = '\t';
 
 // A keyword or abbreviation as the reading compares it with the text: at most
