@@ -13,7 +13,9 @@ mkdir -p "$page"
 
 # The same warnings as every other target, and the core's rules: no
 # exceptions. A reactor module: the page calls its exports, it has no main.
-clang++-19 --target=wasm32-wasi -std=c++20 -O2 -fno-exceptions \
+# The tables' compile-time checks compare every pair of names, more steps
+# than clang allows by default.
+clang++-19 --target=wasm32-wasi -std=c++20 -O2 -fno-exceptions -fconstexpr-steps=16777216 \
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Werror \
   -I. -mexec-model=reactor -Wl,--strip-all \
   web/binding.cpp core/*.cpp -o "$out/core.wasm"
