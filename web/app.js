@@ -398,6 +398,7 @@
   const summary = $("summary");
   const status = $("status");
   const routed = $("routed");
+  const warning = $("warning");
   const progressRow = $("progress-row");
   const progress = $("progress");
   const cancelButton = $("cancel");
@@ -492,9 +493,11 @@
     status.textContent = "";
     routed.hidden = true;
     routed.textContent = "";
+    warning.hidden = true;
     figures.replaceChildren();
     figures.hidden = true;
     messages.replaceChildren();
+    messages.style.minHeight = "";
     pager.hidden = true;
     view.left = null;
     downloadRow.hidden = true;
@@ -561,9 +564,15 @@
     summary.focus({ preventScroll: true });
   }
 
-  function AddNotice(text, kind = "") {
+  // About the result as a whole, under its summary.
+  function Warn(text) {
+    warning.textContent = text;
+    warning.hidden = false;
+  }
+
+  function AddNotice(text) {
     const item = document.createElement("li");
-    item.className = "notice" + (kind ? " " + kind : "");
+    item.className = "notice";
     item.textContent = text;
     messages.appendChild(item);
   }
@@ -830,11 +839,11 @@
     // A program without a line is no use to anyone: nothing to download.
     if (lines > 0) Offer(programName, packed.program, "Download " + programName);
     if (left > lines && lines > 0) {
-      AddNotice("More lines were left out than packed: is this a BASIC listing, saved as " +
-        "plain text? The reasons are below.", "warning");
+      Warn("More lines were left out than packed: is this a BASIC listing, saved as plain " +
+        "text? The reasons are below.");
     } else if (left > 0 && lines === 0) {
-      AddNotice("Not one line is a BASIC line: a listing is plain text, one numbered line per " +
-        "line (a UTF-16 text, a word processor's file or a picture is none).", "warning");
+      Warn("Not one line is a BASIC line: a listing is plain text, one numbered line per line " +
+        "(a UTF-16 text, a word processor's file or a picture is none).");
     }
     view.left = packed.left;
     view.bytes = bytes;
@@ -1075,8 +1084,15 @@
   names.addEventListener("change", () => {
     if (lastRun && output.dataset.state !== "nothing") lastRun();
   });
-  previousPage.addEventListener("click", () => ShowLeftOutPage(view.page - 1));
-  nextPage.addEventListener("click", () => ShowLeftOutPage(view.page + 1));
+  // A shorter page (the last) keeps the height of the one before, so that the
+  // page does not get shorter under the pager and move it.
+  function TurnPage(by) {
+    messages.style.minHeight = Math.max(messages.offsetHeight,
+      parseFloat(messages.style.minHeight) || 0) + "px";
+    ShowLeftOutPage(view.page + by);
+  }
+  previousPage.addEventListener("click", () => TurnPage(-1));
+  nextPage.addEventListener("click", () => TurnPage(1));
   resultView.addEventListener("scroll", ShowResultLines, { passive: true });
   window.addEventListener("resize", ShowResultLines);
 

@@ -232,12 +232,18 @@ async function Shown(page) {
     return {
       status: document.getElementById("status").textContent,
       figures,
+      note: document.getElementById("listing-source").textContent,
+      warning: document.getElementById("warning").hidden ? null
+        : document.getElementById("warning").textContent,
       messages: [...document.getElementById("messages").children].map((item) => ({
         line: part(item, ".line"),
         text: part(item, ".text"),
         reason: part(item, ".reason"),
         marked: part(item, "mark"),
         all: item.textContent,
+        // How many lines the entry stands for: a notice none, a range its own.
+        count: item.classList.contains("notice") ? 0
+          : item.classList.contains("range") ? Number(item.dataset.count) : 1,
       })),
       downloadName: offered ? download.getAttribute("download") : null,
       resultShown: !document.getElementById("result-area").hidden,
@@ -296,15 +302,27 @@ async function CheckPackedFile(page, origin, filePath, screenshot, names = true)
   const stem = Object.keys(reference.files).find((f) => f.endsWith(".bas")).slice(0, -4);
   Check((await OpenFile(page, "listing-file", filePath)) === "packed", `${name} was not packed`);
   const shown = await Shown(page);
-  Check(shown.downloadName === stem + ".bas", `offered as ${shown.downloadName}`);
-  SameBytes(shown.result, reference.files[stem + ".out"], `${stem}.out shown`);
+  Check(shown.downloadName === (shown.figures["Packed"] > 0 ? stem + ".bas" : null),
+    `offered as ${shown.downloadName}`);
+  SameBytes(shown.result, shown.figures["Packed"] > 0 ? reference.files[stem + ".out"] : [],
+    `${stem}.out shown`);
+  // Every line left out is in an entry of the first page, unless it is full.
+  const covered = shown.messages.reduce((sum, m) => sum + m.count, 0);
+  const entries = shown.messages.filter((m) => m.count > 0).length;
   Check(shown.figures["Left out"] === reference.messages.length &&
-    shown.messages.length === Math.min(200, reference.messages.length),
-    `${shown.figures["Left out"]} lines left out, ${shown.messages.length} shown; ` +
+    (covered === reference.messages.length || entries === 200),
+    `${shown.figures["Left out"]} lines left out, ${covered} in the entries shown; ` +
     `the console wrote ${reference.messages.length} messages`);
   Check(shown.figures["Bytes written"] === reference.files[stem + ".bas"].length,
     `${shown.figures["Bytes written"]} bytes written`);
+  const f = shown.figures;
+  Check(f["Lines read"] === f["Packed"] + f["Left out"] + f["Blank or comment lines"],
+    `the counts do not add up: ${JSON.stringify(f)}`);
   if (screenshot) await Screenshot(page, origin, screenshot);
+  if (f["Packed"] === 0) {
+    Check(shown.downloadName === null, "a program without a line is offered");
+    return shown;
+  }
   const downloaded = await Download(page);
   Check(downloaded.name === stem + ".bas", `downloaded as ${downloaded.name}`);
   SameBytes(downloaded.bytes, reference.files[stem + ".bas"], `${stem}.bas downloaded`);
@@ -376,12 +394,12 @@ const kInvalidListing = [
 const kFaultLines = [
   ["10 print \"ok\"", null],
   ["hello there", /^no line number$/],
-  ["70000 print", /^line number out of range/],
-  ["5 print", /^line number not above the line before$/],
+  ["70000 print", /^line number out of range/, "70000"],
+  ["5 print", /^line number not above the line before \(column 1\)$/, "5"],
   ["20", /^nothing after the line number$/],
   ["30 print \"" + "a".repeat(260) + "\"", /^line longer than 250 bytes/],
   ["40 print \"a\0b\"", /^a zero byte/, "\u2400"],
-  ["50 print \u201chi\u201d", /^a character outside strings .* \(column 10\)$/, "\u201c"],
+  ["50 print \u201chi\u201d", /^a character .* \(column 10\)$/, "\u201c"],
   ["60 print \"{nosuchname}\"", /^unknown control-code name \(column 11\)$/, "{nosuchname}"],
   ["70 print \"{clr\"", /^a \{ without its \} \(column 11\)$/, "{clr\""],
   ["80 rem " + "x".repeat(1100000), /^text line longer than 1 MiB$/],
@@ -500,7 +518,8 @@ const cases = [
       const shown = await Shown(page);
       const stem = name.replace(/\.\w+$/, "");
       if (state !== "refused") {
-        Check(shown.downloadName === stem + (state === "listed" ? ".txt" : ".bas"),
+        Check(shown.downloadName === (bytes.length === 0 ? null
+          : stem + (state === "listed" ? ".txt" : ".bas")),
           `${what}: offered as ${shown.downloadName}`);
       }
       const note = await page.$eval("#routed", (e) => (e.hidden ? "" : e.textContent));
@@ -541,12 +560,82 @@ const cases = [
     let shown = await Shown(page);
     Check(shown.downloadName === null && shown.messages.length === 0, "something was offered");
     await Screenshot(page, origin, "empty-text");
-    // An empty file packs as baspack packs it: a program without lines.
+    // An empty file is read as baspack reads it; a program without a line is not offered.
     await CheckPackedFile(page, origin, CaseFile("empty.txt", Buffer.alloc(0)), null);
     Check((await OpenFile(page, "program-file", CaseFile("empty.bas", Buffer.alloc(0)))) === "refused",
       "an empty program file was not refused");
     shown = await Shown(page);
     Check(shown.messages.length === 1 && shown.downloadName === null, "an empty file was listed");
+  }],
+  ["offers no program without a line, warns when most are left out, counts every line", async (page) => {
+    const png = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 0x0d, 0x49, 0x48]);
+    const utf16 = Buffer.concat([Buffer.from([0xff, 0xfe]),
+      Buffer.from("10 print \"hi\"\r\n20 goto 10\r\n", "utf16le")]);
+    // [file, bytes, a download, the warning, lines read, packed, left out, blank or comment]
+    const table = [
+      ["nothing.txt", "hello\r\nthere\r\n", false, true, 2, 0, 2, 0],
+      ["wide.txt", utf16, false, true, null, 0, null, null],
+      ["picture.png", png, false, true, null, 0, null, null],
+      ["mostly.txt", "10 print\r\nhello\r\nthere\r\n", true, true, 3, 1, 2, 0],
+      ["skipped.txt", "10 print\r\n\r\n; a comment\r\n   \r\n20 end\r\nhello\r\n", true, false, 6, 2, 1, 3],
+    ];
+    for (const [name, bytes, offered, warned, read, packed, left, skipped] of table) {
+      // The bytes of a program offered are the console's; one not offered has none to compare.
+      const file = CaseFile(name, bytes);
+      Check(offered || (await OpenFile(page, "listing-file", file)) === "packed", `${name} not packed`);
+      const shown = offered ? await CheckPackedFile(page, null, file, null) : await Shown(page);
+      const f = shown.figures;
+      Check((shown.downloadName !== null) === offered, `${name}: offered as ${shown.downloadName}`);
+      Check((shown.warning !== null) === warned, `${name}: warning ${shown.warning}`);
+      for (const [term, value] of [["Lines read", read], ["Packed", packed], ["Left out", left],
+        ["Blank or comment lines", skipped]]) {
+        Check(value === null || f[term] === value, `${name}: ${term} ${f[term]}, not ${value}`);
+      }
+    }
+  }],
+  ["groups the reasons into ranges of consecutive lines, each opening to its lines", async (page, origin) => {
+    // Lines 1-4 and 6-455 have no number (line 5 between), 456-460 are each
+    // left out for a reason of their own, and 461 on pass the end of memory.
+    const lines = ["x", "x", "x", "x", "10 print", ...Array(450).fill("y"),
+      "20", "5 print", "70000 print", "30 print \"{nosuchname}\"", "40 print \"{clr\"",
+      ...Array.from({ length: 400 }, (unused, i) => `${100 + i} print "${"b".repeat(240)}"`)];
+    const shown = await CheckPackedFile(page, origin,
+      CaseFile("ranges.txt", lines.join("\r\n") + "\r\n"), null);
+    const entries = shown.messages.filter((m) => m.count > 0);
+    const heads = entries.map((m) => `${m.line} ${m.count}`);
+    Check(heads[0] === "Lines 1 to 4 4" && heads[1] === "Lines 6 to 455 450" &&
+      heads.slice(2, 7).every((h) => / 1$/.test(h)) && /^Lines \d+ to 860 \d+$/.test(heads[7]),
+      `entries ${heads.join(", ")}`);
+    Check(/^no line number$/.test(entries[1].reason) && /^past the end of memory/.test(entries[7].reason),
+      `reasons ${entries[1].reason}; ${entries[7].reason}`);
+    // Opened, a range shows its lines 200 at a time, each as a line left out.
+    const range = "#messages > li.range:nth-child(2)";
+    await page.click(range + " summary");
+    const Inside = async (count) => {
+      await page.waitForFunction((selector, n) => document.querySelectorAll(selector).length >= n,
+        { timeout: 5000 }, range + " .range-lines > li", count);
+      return page.$$eval(range + " .range-lines > li .line", (l) => l.map((e) => e.textContent));
+    };
+    let inside = await Inside(200);
+    Check(inside.length === 200 && inside[0] === "Line 6" && inside[199] === "Line 205",
+      `${inside.length} lines in the range: ${inside[0]} to ${inside[inside.length - 1]}`);
+    await page.click(range + " button");
+    await page.click(range + " button");
+    inside = await Inside(450);
+    Check(inside.length === 450 && inside[449] === "Line 455" &&
+      (await page.$eval(range + " button", (b) => b.hidden)), `${inside.length} lines after More`);
+    await Screenshot(page, origin, "ranges");
+    // Lines left out one by one, a page of 200 at a time, the pager in place.
+    const single = Array.from({ length: 250 }, (unused, i) => `${10 * i + 10} print\r\nno number`);
+    await CheckPackedFile(page, origin, CaseFile("single.txt", single.join("\r\n") + "\r\n"), null);
+    const pager = async () => page.$eval("#next-page", (b) => b.getBoundingClientRect().top);
+    await page.$eval("#next-page", (b) => b.scrollIntoView({ block: "center" }));
+    const before = await pager();
+    const first = (await Shown(page)).messages;
+    await page.click("#next-page");
+    const second = (await Shown(page)).messages;
+    Check(first.length === 200 && second.length === 200 && second[0].line === "Line 402" &&
+      (await pager()) === before, `page 2 begins with ${second[0].line}, the pager moved`);
   }],
   ["reads a file again when it is chosen again, and on Pack", async (page) => {
     const file = CaseFile("edited.txt", "10 print \"first\"\r\n");
