@@ -634,8 +634,8 @@ const cases = [
     const first = (await Shown(page)).messages;
     await page.click("#next-page");
     const second = (await Shown(page)).messages;
-    Check(first.length === 200 && second.length === 200 && second[0].line === "Line 402" &&
-      (await pager()) === before, `page 2 begins with ${second[0].line}, the pager moved`);
+    Check(first.length === 200 && second.length === 50 && second[0].line === "Line 402" &&
+      (await pager()) === before, `page 2: ${second.length} from ${second[0].line}, the pager from ${before} to ${await pager()}px`);
   }],
   ["reads a file again when it is chosen again, and on Pack", async (page) => {
     const file = CaseFile("edited.txt", "10 print \"first\"\r\n");
