@@ -222,6 +222,9 @@
     return bytes;
   }
 
+  // An input of this size leaves no memory behind in the worker.
+  const kLargeInput = 1 << 20;
+
   class Cancelled extends Error {}
   // A file the browser cannot read (any more): said on the page, no fault of it.
   class Unreadable extends Error {}
@@ -252,6 +255,10 @@
           return;
         }
         this.job = null;
+        // After a long input the worker goes, and with it the memory its
+        // conversion took (a module's memory never shrinks), rather than
+        // whenever its garbage is collected.
+        if (job.large) this.Restart();
         if (answer.failure !== undefined) job.reject(new Error(answer.failure));
         else job.resolve(answer.result);
       };
@@ -272,7 +279,8 @@
     Run(request, progress) {
       this.Cancel();
       return new Promise((resolve, reject) => {
-        this.job = { id: ++this.count, resolve, reject, progress: progress || (() => {}) };
+        this.job = { id: ++this.count, resolve, reject, progress: progress || (() => {}),
+          large: !!request.bytes && request.bytes.length > kLargeInput };
         this.worker.postMessage({ fileName: null, ...request, id: this.count });
       });
     },

@@ -57,6 +57,7 @@ function RunConsole(program, options, inputName, inputBytes) {
 
 let browser;
 let session;
+let clipboardOrigin;  // the site that ToClipboard copies from
 const downloads = new Map();  // guid -> { name, done }
 const downloadFolder = path.join(scratchRoot, "downloads");
 
@@ -151,6 +152,43 @@ async function Timed(page, begin) {
   });
   await begin();
   return page.evaluate(() => window.timing);
+}
+
+// Puts text on the browser's clipboard, as another site would: from a page
+// of its own (another host name, so another process), which is closed again.
+async function ToClipboard(text) {
+  const helper = await browser.newPage();
+  const url = clipboardOrigin + "clipboard";
+  await browser.defaultBrowserContext().overridePermissions(clipboardOrigin,
+    ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+  await helper.goto(url, { waitUntil: "load" });
+  await helper.bringToFront();
+  await helper.evaluate((value) => navigator.clipboard.writeText(value), text);
+  await helper.close();
+}
+
+// The resident memory of the browser's renderer processes, in bytes.
+function RendererMemory() {
+  let total = 0;
+  for (const pid of BrowserProcesses()) {
+    try {
+      if (!fs.readFileSync(`/proc/${pid}/cmdline`, "latin1").includes("--type=renderer")) continue;
+      total += 1024 * Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/status`, "latin1"))[1]);
+    } catch (error) {
+      // gone meanwhile
+    }
+  }
+  return total;
+}
+
+// The page as it rests: garbage collected in the page and its worker, and a
+// moment for the memory freed to go back.
+async function Settle(page) {
+  for (const target of [page.target(), ...page.workers().map((w) => w.client)]) {
+    const client = target.createCDPSession ? await target.createCDPSession() : target;
+    await client.send("HeapProfiler.collectGarbage").catch(() => {});
+  }
+  await new Promise((resolve) => setTimeout(resolve, 1000));
 }
 
 // The listing of the benchmarks, LINES lines, as a file; with the native
@@ -754,28 +792,43 @@ const cases = [
     Check(width <= 320, `the page is ${width} pixels wide`);
     await Screenshot(page, origin, "narrow");
   }],
-  ["packs a pasted 100,000-line listing without holding up the page", async (page, origin) => {
+  ["packs a pasted 100,000-line listing as a pasted file, without holding up the page", async (page, origin) => {
     const { bytes } = BenchListing(100000);
-    const text = bytes.toString("latin1").replace(/\r\n/g, "\n");
-    await page.$eval("#listing-text", (area, value) => {
-      area.value = value;
-      area.dispatchEvent(new Event("input"));
-    }, text);
-    const timing = await Timed(page, () => page.click("#pack"));
-    Check(timing.state === "packed", `the listing was ${timing.state}`);
+    const text = bytes.toString("latin1");
+    await ToClipboard(text);
+    await page.bringToFront();
+    await page.focus("#listing-text");
+    await Settle(page);
+    const Paste = () => page.keyboard.down("Control").then(() => page.keyboard.press("v"))
+      .then(() => page.keyboard.up("Control"));
+    const empty = RendererMemory();
+    const timing = await Timed(page, Paste);
+    Check(timing.state === "packed", `the paste was ${timing.state}`);
+    await Settle(page);
+    const first = RendererMemory() - empty;
+    // The first Pack of a page also makes what lasts for every later one (the
+    // converter's optimised code): what a paste holds is what a second one adds.
+    await page.click("#pasted-clear");
+    await Act(page, () => page.click("#pack"));
+    await page.focus("#listing-text");
+    await Settle(page);
+    const cleared = RendererMemory();
+    Check((await Act(page, Paste)) === "packed", "the second paste was not packed");
+    await Settle(page);
+    const grown = RendererMemory() - cleared;
     const shown = await Shown(page);
+    const pasted = await page.evaluate(() => ({
+      label: document.getElementById("pasted").hidden ? null
+        : document.getElementById("pasted-label").textContent,
+      box: document.getElementById("listing-text").value.length,
+    }));
+    Check(pasted.label === "pasted listing, 100,000 lines" && pasted.box === 0,
+      `shown as ${JSON.stringify(pasted.label)}, ${pasted.box} characters in the text box`);
     const reference = RunConsole(baspack, ["-o", "-c"], "program.txt", text);
     SameBytes((await Download(page)).bytes, reference.files["program.bas"], "program.bas");
-    Check(shown.figures["Lines read"] === 100000 &&
-      shown.figures["Packed"] + shown.figures["Left out"] === 100000,
-      `figures ${JSON.stringify(shown.figures)}`);
-    // The left-out lines a page at a time, the pager where it was.
-    const pager = async () => page.$eval("#next-page", (b) => b.getBoundingClientRect().top);
-    const before = await pager();
-    await page.click("#next-page");
-    const second = await Shown(page);
-    Check(second.messages.length === 200 && second.messages[0].line !== shown.messages[0].line &&
-      (await pager()) === before, "Next did not show the next 200 in place");
+    const f = shown.figures;
+    Check(f["Lines read"] === 100000 && f["Packed"] + f["Left out"] === 100000 &&
+      f["Left out"] === reference.messages.length, `figures ${JSON.stringify(f)}`);
     // A long result laid out around the view, each line one line high.
     const lines = await page.$eval("#result", (pre) => ({
       height: pre.getBoundingClientRect().height,
@@ -792,10 +845,19 @@ const cases = [
     const end = Buffer.from((await Shown(page)).result);
     Check(end.length > 0 && end.length < out.length && out.subarray(out.length - end.length).equals(end),
       "scrolled to its end, the end of program.out is not shown");
-    await Screenshot(page, origin, "packed-100000-lines");
-    Check(timing.painted <= 2000 && timing.longest <= 200,
-      `painted after ${timing.painted.toFixed(0)} ms, longest task ${timing.longest.toFixed(0)} ms`);
-    return `painted after ${timing.painted.toFixed(0)} ms, longest task ${timing.longest.toFixed(0)} ms`;
+    await Screenshot(page, origin, "pasted-100000-lines");
+    const MB = (n) => (n / 1e6).toFixed(1) + " MB";
+    const figures = `painted ${timing.painted.toFixed(0)} ms after the paste, longest task ` +
+      `${timing.longest.toFixed(0)} ms; ${MB(bytes.length)} pasted hold ${MB(grown)} ` +
+      `(${MB(first)} above the empty page for the page's first Pack)`;
+    Check(timing.painted <= 2000 && timing.longest <= 200 && grown <= 3 * bytes.length, figures);
+    // Cleared, the text box is packed again.
+    await page.click("#pasted-clear");
+    Check(await page.$eval("#pasted", (e) => e.hidden), "the pasted listing is still shown");
+    await page.type("#listing-text", "10 print \"typed\"");
+    Check((await Act(page, () => page.click("#pack"))) === "packed" &&
+      (await Shown(page)).figures["Lines read"] === 1, "after Clear the typed text is not packed");
+    return figures;
   }],
   ["packs a 64,000-line file fast, at a third of the native speed or better", async (page) => {
     const { file, bytes } = BenchListing(64000);
@@ -922,6 +984,7 @@ async function Main() {
     if (e.state === "completed" && downloads.has(e.guid)) downloads.get(e.guid).done = true;
   });
 
+  clipboardOrigin = `http://localhost:${port}/`;
   const origins = [
     { name: "http", url: `http://127.0.0.1:${port}/` },
     { name: "file", url: "file://" + pageFolder + "/" },
