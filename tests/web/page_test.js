@@ -685,6 +685,9 @@ const cases = [
       SameBytes((await Download(page)).bytes, reference.files["edited.bas"], "edited.bas");
       Check((await page.$eval("#listing-text", (e) => e.value)) === version.replace(/\r\n/g, "\n"),
         "the text area does not show the file as chosen");
+      const shown = await Shown(page);
+      Check((await page.$eval("#listing-file", (e) => e.value)) === "" &&
+        shown.note.includes(`of edited.txt as read, as edited.bas`), `the note says ${shown.note}`);
     }
     // Edited once more and packed without choosing it: the new bytes, or (as
     // Chromium does for a file that changed) the advice to open it again.
@@ -697,6 +700,13 @@ const cases = [
     } else {
       const shown = await Shown(page);
       Check(state === "refused" && /Open it again/.test(shown.status), `${state}: ${shown.status}`);
+      // Its button opens the browser's dialog, and the same path is read anew.
+      Check((await Act(page, async () => {
+        const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#open-again")]);
+        await chooser.accept([file]);
+      })) === "packed", "Open again did not pack");
+      const reference = RunConsole(baspack, ["-c"], "edited.txt", "10 print \"third\"\r\n");
+      SameBytes((await Download(page)).bytes, reference.files["edited.bas"], "edited.bas opened again");
     }
   }],
   ["inserts a name from the table at the cursor, the names of baslist -c", async (page) => {
@@ -773,6 +783,99 @@ const cases = [
     }
     SameBytes(fs.readFileSync(path.join(downloadFolder, fresh[0])), reference.files["program.bas"],
       "program.bas downloaded by keyboard");
+  }],
+  ["by keyboard: the names table one Tab stop moved through with arrows, Cancel back to its control", async (page) => {
+    const TabTo = async (id, most = 20) => {
+      for (let i = 1; i <= most; ++i) {
+        await page.keyboard.press("Tab");
+        if ((await page.evaluate(() => document.activeElement.id)) === id) return i;
+      }
+      throw new Failure(`Tab never reached #${id}`);
+    };
+    const Active = () => page.evaluate(() => document.activeElement.textContent);
+    await TabTo("listing-text");
+    await page.keyboard.type("10 print \"");
+    await TabTo("listing-name");
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Enter");  // opens the table
+    await page.keyboard.press("Tab");
+    const start = await Active();
+    await page.keyboard.press("ArrowRight");
+    const second = await Active();
+    await page.keyboard.press("Enter");
+    await page.keyboard.press("ArrowLeft");
+    await page.keyboard.press("Enter");
+    const rows = await page.evaluate(() => {
+      const at = document.activeElement.getBoundingClientRect().top;
+      return at;
+    });
+    await page.keyboard.press("ArrowDown");
+    const below = await page.evaluate(() => document.activeElement.getBoundingClientRect().top);
+    Check(below > rows && (await page.evaluate(() => document.activeElement.parentElement.id)) ===
+      "name-buttons", "ArrowDown did not move to the next row of names");
+    const text = await page.$eval("#listing-text", (e) => e.value);
+    Check(text === `10 print "{${second}}{${start}}`, `the text is ${JSON.stringify(text)}`);
+    Check((await TabTo("pack", 1)) === 1, "Pack is not the next Tab stop after the names");
+    // A long Pack started from the file input, cancelled: the focus goes back
+    // there, and the note names that file, not the one packed before.
+    const small = CaseFile("before.txt", "10 print\r\n");
+    Check((await ChooseFile(page, "listing-file", small)) === "packed", "before.txt not packed");
+    const { file } = BenchListing(1500000);
+    await page.focus("#listing-file");
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.keyboard.press(" ")]);
+    await chooser.accept([file]);
+    await page.waitForSelector("#progress-row:not([hidden])", { timeout: 10000 });
+    await TabTo("cancel");
+    Check((await Act(page, () => page.keyboard.press("Enter"))) === "cancelled", "not cancelled");
+    const after = await page.evaluate(() => ({ focus: document.activeElement.id,
+      note: document.getElementById("listing-source").textContent }));
+    Check(after.focus === "listing-file" && after.note.includes("bench1500000.txt"),
+      `after Cancel: the focus on #${after.focus}, the note ${after.note}`);
+  }],
+  ["fills in the example, copies a listed text, names a typed listing", async (page) => {
+    const label = await page.evaluate(async () => {
+      const area = document.getElementById("listing-text");
+      return [...area.labels].map((l) => l.textContent).join(" ");
+    });
+    const node = await page.accessibility.snapshot({ root: await page.$("#listing-text") });
+    Check(label === "BASIC listing" && node && node.name === "BASIC listing",
+      `the text box is named ${JSON.stringify(node && node.name)}`);
+    await page.click("#example");
+    const example = fs.readFileSync(path.join(sourceRoot, "examples", "example.txt"));
+    Check((await page.$eval("#listing-text", (e) => e.value)) === example.toString("latin1").replace(/\r\n/g, "\n"),
+      "the text box does not hold the example");
+    Check((await Act(page, () => page.click("#pack"))) === "packed", "the example not packed");
+    const packed = RunConsole(baspack, ["-c"], "example.txt", example).files["example.bas"];
+    const downloaded = await Download(page);
+    Check(downloaded.name === "example.bas", `the example downloaded as ${downloaded.name}`);
+    SameBytes(downloaded.bytes, packed, "example.bas");
+    // Listed, the text is copied as baslist -c writes it (pasted back to check).
+    Check((await OpenFile(page, "program-file", CaseFile("example.bas", packed))) === "listed", "not listed");
+    const listed = RunConsole(baslist, ["-c"], "example.bas", packed).files["example.txt"];
+    await page.click("#copy");
+    await page.waitForFunction(() => document.getElementById("copy").textContent === "Copied");
+    await page.$eval("#listing-text", (area) => { area.value = ""; });
+    await page.focus("#listing-text");
+    await page.keyboard.down("Control");
+    await page.keyboard.press("v");
+    await page.keyboard.up("Control");
+    Check((await page.$eval("#listing-text", (e) => e.value)) ===
+      listed.toString("latin1").replace(/\r\n/g, "\n"), "the copied text differs from example.txt");
+    // A typed listing is named as baspack names a file of that name.
+    await page.$eval("#listing-name", (field) => { field.value = ""; });
+    await page.type("#listing-name", "adventure");
+    Check((await Act(page, () => page.click("#pack"))) === "packed", "the typed text not packed");
+    const text = await page.$eval("#listing-text", (e) => e.value);
+    const named = RunConsole(baspack, ["-c"], "adventure.txt", text).files;
+    const [bas] = Object.keys(named).filter((n) => n.endsWith(".bas"));
+    const typed = await Download(page);
+    Check(typed.name === bas, `downloaded as ${typed.name}, not ${bas}`);
+    SameBytes(typed.bytes, named[bas], bas);
+    // Without names, a listing holding codes as bytes has no Copy.
+    await SetNames(page, false);
+    await OpenFile(page, "program-file", CaseFile("colours.prg", kRawProgram));
+    Check(await page.$eval("#copy", (b) => b.hidden) &&
+      !(await page.$eval("#copy-note", (n) => n.hidden)), "Copy offered for bytes text cannot carry");
   }],
   ["says so without JavaScript", async (page, origin) => {
     await page.setJavaScriptEnabled(false);
