@@ -964,8 +964,12 @@ const cases = [
   }],
   ["packs a 64,000-line file fast, at a third of the native speed or better", async (page) => {
     const { file, bytes } = BenchListing(64000);
+    await Settle(page);
+    const empty = RendererMemory();
     const timing = await Timed(page, async () => (await page.$("#listing-file")).uploadFile(file));
     Check(timing.state === "packed", `the file was ${timing.state}`);
+    await Settle(page);
+    const grown = RendererMemory() - empty;
     Check(timing.painted <= 1000 && timing.longest <= 200,
       `painted after ${timing.painted.toFixed(0)} ms, longest task ${timing.longest.toFixed(0)} ms`);
     // Alternating rounds, as bench/whole_program.sh times the programs: each
@@ -1001,7 +1005,8 @@ const cases = [
     const { pageRate, nativeRate: nativeThen } = rounds[Math.floor(rounds.length / 2)];
     Check(pageRate * 3 >= nativeThen,
       `the page packs at ${Rate(pageRate)}, native ${Rate(nativeThen)} (the median round)`);
-    return `painted after ${timing.painted.toFixed(0)} ms, longest task ${timing.longest.toFixed(0)} ms; ` +
+    return `painted after ${timing.painted.toFixed(0)} ms, longest task ${timing.longest.toFixed(0)} ms, ` +
+      `${(grown / 1e6).toFixed(1)} MB above the empty page for ${(bytes.length / 1e6).toFixed(1)} MB; ` +
       `Pack in the page ${Rate(pageRate)}, native ${Rate(nativeThen)} (median of 5 rounds)`;
   }],
   ...[[1280, 800], [375, 667]].map(([width, height]) => [
