@@ -65,7 +65,8 @@ std::string LineFaultReason(const FaultPlace& fault, std::string_view line) {
   std::string reason(LineFaultText(fault.fault));
   const bool placed = fault.column >= 1 && fault.column <= line.size();
   const std::string_view named =
-      placed ? line.substr(fault.column - 1, static_cast<size_t>(fault.width)) : std::string_view();
+      placed ? line.substr(static_cast<size_t>(fault.column - 1), static_cast<size_t>(fault.width))
+             : std::string_view();
   switch (fault.fault) {
     case LineFault::NumberOutOfRange:
     case LineFault::NumberNotRising:

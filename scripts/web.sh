@@ -18,13 +18,15 @@ clang++-19 --target=wasm32-wasi -std=c++20 -O2 -fno-exceptions \
   -I. -mexec-model=reactor -Wl,--strip-all \
   web/binding.cpp core/*.cpp -o "$out/core.wasm"
 
-# index.html with its three placeholders filled in; the wasm goes in as
-# base64, so the page needs no fetch (which a page opened from disk cannot do).
+# index.html with its placeholders filled in; the wasm and the bundled
+# example go in as base64, so the page needs no fetch (which a page opened
+# from disk cannot do).
 fill() {
   while IFS= read -r line; do
     case "$line" in
       @STYLE@) cat web/style.css ;;
       @CORE@) printf 'const kCoreWasmBase64 = "%s";\n' "$(base64 -w0 "$out/core.wasm")" ;;
+      @EXAMPLE@) printf 'const kExampleBase64 = "%s";\n' "$(base64 -w0 examples/example.txt)" ;;
       @SCRIPT@) cat web/app.js ;;
       *) printf '%s\n' "$line" ;;
     esac

@@ -183,7 +183,10 @@
         const progress = (done, total) => self.postMessage({ id: job.id, progress: done / total });
         const start = performance.now();
         const packed = core.Pack(job.bytes, job.withNames, progress);
-        return { name, took: performance.now() - start, utf8: IsUtf8(job.bytes), ...packed };
+        // Blank lines and comments are read, but neither packed nor left out.
+        const linesSkipped = Math.max(0, packed.linesRead - packed.linesPacked - packed.left.count);
+        return { name, took: performance.now() - start, utf8: IsUtf8(job.bytes), linesSkipped,
+          ...packed };
       }
       const start = performance.now();
       const listed = core.List(job.bytes, job.withNames);
@@ -219,6 +222,9 @@
     return bytes;
   }
 
+  // An input of this size leaves no memory behind in the worker.
+  const kLargeInput = 1 << 20;
+
   class Cancelled extends Error {}
   // A file the browser cannot read (any more): said on the page, no fault of it.
   class Unreadable extends Error {}
@@ -249,6 +255,10 @@
           return;
         }
         this.job = null;
+        // After a long input the worker goes, and with it the memory its
+        // conversion took (a module's memory never shrinks), rather than
+        // whenever its garbage is collected.
+        if (job.large) this.Restart();
         if (answer.failure !== undefined) job.reject(new Error(answer.failure));
         else job.resolve(answer.result);
       };
@@ -269,7 +279,8 @@
     Run(request, progress) {
       this.Cancel();
       return new Promise((resolve, reject) => {
-        this.job = { id: ++this.count, resolve, reject, progress: progress || (() => {}) };
+        this.job = { id: ++this.count, resolve, reject, progress: progress || (() => {}),
+          large: !!request.bytes && request.bytes.length > kLargeInput };
         this.worker.postMessage({ fileName: null, ...request, id: this.count });
       });
     },
@@ -380,6 +391,12 @@
   const listingFile = $("listing-file");
   const listingText = $("listing-text");
   const listingSource = $("listing-source");
+  const exampleButton = $("example");
+  const pastedRow = $("pasted");
+  const pastedLabel = $("pasted-label");
+  const pastedClear = $("pasted-clear");
+  const nameRow = $("name-row");
+  const listingName = $("listing-name");
   const nameTable = $("name-table");
   const nameButtons = $("name-buttons");
   const packButton = $("pack");
@@ -389,12 +406,15 @@
   const summary = $("summary");
   const status = $("status");
   const routed = $("routed");
+  const warning = $("warning");
   const progressRow = $("progress-row");
   const progress = $("progress");
   const cancelButton = $("cancel");
   const figures = $("figures");
   const download = $("download");
   const downloadRow = $("download-row");
+  const copyButton = $("copy");
+  const copyNote = $("copy-note");
   const pager = $("pager");
   const previousPage = $("previous-page");
   const nextPage = $("next-page");
@@ -407,36 +427,70 @@
   const resultSpace = $("result-space");
   const result = $("result");
 
-  // What Pack converts: the text area's text, or the bytes of an opened file
-  // as long as the text is not edited (read again for every Pack).
-  let listing = { file: null };
+  // What Pack converts: the text area's text; or the bytes of an opened file
+  // (read again for every Pack), or of a paste too long for the text area,
+  // as long as the text is not edited.
+  let listing = { file: null, pasted: null };
   let program = null;  // the File to list, read again for every List
   let lastRun = null;  // Pack or List, run again when the names option changes
   let downloadUrl = null;
   let progressTimer = 0;
   let ready = false;  // the converter has loaded
+  let runStarter = null;  // the control that started the running conversion, for after Cancel
   // Counts the conversions begun and cancelled: one that waited for its file
   // goes on only if nothing came meanwhile.
   let attempt = 0;
 
-  function ShowPastedSource() {
-    listingSource.replaceChildren(
-      "Pasted or typed text is packed as UTF-8, as ",
-      Object.assign(document.createElement("b"), { textContent: kPastedName + ".bas" }), ".");
+  // The note under the text box: what Pack packs now, and (once packed) as
+  // what; the name field only where it names the program file.
+  function ShowSource(packedAs) {
+    const { file, pasted } = listing;
+    nameRow.hidden = !!file;
+    pastedRow.hidden = !pasted;
+    const as = packedAs
+      ? [", as ", Object.assign(document.createElement("b"), { textContent: packedAs + ".bas" })]
+      : [];
+    if (file) {
+      listingSource.replaceChildren(
+        "Packing the " + Plural(file.size, "byte", "bytes") + " of " + file.name + " as read",
+        ...as, file.size > kShownFileBytes
+          ? ". The file is too long to show here; typing here packs the typed text instead."
+          : ". Editing the text packs it as typed instead.");
+    } else if (pasted) {
+      pastedLabel.textContent = "pasted listing, " + Plural(pasted.lines, "line", "lines");
+      listingSource.replaceChildren(
+        "The " + Plural(pasted.bytes.length, "byte", "bytes") + " pasted are too many to show " +
+        "here and are packed as UTF-8", ...as, ". Typing here packs the typed text instead.");
+    } else {
+      listingSource.replaceChildren("Pasted or typed text is packed as UTF-8", ...as, ".");
+    }
   }
 
-  function ShowFileSource(fileName, size, name) {
-    listingSource.replaceChildren(
-      "Packing the " + Plural(size, "byte", "bytes") + " of " + fileName + " as read, as ",
-      Object.assign(document.createElement("b"), { textContent: name + ".bas" }),
-      size > kShownFileBytes
-        ? ". The file is too long to show here; typing here packs the typed text instead."
-        : ". Editing the text packs it as typed instead.");
+  // The name for pasted or typed text, as a file name that the core names
+  // the outputs after, as baspack does.
+  function TypedFileName() {
+    return (listingName.value.trim().replace(/\.bas$/i, "") || kPastedName) + ".txt";
+  }
+
+  // Lines as the packer reads them: ended by CR, LF or CR LF, the last one
+  // also without its end.
+  function CountLines(bytes) {
+    let lines = 0;
+    for (let i = 0; i < bytes.length; ++i) {
+      const byte = bytes[i];
+      if (byte === 0x0a || (byte === 0x0d && bytes[i + 1] !== 0x0a)) ++lines;
+    }
+    const last = bytes[bytes.length - 1];
+    return lines + (bytes.length > 0 && last !== 0x0a && last !== 0x0d ? 1 : 0);
   }
 
   // ---- The result: a summary first, the download, then the details ----
 
-  const view = { left: null, bytes: null, decoder: null, reasons: null, page: 0 };
+  // The left-out lines in groups: each group is one line, or a range of
+  // consecutive lines left out for the same reason (groupFirst its first
+  // entry, groupCount how many).
+  const view = { left: null, bytes: null, decoder: null, reasons: null, page: 0,
+    groupFirst: [], groupCount: [] };
   const shownResult = { bytes: null, starts: null, lineHeight: 0, first: -1, last: -1 };
 
   function Clear() {
@@ -447,12 +501,16 @@
     status.textContent = "";
     routed.hidden = true;
     routed.textContent = "";
+    warning.hidden = true;
     figures.replaceChildren();
     figures.hidden = true;
     messages.replaceChildren();
+    messages.style.minHeight = "";
     pager.hidden = true;
     view.left = null;
     downloadRow.hidden = true;
+    copyButton.hidden = true;
+    copyNote.hidden = true;
     download.removeAttribute("href");
     download.setAttribute("download", "");
     if (downloadUrl) URL.revokeObjectURL(downloadUrl);
@@ -514,6 +572,12 @@
     summary.focus({ preventScroll: true });
   }
 
+  // About the result as a whole, under its summary.
+  function Warn(text) {
+    warning.textContent = text;
+    warning.hidden = false;
+  }
+
   function AddNotice(text) {
     const item = document.createElement("li");
     item.className = "notice";
@@ -531,7 +595,7 @@
   // One left-out line: its number in the text, the line (the bytes at fault
   // marked) and why it was left out.
   function LeftOutItem(index) {
-    const { left, bytes, decoder, reasons } = view;
+    const { left, bytes, decoder } = view;
     const item = document.createElement("li");
     const where = document.createElement("span");
     where.className = "line";
@@ -556,25 +620,98 @@
     if (length > shown) text.append(" …");
     const reason = document.createElement("span");
     reason.className = "reason";
-    reason.textContent = reasons[left.fault[index]] + (column > 0 ? " (column " + column + ")" : "");
+    reason.textContent = ReasonOf(index);
     item.append(where, text, reason);
     return item;
   }
 
+  // Runs of consecutive lines left out for the same reason, so that the
+  // 98,000 lines past the end of memory are one entry and not 490 pages.
+  function GroupLeftOut(left) {
+    const first = [];
+    const count = [];
+    for (let i = 0; i < left.count; ++i) {
+      const last = first.length - 1;
+      const previous = i - 1;
+      if (last >= 0 && left.fault[i] === left.fault[previous] &&
+          left.column[i] === left.column[previous] &&
+          left.sourceLine[i] === left.sourceLine[previous] + 1) {
+        ++count[last];
+      } else {
+        first.push(i);
+        count.push(1);
+      }
+    }
+    view.groupFirst = first;
+    view.groupCount = count;
+  }
+
+  function ReasonOf(index) {
+    const column = view.left.column[index];
+    return view.reasons[view.left.fault[index]] + (column > 0 ? " (column " + column + ")" : "");
+  }
+
+  // A range of lines: its first and last line and the reason, opening to
+  // its lines, a page of them at a time.
+  function RangeItem(first, count) {
+    const { left } = view;
+    const item = document.createElement("li");
+    item.className = "range";
+    item.dataset.count = count;
+    const range = document.createElement("details");
+    const heading = document.createElement("summary");
+    const where = document.createElement("span");
+    where.className = "line";
+    where.textContent = "Lines " + Count(left.sourceLine[first]) + " to " +
+      Count(left.sourceLine[first + count - 1]);
+    const reason = document.createElement("span");
+    reason.className = "reason";
+    reason.textContent = ReasonOf(first);
+    heading.append(where, " ", Object.assign(document.createElement("span"),
+      { className: "count", textContent: Plural(count, "line", "lines") }), " ", reason);
+    const lines = document.createElement("ul");
+    lines.className = "range-lines";
+    const more = document.createElement("button");
+    more.type = "button";
+    more.hidden = true;
+    let shown = 0;
+    const ShowMore = () => {
+      const fragment = document.createDocumentFragment();
+      const end = Math.min(count, shown + kPageSize);
+      for (; shown < end; ++shown) fragment.appendChild(LeftOutItem(first + shown));
+      lines.appendChild(fragment);
+      more.hidden = shown === count;
+      more.textContent = "Show " + Count(Math.min(kPageSize, count - shown)) + " more of " +
+        Count(count - shown) + " left";
+    };
+    range.addEventListener("toggle", () => {
+      if (range.open && shown === 0) ShowMore();
+    });
+    more.addEventListener("click", ShowMore);
+    range.append(heading, lines, more);
+    item.appendChild(range);
+    return item;
+  }
+
   function ShowLeftOutPage(page) {
-    const count = view.left.count;
-    const pages = Math.ceil(count / kPageSize);
+    const groups = view.groupFirst.length;
+    const pages = Math.ceil(groups / kPageSize);
     view.page = Math.max(0, Math.min(page, pages - 1));
     const first = view.page * kPageSize;
-    const last = Math.min(count, first + kPageSize);
+    const last = Math.min(groups, first + kPageSize);
     const fragment = document.createDocumentFragment();
-    for (let i = first; i < last; ++i) fragment.appendChild(LeftOutItem(i));
+    for (let g = first; g < last; ++g) {
+      const count = view.groupCount[g];
+      fragment.appendChild(count === 1 ? LeftOutItem(view.groupFirst[g])
+        : RangeItem(view.groupFirst[g], count));
+    }
     messages.replaceChildren(fragment);
     pager.hidden = pages <= 1;
     previousPage.disabled = view.page === 0;
     nextPage.disabled = view.page === pages - 1;
-    pageLabel.textContent = "Lines left out " + Count(first + 1) + " to " + Count(last) + " of " +
-      Count(count);
+    pageLabel.textContent = (groups === view.left.count ? "Lines left out " : "Entries ") +
+      Count(first + 1) + " to " + Count(last) + " of " + Count(groups) +
+      (groups === view.left.count ? "" : " (" + Plural(view.left.count, "line", "lines") + ")");
   }
 
   // The converted lines; a long result is laid out only around the part in
@@ -620,6 +757,16 @@
     Clear();
     if (error instanceof Unreadable) {
       SetStatus("refused", "refused", error.message + ".");
+      if (error.input) {
+        // A user's click on this is what lets the page open the browser's dialog.
+        const item = document.createElement("li");
+        item.className = "notice";
+        const again = Object.assign(document.createElement("button"),
+          { type: "button", id: "open-again", textContent: "Open " + error.fileName + " again" });
+        again.addEventListener("click", () => error.input.click());
+        item.append(again);
+        messages.appendChild(item);
+      }
       PresentSummary();
       return;
     }
@@ -629,11 +776,13 @@
   }
 
   // The bytes of a file as they are now. A browser may refuse a file that
-  // changed since it was chosen; it has to be chosen again then.
-  function ReadFile(file, fileName = file.name) {
+  // changed since it was chosen; it has to be chosen again then, from `input`.
+  function ReadFile(file, fileName = file.name, input = null) {
     return file.arrayBuffer().then((buffer) => new Uint8Array(buffer), (error) => {
-      throw new Unreadable(fileName + " cannot be read" + (error.name === "NotReadableError"
-        ? ": it changed or moved since it was opened. Open it again" : " (" + error.message + ")"));
+      const changed = error.name === "NotReadableError";
+      throw Object.assign(new Unreadable(fileName + " cannot be read" + (changed
+        ? ": it changed or moved since it was opened. Open it again"
+        : " (" + error.message + ")")), { fileName, input: changed ? input : null });
     });
   }
 
@@ -642,11 +791,18 @@
     routed.hidden = false;
   }
 
+  // The control that started a conversion gets the focus back after Cancel.
+  function Starter() {
+    const active = document.activeElement;
+    return active && active !== document.body && active !== summary ? active : null;
+  }
+
   async function Pack() {
     lastRun = Pack;
+    runStarter = Starter();
     Clear();
-    const file = listing.file;
-    if (!file && listingText.value === "") {
+    const { file, pasted } = listing;
+    if (!file && !pasted && listingText.value === "") {
       SetStatus("nothing", "refused", "Nothing to pack yet: paste a listing above or open a .txt file.");
       return;
     }
@@ -655,49 +811,67 @@
     try {
       let bytes;
       if (file) {
-        bytes = await ReadFile(file);
+        bytes = await ReadFile(file, file.name, listingFile);
         if (mine !== attempt) return;
         // The file as it is now in the text area, when it is short enough.
         const text = bytes.length > kShownFileBytes ? "" : DecoderFor(IsUtf8(bytes)).decode(bytes);
         if (listingText.value !== text.replace(/\r\n?/g, "\n")) listingText.value = text;
+      } else if (pasted) {
+        bytes = pasted.bytes;
       } else {
         bytes = new TextEncoder().encode(listingText.value);
       }
       const packed = await converter.Run(
-        { type: "pack", bytes, withNames: names.checked, fileName: file ? file.name : null },
+        { type: "pack", bytes, withNames: names.checked, fileName: file ? file.name : TypedFileName() },
         (done) => { progress.value = done; });
       if (mine !== attempt) return;
-      ShowPacked(packed, bytes, DecoderFor(packed.utf8), file);
+      ShowPacked(packed, bytes, DecoderFor(packed.utf8));
     } catch (error) {
       Failed(error);
     }
   }
 
-  function ShowPacked(packed, bytes, decoder, file) {
-    const name = file ? packed.name : kPastedName;
-    if (file) ShowFileSource(file.name, bytes.length, name);
+  function ShowPacked(packed, bytes, decoder) {
+    const name = packed.name;
+    ShowSource(name);
     const programName = name + ".bas";
     const left = packed.left.count;
-    let text = programName + ": " + Plural(packed.linesPacked, "line", "lines") + " packed";
+    const lines = packed.linesPacked;
+    let text = programName + ": " + Plural(lines, "line", "lines") + " packed";
     text += left > 0 ? ", " + Plural(left, "line", "lines") + " left out." : ".";
-    if (bytes.length === 0) text = "The listing is empty: " + programName + " holds no lines.";
-    SetStatus("packed", left > 0 ? "refused" : "good", text, packed.took);
-    ShowFigures([["Lines read", packed.linesRead], ["Packed", packed.linesPacked],
-      ["Left out", left], ["Bytes written", packed.program.length]]);
-    Offer(programName, packed.program, "Download " + programName);
+    if (bytes.length === 0) text = "The listing is empty: there is nothing to pack.";
+    else if (lines === 0) text = "No line could be packed: " + programName + " would hold no line.";
+    SetStatus("packed", left > 0 || lines === 0 ? "refused" : "good", text, packed.took);
+    ShowFigures([["Lines read", packed.linesRead], ["Packed", lines], ["Left out", left],
+      ["Blank or comment lines", packed.linesSkipped], ["Bytes written", packed.program.length]]);
+    // A program without a line is no use to anyone: nothing to download.
+    if (lines > 0) Offer(programName, packed.program, "Download " + programName);
+    if (left > lines && lines > 0) {
+      Warn("More lines were left out than packed: is this a BASIC listing, saved as plain " +
+        "text? The reasons are below.");
+    } else if (left > 0 && lines === 0) {
+      Warn("Not one line is a BASIC line: a listing is plain text, one numbered line per line " +
+        "(a UTF-16 text, a word processor's file or a picture is none).");
+    }
     view.left = packed.left;
     view.bytes = bytes;
     view.decoder = decoder;
     view.reasons = packed.reasons;
-    if (left > 0) ShowLeftOutPage(0);
-    ShowResult(name + ".out",
-      "The accepted lines as converted. Bytes outside plain text are boxed in hex: keyword " +
-      "codes, the shifted letters (typed in upper case) and codes written by name.", packed.listing);
+    if (left > 0) {
+      GroupLeftOut(packed.left);
+      ShowLeftOutPage(0);
+    }
+    if (lines > 0) {
+      ShowResult(name + ".out",
+        "The accepted lines as converted. Bytes outside plain text are boxed in hex: keyword " +
+        "codes, the shifted letters (typed in upper case) and codes written by name.", packed.listing);
+    }
     PresentSummary();
   }
 
   async function List() {
     lastRun = List;
+    runStarter = Starter();
     Clear();
     const file = program;
     if (!file) {
@@ -707,7 +881,7 @@
     Working("Listing…");
     const mine = ++attempt;
     try {
-      const bytes = await ReadFile(file);
+      const bytes = await ReadFile(file, file.name, programFile);
       if (mine !== attempt) return;
       const listed = await converter.Run(
         { type: "list", bytes, withNames: names.checked, fileName: file.name });
@@ -716,6 +890,51 @@
     } catch (error) {
       Failed(error);
     }
+  }
+
+  // Text that a clipboard carries as it is: printable ASCII, tabs, CR LF.
+  function PlainText(bytes) {
+    for (let i = 0; i < bytes.length; ++i) {
+      const byte = bytes[i];
+      if (byte === 0x0d && bytes[i + 1] === 0x0a) ++i;
+      else if ((byte < 0x20 && byte !== 0x09) || byte > 0x7e) return false;
+    }
+    return true;
+  }
+
+  // Copy for a listing whose bytes are plain text; a listing with codes as
+  // bytes would not survive the clipboard, so it is offered for download only.
+  function OfferCopy(bytes) {
+    if (!PlainText(bytes)) {
+      copyNote.textContent = "Holds bytes that text cannot carry, so there is no Copy: turn on " +
+        "the names option to have them written by name.";
+      copyNote.hidden = false;
+      return;
+    }
+    copyText = new TextDecoder("ascii").decode(bytes);
+    copyButton.textContent = "Copy the text";
+    copyButton.hidden = false;
+  }
+
+  let copyText = "";
+  async function Copy() {
+    let done = false;
+    try {
+      await navigator.clipboard.writeText(copyText);
+      done = true;
+    } catch (error) {
+      // Without the clipboard's interface (or its permission): a selection copied.
+      const area = Object.assign(document.createElement("textarea"), { value: copyText });
+      area.setAttribute("readonly", "");
+      area.style.position = "fixed";
+      area.style.opacity = "0";
+      document.body.appendChild(area);
+      area.select();
+      done = document.execCommand("copy");
+      area.remove();
+      copyButton.focus();
+    }
+    copyButton.textContent = done ? "Copied" : "Copy failed: use the download";
   }
 
   function ShowListed(listed, bytes, fileName) {
@@ -752,8 +971,16 @@
       if (lines > 0) {
         ShowFigures(figureRows);
         Offer(textName, listed.listing, "Download the lines listed so far as " + textName);
+        OfferCopy(listed.listing);
         ShowResult(textName + " (incomplete)", "", listed.listing);
       }
+      PresentSummary();
+      return;
+    }
+    if (lines === 0) {
+      SetStatus("listed", "refused", fileName + " holds a program without a line: nothing to list.",
+        listed.took);
+      ShowFigures(figureRows);
       PresentSummary();
       return;
     }
@@ -761,6 +988,7 @@
       fileName + ".", listed.took);
     ShowFigures(figureRows);
     Offer(textName, listed.listing, "Download " + textName);
+    OfferCopy(listed.listing);
     ShowResult(textName, names.checked
       ? "Control codes and graphics are written by name in braces, as {clr}."
       : "Bytes outside plain text (colour and cursor codes in strings, graphic characters) " +
@@ -791,63 +1019,105 @@
     }
     const to = SideOf(file, head, side);
     if (to === "pack") {
-      listing = { file };
-      if (side !== "pack") programFile.value = "";
+      listing = { file, pasted: null };
+      ShowSource();
       await Pack();
       if (side !== "pack" && listing.file === file) {
         Routed(file.name + " is a text file: packed as a listing.");
       }
     } else {
       program = file;
-      if (side !== "list") listingFile.value = "";
       await List();
       if (side !== "list" && program === file) Routed(file.name + " is a program file: listed.");
     }
   }
 
-  ShowPastedSource();
+  ShowSource();
   for (const [input, side] of [[listingFile, "pack"], [programFile, "list"]]) {
-    // Chosen again, the same file gives a change as well (and is read anew).
-    input.addEventListener("click", () => {
-      input.value = "";
-    });
+    // The file is taken and the input emptied, so that choosing the same
+    // file again (edited meanwhile) is a change as well, and is read anew.
     input.addEventListener("change", () => {
-      if (input.files.length > 0) Open(input.files[0], side);
+      const file = input.files.length > 0 ? input.files[0] : null;
+      input.value = "";
+      if (file) Open(file, side);
     });
   }
   function Typed() {
-    if (!listing.file) return;
-    listing = { file: null };
-    listingFile.value = "";
-    ShowPastedSource();
+    if (!listing.file && !listing.pasted) return;
+    listing = { file: null, pasted: null };
+    ShowSource();
   }
+
+  // A paste too long for the text box (laying it out would hold up the page
+  // for seconds) is kept as it came and packed at once, as a file would be.
+  listingText.addEventListener("paste", (event) => {
+    if (!ready || !event.clipboardData) return;
+    const text = event.clipboardData.getData("text/plain");
+    // UTF-8 takes at least a byte a character: only a long text needs encoding.
+    if (text.length <= kShownFileBytes / 3) return;
+    const bytes = new TextEncoder().encode(text);
+    if (bytes.length <= kShownFileBytes) return;
+    event.preventDefault();
+    listing = { file: null, pasted: { bytes, lines: CountLines(bytes) } };
+    ShowSource();
+    Pack();
+  });
+  pastedClear.addEventListener("click", () => {
+    Typed();
+    listingText.focus();
+  });
+  exampleButton.addEventListener("click", () => {
+    const text = new TextDecoder().decode(DecodeBase64(kExampleBase64)).replace(/\r\n?/g, "\n");
+    listingText.focus();
+    listingText.select();
+    // As typed, so that Undo brings back what the box held before.
+    if (!document.execCommand("insertText", false, text)) listingText.value = text;
+    listingName.value = "example";
+    Typed();
+    listingText.setSelectionRange(0, 0);
+    listingText.scrollTop = 0;
+  });
   listingText.addEventListener("input", Typed);
   packButton.addEventListener("click", Pack);
   listButton.addEventListener("click", List);
+  copyButton.addEventListener("click", Copy);
   cancelButton.addEventListener("click", () => {
     ++attempt;
     converter.Cancel();
     SetStatus("cancelled", "refused", "Cancelled: nothing was converted.");
+    const back = runStarter;
+    if (back && back.isConnected && !back.disabled && back.getClientRects().length > 0) back.focus();
+    else summary.focus();
   });
   names.addEventListener("change", () => {
     if (lastRun && output.dataset.state !== "nothing") lastRun();
   });
-  previousPage.addEventListener("click", () => ShowLeftOutPage(view.page - 1));
-  nextPage.addEventListener("click", () => ShowLeftOutPage(view.page + 1));
+  // A shorter page (the last) keeps the height of the one before, so that the
+  // page does not get shorter under the pager and move it.
+  function TurnPage(by) {
+    messages.style.minHeight = Math.max(messages.offsetHeight,
+      parseFloat(messages.style.minHeight) || 0) + "px";
+    ShowLeftOutPage(view.page + by);
+  }
+  previousPage.addEventListener("click", () => TurnPage(-1));
+  nextPage.addEventListener("click", () => TurnPage(1));
   resultView.addEventListener("scroll", ShowResultLines, { passive: true });
   window.addEventListener("resize", ShowResultLines);
 
   // The names of control codes, each inserted at the cursor of the listing.
+  // The table is one Tab stop (the name last moved to); the arrow keys move
+  // through it, Home and End to its ends, and it keeps the focus, so that a
+  // second name is one more key.
   function ShowNames(list) {
     const fragment = document.createDocumentFragment();
     for (const { code, name } of list) {
       const button = document.createElement("button");
       button.type = "button";
+      button.tabIndex = fragment.childNodes.length === 0 ? 0 : -1;
       button.textContent = name;
       button.title = "Insert {" + name + "}, the code $" + Hex(code, 2);
       button.addEventListener("click", () => {
         const text = "{" + name + "}";
-        listingText.focus();
         listingText.setRangeText(text, listingText.selectionStart, listingText.selectionEnd, "end");
         Typed();
       });
@@ -856,6 +1126,49 @@
     nameButtons.replaceChildren(fragment);
     nameTable.hidden = false;
   }
+
+  // The button an arrow key goes to: the next or previous one, or the one
+  // above or below (nearest in its row), as the table is laid out now.
+  function NameMovedTo(buttons, from, key) {
+    const at = buttons.indexOf(from);
+    if (key === "ArrowRight") return buttons[Math.min(buttons.length - 1, at + 1)];
+    if (key === "ArrowLeft") return buttons[Math.max(0, at - 1)];
+    if (key === "Home") return buttons[0];
+    if (key === "End") return buttons[buttons.length - 1];
+    const box = from.getBoundingClientRect();
+    const middle = box.left + box.width / 2;
+    const down = key === "ArrowDown";
+    let best = from;
+    let bestRow = Infinity;
+    let bestDistance = Infinity;
+    for (const button of buttons) {
+      const other = button.getBoundingClientRect();
+      const row = down ? other.top - box.top : box.top - other.top;
+      if (row < box.height / 2) continue;
+      const distance = Math.abs(other.left + other.width / 2 - middle);
+      if (row < bestRow - 1 || (Math.abs(row - bestRow) <= 1 && distance < bestDistance)) {
+        best = button;
+        bestRow = row;
+        bestDistance = distance;
+      }
+    }
+    return best;
+  }
+  nameButtons.addEventListener("keydown", (event) => {
+    if (!["ArrowRight", "ArrowLeft", "ArrowUp", "ArrowDown", "Home", "End"].includes(event.key)) {
+      return;
+    }
+    const buttons = [...nameButtons.children];
+    if (!buttons.includes(event.target)) return;
+    event.preventDefault();
+    const to = NameMovedTo(buttons, event.target, event.key);
+    for (const button of buttons) button.tabIndex = button === to ? 0 : -1;
+    to.focus();
+  });
+  nameButtons.addEventListener("focusin", (event) => {
+    if (event.target.parentElement !== nameButtons) return;
+    for (const button of nameButtons.children) button.tabIndex = button === event.target ? 0 : -1;
+  });
 
   // A file dropped on a panel goes to it (and on from there by its kind); one
   // dropped elsewhere on the page goes by its extension, and never makes the
@@ -870,11 +1183,6 @@
     if (!files || files.length === 0) return;
     const file = files[0];
     const side = panel || (/\.txt$/i.test(file.name) ? "pack" : "list");
-    try {
-      (side === "pack" ? listingFile : programFile).files = files;
-    } catch (error) {
-      // Older browsers cannot set a file input's files; the drop still counts.
-    }
     Open(file, side);
   }
   for (const [panelId, panel] of [["pack-section", "pack"], ["list-section", "list"]]) {
@@ -908,7 +1216,7 @@
   }).then((answer) => {
     ShowNames(answer.names);
     ready = true;
-    for (const control of [listingFile, packButton, programFile, listButton]) {
+    for (const control of [listingFile, packButton, programFile, listButton, exampleButton]) {
       control.disabled = false;
     }
     SetStatus("ready", "", "Ready: open or paste a listing, or open a program file.");

@@ -57,6 +57,7 @@ function RunConsole(program, options, inputName, inputBytes) {
 
 let browser;
 let session;
+let clipboardOrigin;  // the site that ToClipboard copies from
 const downloads = new Map();  // guid -> { name, done }
 const downloadFolder = path.join(scratchRoot, "downloads");
 
@@ -153,6 +154,43 @@ async function Timed(page, begin) {
   return page.evaluate(() => window.timing);
 }
 
+// Puts text on the browser's clipboard, as another site would: from a page
+// of its own (another host name, so another process), which is closed again.
+async function ToClipboard(text) {
+  const helper = await browser.newPage();
+  const url = clipboardOrigin + "clipboard";
+  await browser.defaultBrowserContext().overridePermissions(clipboardOrigin,
+    ["clipboard-read", "clipboard-write", "clipboard-sanitized-write"]);
+  await helper.goto(url, { waitUntil: "load" });
+  await helper.bringToFront();
+  await helper.evaluate((value) => navigator.clipboard.writeText(value), text);
+  await helper.close();
+}
+
+// The resident memory of the browser's renderer processes, in bytes.
+function RendererMemory() {
+  let total = 0;
+  for (const pid of BrowserProcesses()) {
+    try {
+      if (!fs.readFileSync(`/proc/${pid}/cmdline`, "latin1").includes("--type=renderer")) continue;
+      total += 1024 * Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${pid}/status`, "latin1"))[1]);
+    } catch (error) {
+      // gone meanwhile
+    }
+  }
+  return total;
+}
+
+// The page as it rests: garbage collected in the page and its worker, and a
+// moment for the memory freed to go back.
+async function Settle(page) {
+  for (const target of [page.target(), ...page.workers().map((w) => w.client)]) {
+    const client = target.createCDPSession ? await target.createCDPSession() : target;
+    await client.send("HeapProfiler.collectGarbage").catch(() => {});
+  }
+  await new Promise((resolve) => setTimeout(resolve, 1000));
+}
+
 // The listing of the benchmarks, LINES lines, as a file; with the native
 // Pack's speed on it (names as the page packs by default), in bytes per second.
 function BenchListing(lines, name = `bench${lines}.txt`, cpu = null) {
@@ -232,12 +270,18 @@ async function Shown(page) {
     return {
       status: document.getElementById("status").textContent,
       figures,
+      note: document.getElementById("listing-source").textContent,
+      warning: document.getElementById("warning").hidden ? null
+        : document.getElementById("warning").textContent,
       messages: [...document.getElementById("messages").children].map((item) => ({
         line: part(item, ".line"),
         text: part(item, ".text"),
         reason: part(item, ".reason"),
         marked: part(item, "mark"),
         all: item.textContent,
+        // How many lines the entry stands for: a notice none, a range its own.
+        count: item.classList.contains("notice") ? 0
+          : item.classList.contains("range") ? Number(item.dataset.count) : 1,
       })),
       downloadName: offered ? download.getAttribute("download") : null,
       resultShown: !document.getElementById("result-area").hidden,
@@ -296,15 +340,27 @@ async function CheckPackedFile(page, origin, filePath, screenshot, names = true)
   const stem = Object.keys(reference.files).find((f) => f.endsWith(".bas")).slice(0, -4);
   Check((await OpenFile(page, "listing-file", filePath)) === "packed", `${name} was not packed`);
   const shown = await Shown(page);
-  Check(shown.downloadName === stem + ".bas", `offered as ${shown.downloadName}`);
-  SameBytes(shown.result, reference.files[stem + ".out"], `${stem}.out shown`);
+  Check(shown.downloadName === (shown.figures["Packed"] > 0 ? stem + ".bas" : null),
+    `offered as ${shown.downloadName}`);
+  SameBytes(shown.result, shown.figures["Packed"] > 0 ? reference.files[stem + ".out"] : [],
+    `${stem}.out shown`);
+  // Every line left out is in an entry of the first page, unless it is full.
+  const covered = shown.messages.reduce((sum, m) => sum + m.count, 0);
+  const entries = shown.messages.filter((m) => m.count > 0).length;
   Check(shown.figures["Left out"] === reference.messages.length &&
-    shown.messages.length === Math.min(200, reference.messages.length),
-    `${shown.figures["Left out"]} lines left out, ${shown.messages.length} shown; ` +
+    (covered === reference.messages.length || entries === 200),
+    `${shown.figures["Left out"]} lines left out, ${covered} in the entries shown; ` +
     `the console wrote ${reference.messages.length} messages`);
   Check(shown.figures["Bytes written"] === reference.files[stem + ".bas"].length,
     `${shown.figures["Bytes written"]} bytes written`);
+  const f = shown.figures;
+  Check(f["Lines read"] === f["Packed"] + f["Left out"] + f["Blank or comment lines"],
+    `the counts do not add up: ${JSON.stringify(f)}`);
   if (screenshot) await Screenshot(page, origin, screenshot);
+  if (f["Packed"] === 0) {
+    Check(shown.downloadName === null, "a program without a line is offered");
+    return shown;
+  }
   const downloaded = await Download(page);
   Check(downloaded.name === stem + ".bas", `downloaded as ${downloaded.name}`);
   SameBytes(downloaded.bytes, reference.files[stem + ".bas"], `${stem}.bas downloaded`);
@@ -376,12 +432,12 @@ const kInvalidListing = [
 const kFaultLines = [
   ["10 print \"ok\"", null],
   ["hello there", /^no line number$/],
-  ["70000 print", /^line number out of range/],
-  ["5 print", /^line number not above the line before$/],
+  ["70000 print", /^line number out of range/, "70000"],
+  ["5 print", /^line number not above the line before \(column 1\)$/, "5"],
   ["20", /^nothing after the line number$/],
   ["30 print \"" + "a".repeat(260) + "\"", /^line longer than 250 bytes/],
   ["40 print \"a\0b\"", /^a zero byte/, "\u2400"],
-  ["50 print \u201chi\u201d", /^a character outside strings .* \(column 10\)$/, "\u201c"],
+  ["50 print \u201chi\u201d", /^a character .* \(column 10\)$/, "\u201c"],
   ["60 print \"{nosuchname}\"", /^unknown control-code name \(column 11\)$/, "{nosuchname}"],
   ["70 print \"{clr\"", /^a \{ without its \} \(column 11\)$/, "{clr\""],
   ["80 rem " + "x".repeat(1100000), /^text line longer than 1 MiB$/],
@@ -500,7 +556,8 @@ const cases = [
       const shown = await Shown(page);
       const stem = name.replace(/\.\w+$/, "");
       if (state !== "refused") {
-        Check(shown.downloadName === stem + (state === "listed" ? ".txt" : ".bas"),
+        Check(shown.downloadName === (bytes.length === 0 ? null
+          : stem + (state === "listed" ? ".txt" : ".bas")),
           `${what}: offered as ${shown.downloadName}`);
       }
       const note = await page.$eval("#routed", (e) => (e.hidden ? "" : e.textContent));
@@ -541,12 +598,82 @@ const cases = [
     let shown = await Shown(page);
     Check(shown.downloadName === null && shown.messages.length === 0, "something was offered");
     await Screenshot(page, origin, "empty-text");
-    // An empty file packs as baspack packs it: a program without lines.
+    // An empty file is read as baspack reads it; a program without a line is not offered.
     await CheckPackedFile(page, origin, CaseFile("empty.txt", Buffer.alloc(0)), null);
     Check((await OpenFile(page, "program-file", CaseFile("empty.bas", Buffer.alloc(0)))) === "refused",
       "an empty program file was not refused");
     shown = await Shown(page);
     Check(shown.messages.length === 1 && shown.downloadName === null, "an empty file was listed");
+  }],
+  ["offers no program without a line, warns when most are left out, counts every line", async (page) => {
+    const png = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 0x0d, 0x49, 0x48]);
+    const utf16 = Buffer.concat([Buffer.from([0xff, 0xfe]),
+      Buffer.from("10 print \"hi\"\r\n20 goto 10\r\n", "utf16le")]);
+    // [file, bytes, a download, the warning, lines read, packed, left out, blank or comment]
+    const table = [
+      ["nothing.txt", "hello\r\nthere\r\n", false, true, 2, 0, 2, 0],
+      ["wide.txt", utf16, false, true, null, 0, null, null],
+      ["picture.png", png, false, true, null, 0, null, null],
+      ["mostly.txt", "10 print\r\nhello\r\nthere\r\n", true, true, 3, 1, 2, 0],
+      ["skipped.txt", "10 print\r\n\r\n; a comment\r\n   \r\n20 end\r\nhello\r\n", true, false, 6, 2, 1, 3],
+    ];
+    for (const [name, bytes, offered, warned, read, packed, left, skipped] of table) {
+      // The bytes of a program offered are the console's; one not offered has none to compare.
+      const file = CaseFile(name, bytes);
+      Check(offered || (await OpenFile(page, "listing-file", file)) === "packed", `${name} not packed`);
+      const shown = offered ? await CheckPackedFile(page, null, file, null) : await Shown(page);
+      const f = shown.figures;
+      Check((shown.downloadName !== null) === offered, `${name}: offered as ${shown.downloadName}`);
+      Check((shown.warning !== null) === warned, `${name}: warning ${shown.warning}`);
+      for (const [term, value] of [["Lines read", read], ["Packed", packed], ["Left out", left],
+        ["Blank or comment lines", skipped]]) {
+        Check(value === null || f[term] === value, `${name}: ${term} ${f[term]}, not ${value}`);
+      }
+    }
+  }],
+  ["groups the reasons into ranges of consecutive lines, each opening to its lines", async (page, origin) => {
+    // Lines 1-4 and 6-455 have no number (line 5 between), 456-460 are each
+    // left out for a reason of their own, and 461 on pass the end of memory.
+    const lines = ["x", "x", "x", "x", "10 print", ...Array(450).fill("y"),
+      "20", "5 print", "70000 print", "30 print \"{nosuchname}\"", "40 print \"{clr\"",
+      ...Array.from({ length: 400 }, (unused, i) => `${100 + i} print "${"b".repeat(240)}"`)];
+    const shown = await CheckPackedFile(page, origin,
+      CaseFile("ranges.txt", lines.join("\r\n") + "\r\n"), null);
+    const entries = shown.messages.filter((m) => m.count > 0);
+    const heads = entries.map((m) => `${m.line} ${m.count}`);
+    Check(heads[0] === "Lines 1 to 4 4" && heads[1] === "Lines 6 to 455 450" &&
+      heads.slice(2, 7).every((h) => / 1$/.test(h)) && /^Lines \d+ to 860 \d+$/.test(heads[7]),
+      `entries ${heads.join(", ")}`);
+    Check(/^no line number$/.test(entries[1].reason) && /^past the end of memory/.test(entries[7].reason),
+      `reasons ${entries[1].reason}; ${entries[7].reason}`);
+    // Opened, a range shows its lines 200 at a time, each as a line left out.
+    const range = "#messages > li.range:nth-child(2)";
+    await page.click(range + " summary");
+    const Inside = async (count) => {
+      await page.waitForFunction((selector, n) => document.querySelectorAll(selector).length >= n,
+        { timeout: 5000 }, range + " .range-lines > li", count);
+      return page.$$eval(range + " .range-lines > li .line", (l) => l.map((e) => e.textContent));
+    };
+    let inside = await Inside(200);
+    Check(inside.length === 200 && inside[0] === "Line 6" && inside[199] === "Line 205",
+      `${inside.length} lines in the range: ${inside[0]} to ${inside[inside.length - 1]}`);
+    await page.click(range + " button");
+    await page.click(range + " button");
+    inside = await Inside(450);
+    Check(inside.length === 450 && inside[449] === "Line 455" &&
+      (await page.$eval(range + " button", (b) => b.hidden)), `${inside.length} lines after More`);
+    await Screenshot(page, origin, "ranges");
+    // Lines left out one by one, a page of 200 at a time, the pager in place.
+    const single = Array.from({ length: 250 }, (unused, i) => `${10 * i + 10} print\r\nno number`);
+    await CheckPackedFile(page, origin, CaseFile("single.txt", single.join("\r\n") + "\r\n"), null);
+    const pager = async () => page.$eval("#next-page", (b) => b.getBoundingClientRect().top);
+    await page.$eval("#next-page", (b) => b.scrollIntoView({ block: "center" }));
+    const before = await pager();
+    const first = (await Shown(page)).messages;
+    await page.click("#next-page");
+    const second = (await Shown(page)).messages;
+    Check(first.length === 200 && second.length === 50 && second[0].line === "Line 402" &&
+      (await pager()) === before, `page 2: ${second.length} from ${second[0].line}, the pager from ${before} to ${await pager()}px`);
   }],
   ["reads a file again when it is chosen again, and on Pack", async (page) => {
     const file = CaseFile("edited.txt", "10 print \"first\"\r\n");
@@ -558,6 +685,9 @@ const cases = [
       SameBytes((await Download(page)).bytes, reference.files["edited.bas"], "edited.bas");
       Check((await page.$eval("#listing-text", (e) => e.value)) === version.replace(/\r\n/g, "\n"),
         "the text area does not show the file as chosen");
+      const shown = await Shown(page);
+      Check((await page.$eval("#listing-file", (e) => e.value)) === "" &&
+        shown.note.includes(`of edited.txt as read, as edited.bas`), `the note says ${shown.note}`);
     }
     // Edited once more and packed without choosing it: the new bytes, or (as
     // Chromium does for a file that changed) the advice to open it again.
@@ -570,6 +700,13 @@ const cases = [
     } else {
       const shown = await Shown(page);
       Check(state === "refused" && /Open it again/.test(shown.status), `${state}: ${shown.status}`);
+      // Its button opens the browser's dialog, and the same path is read anew.
+      Check((await Act(page, async () => {
+        const [chooser] = await Promise.all([page.waitForFileChooser(), page.click("#open-again")]);
+        await chooser.accept([file]);
+      })) === "packed", "Open again did not pack");
+      const reference = RunConsole(baspack, ["-c"], "edited.txt", "10 print \"third\"\r\n");
+      SameBytes((await Download(page)).bytes, reference.files["edited.bas"], "edited.bas opened again");
     }
   }],
   ["inserts a name from the table at the cursor, the names of baslist -c", async (page) => {
@@ -647,6 +784,99 @@ const cases = [
     SameBytes(fs.readFileSync(path.join(downloadFolder, fresh[0])), reference.files["program.bas"],
       "program.bas downloaded by keyboard");
   }],
+  ["by keyboard: the names table one Tab stop moved through with arrows, Cancel back to its control", async (page) => {
+    const TabTo = async (id, most = 20) => {
+      for (let i = 1; i <= most; ++i) {
+        await page.keyboard.press("Tab");
+        if ((await page.evaluate(() => document.activeElement.id)) === id) return i;
+      }
+      throw new Failure(`Tab never reached #${id}`);
+    };
+    const Active = () => page.evaluate(() => document.activeElement.textContent);
+    await TabTo("listing-text");
+    await page.keyboard.type("10 print \"");
+    await TabTo("listing-name");
+    await page.keyboard.press("Tab");
+    await page.keyboard.press("Enter");  // opens the table
+    await page.keyboard.press("Tab");
+    const start = await Active();
+    await page.keyboard.press("ArrowRight");
+    const second = await Active();
+    await page.keyboard.press("Enter");
+    await page.keyboard.press("ArrowLeft");
+    await page.keyboard.press("Enter");
+    const rows = await page.evaluate(() => {
+      const at = document.activeElement.getBoundingClientRect().top;
+      return at;
+    });
+    await page.keyboard.press("ArrowDown");
+    const below = await page.evaluate(() => document.activeElement.getBoundingClientRect().top);
+    Check(below > rows && (await page.evaluate(() => document.activeElement.parentElement.id)) ===
+      "name-buttons", "ArrowDown did not move to the next row of names");
+    const text = await page.$eval("#listing-text", (e) => e.value);
+    Check(text === `10 print "{${second}}{${start}}`, `the text is ${JSON.stringify(text)}`);
+    Check((await TabTo("pack", 1)) === 1, "Pack is not the next Tab stop after the names");
+    // A long Pack started from the file input, cancelled: the focus goes back
+    // there, and the note names that file, not the one packed before.
+    const small = CaseFile("before.txt", "10 print\r\n");
+    Check((await ChooseFile(page, "listing-file", small)) === "packed", "before.txt not packed");
+    const { file } = BenchListing(1500000);
+    await page.focus("#listing-file");
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.keyboard.press(" ")]);
+    await chooser.accept([file]);
+    await page.waitForSelector("#progress-row:not([hidden])", { timeout: 10000 });
+    await TabTo("cancel");
+    Check((await Act(page, () => page.keyboard.press("Enter"))) === "cancelled", "not cancelled");
+    const after = await page.evaluate(() => ({ focus: document.activeElement.id,
+      note: document.getElementById("listing-source").textContent }));
+    Check(after.focus === "listing-file" && after.note.includes("bench1500000.txt"),
+      `after Cancel: the focus on #${after.focus}, the note ${after.note}`);
+  }],
+  ["fills in the example, copies a listed text, names a typed listing", async (page) => {
+    const label = await page.evaluate(async () => {
+      const area = document.getElementById("listing-text");
+      return [...area.labels].map((l) => l.textContent).join(" ");
+    });
+    const node = await page.accessibility.snapshot({ root: await page.$("#listing-text") });
+    Check(label === "BASIC listing" && node && node.name === "BASIC listing",
+      `the text box is named ${JSON.stringify(node && node.name)}`);
+    await page.click("#example");
+    const example = fs.readFileSync(path.join(sourceRoot, "examples", "example.txt"));
+    Check((await page.$eval("#listing-text", (e) => e.value)) === example.toString("latin1").replace(/\r\n/g, "\n"),
+      "the text box does not hold the example");
+    Check((await Act(page, () => page.click("#pack"))) === "packed", "the example not packed");
+    const packed = RunConsole(baspack, ["-c"], "example.txt", example).files["example.bas"];
+    const downloaded = await Download(page);
+    Check(downloaded.name === "example.bas", `the example downloaded as ${downloaded.name}`);
+    SameBytes(downloaded.bytes, packed, "example.bas");
+    // Listed, the text is copied as baslist -c writes it (pasted back to check).
+    Check((await OpenFile(page, "program-file", CaseFile("example.bas", packed))) === "listed", "not listed");
+    const listed = RunConsole(baslist, ["-c"], "example.bas", packed).files["example.txt"];
+    await page.click("#copy");
+    await page.waitForFunction(() => document.getElementById("copy").textContent === "Copied");
+    await page.$eval("#listing-text", (area) => { area.value = ""; });
+    await page.focus("#listing-text");
+    await page.keyboard.down("Control");
+    await page.keyboard.press("v");
+    await page.keyboard.up("Control");
+    Check((await page.$eval("#listing-text", (e) => e.value)) ===
+      listed.toString("latin1").replace(/\r\n/g, "\n"), "the copied text differs from example.txt");
+    // A typed listing is named as baspack names a file of that name.
+    await page.$eval("#listing-name", (field) => { field.value = ""; });
+    await page.type("#listing-name", "adventure");
+    Check((await Act(page, () => page.click("#pack"))) === "packed", "the typed text not packed");
+    const text = await page.$eval("#listing-text", (e) => e.value);
+    const named = RunConsole(baspack, ["-c"], "adventure.txt", text).files;
+    const [bas] = Object.keys(named).filter((n) => n.endsWith(".bas"));
+    const typed = await Download(page);
+    Check(typed.name === bas, `downloaded as ${typed.name}, not ${bas}`);
+    SameBytes(typed.bytes, named[bas], bas);
+    // Without names, a listing holding codes as bytes has no Copy.
+    await SetNames(page, false);
+    await OpenFile(page, "program-file", CaseFile("colours.prg", kRawProgram));
+    Check(await page.$eval("#copy", (b) => b.hidden) &&
+      !(await page.$eval("#copy-note", (n) => n.hidden)), "Copy offered for bytes text cannot carry");
+  }],
   ["says so without JavaScript", async (page, origin) => {
     await page.setJavaScriptEnabled(false);
     await page.reload({ waitUntil: "load" });
@@ -665,28 +895,43 @@ const cases = [
     Check(width <= 320, `the page is ${width} pixels wide`);
     await Screenshot(page, origin, "narrow");
   }],
-  ["packs a pasted 100,000-line listing without holding up the page", async (page, origin) => {
+  ["packs a pasted 100,000-line listing as a pasted file, without holding up the page", async (page, origin) => {
     const { bytes } = BenchListing(100000);
-    const text = bytes.toString("latin1").replace(/\r\n/g, "\n");
-    await page.$eval("#listing-text", (area, value) => {
-      area.value = value;
-      area.dispatchEvent(new Event("input"));
-    }, text);
-    const timing = await Timed(page, () => page.click("#pack"));
-    Check(timing.state === "packed", `the listing was ${timing.state}`);
+    const text = bytes.toString("latin1");
+    await ToClipboard(text);
+    await page.bringToFront();
+    await page.focus("#listing-text");
+    await Settle(page);
+    const Paste = () => page.keyboard.down("Control").then(() => page.keyboard.press("v"))
+      .then(() => page.keyboard.up("Control"));
+    const empty = RendererMemory();
+    const timing = await Timed(page, Paste);
+    Check(timing.state === "packed", `the paste was ${timing.state}`);
+    await Settle(page);
+    const first = RendererMemory() - empty;
+    // The first Pack of a page also makes what lasts for every later one (the
+    // converter's optimised code): what a paste holds is what a second one adds.
+    await page.click("#pasted-clear");
+    await Act(page, () => page.click("#pack"));
+    await page.focus("#listing-text");
+    await Settle(page);
+    const cleared = RendererMemory();
+    Check((await Act(page, Paste)) === "packed", "the second paste was not packed");
+    await Settle(page);
+    const grown = RendererMemory() - cleared;
     const shown = await Shown(page);
+    const pasted = await page.evaluate(() => ({
+      label: document.getElementById("pasted").hidden ? null
+        : document.getElementById("pasted-label").textContent,
+      box: document.getElementById("listing-text").value.length,
+    }));
+    Check(pasted.label === "pasted listing, 100,000 lines" && pasted.box === 0,
+      `shown as ${JSON.stringify(pasted.label)}, ${pasted.box} characters in the text box`);
     const reference = RunConsole(baspack, ["-o", "-c"], "program.txt", text);
     SameBytes((await Download(page)).bytes, reference.files["program.bas"], "program.bas");
-    Check(shown.figures["Lines read"] === 100000 &&
-      shown.figures["Packed"] + shown.figures["Left out"] === 100000,
-      `figures ${JSON.stringify(shown.figures)}`);
-    // The left-out lines a page at a time, the pager where it was.
-    const pager = async () => page.$eval("#next-page", (b) => b.getBoundingClientRect().top);
-    const before = await pager();
-    await page.click("#next-page");
-    const second = await Shown(page);
-    Check(second.messages.length === 200 && second.messages[0].line !== shown.messages[0].line &&
-      (await pager()) === before, "Next did not show the next 200 in place");
+    const f = shown.figures;
+    Check(f["Lines read"] === 100000 && f["Packed"] + f["Left out"] === 100000 &&
+      f["Left out"] === reference.messages.length, `figures ${JSON.stringify(f)}`);
     // A long result laid out around the view, each line one line high.
     const lines = await page.$eval("#result", (pre) => ({
       height: pre.getBoundingClientRect().height,
@@ -703,15 +948,28 @@ const cases = [
     const end = Buffer.from((await Shown(page)).result);
     Check(end.length > 0 && end.length < out.length && out.subarray(out.length - end.length).equals(end),
       "scrolled to its end, the end of program.out is not shown");
-    await Screenshot(page, origin, "packed-100000-lines");
-    Check(timing.painted <= 2000 && timing.longest <= 200,
-      `painted after ${timing.painted.toFixed(0)} ms, longest task ${timing.longest.toFixed(0)} ms`);
-    return `painted after ${timing.painted.toFixed(0)} ms, longest task ${timing.longest.toFixed(0)} ms`;
+    await Screenshot(page, origin, "pasted-100000-lines");
+    const MB = (n) => (n / 1e6).toFixed(1) + " MB";
+    const figures = `painted ${timing.painted.toFixed(0)} ms after the paste, longest task ` +
+      `${timing.longest.toFixed(0)} ms; ${MB(bytes.length)} pasted hold ${MB(grown)} ` +
+      `(${MB(first)} above the empty page for the page's first Pack)`;
+    Check(timing.painted <= 2000 && timing.longest <= 200 && grown <= 3 * bytes.length, figures);
+    // Cleared, the text box is packed again.
+    await page.click("#pasted-clear");
+    Check(await page.$eval("#pasted", (e) => e.hidden), "the pasted listing is still shown");
+    await page.type("#listing-text", "10 print \"typed\"");
+    Check((await Act(page, () => page.click("#pack"))) === "packed" &&
+      (await Shown(page)).figures["Lines read"] === 1, "after Clear the typed text is not packed");
+    return figures;
   }],
   ["packs a 64,000-line file fast, at a third of the native speed or better", async (page) => {
     const { file, bytes } = BenchListing(64000);
+    await Settle(page);
+    const empty = RendererMemory();
     const timing = await Timed(page, async () => (await page.$("#listing-file")).uploadFile(file));
     Check(timing.state === "packed", `the file was ${timing.state}`);
+    await Settle(page);
+    const grown = RendererMemory() - empty;
     Check(timing.painted <= 1000 && timing.longest <= 200,
       `painted after ${timing.painted.toFixed(0)} ms, longest task ${timing.longest.toFixed(0)} ms`);
     // Alternating rounds, as bench/whole_program.sh times the programs: each
@@ -747,7 +1005,8 @@ const cases = [
     const { pageRate, nativeRate: nativeThen } = rounds[Math.floor(rounds.length / 2)];
     Check(pageRate * 3 >= nativeThen,
       `the page packs at ${Rate(pageRate)}, native ${Rate(nativeThen)} (the median round)`);
-    return `painted after ${timing.painted.toFixed(0)} ms, longest task ${timing.longest.toFixed(0)} ms; ` +
+    return `painted after ${timing.painted.toFixed(0)} ms, longest task ${timing.longest.toFixed(0)} ms, ` +
+      `${(grown / 1e6).toFixed(1)} MB above the empty page for ${(bytes.length / 1e6).toFixed(1)} MB; ` +
       `Pack in the page ${Rate(pageRate)}, native ${Rate(nativeThen)} (median of 5 rounds)`;
   }],
   ...[[1280, 800], [375, 667]].map(([width, height]) => [
@@ -833,6 +1092,7 @@ async function Main() {
     if (e.state === "completed" && downloads.has(e.guid)) downloads.get(e.guid).done = true;
   });
 
+  clipboardOrigin = `http://localhost:${port}/`;
   const origins = [
     { name: "http", url: `http://127.0.0.1:${port}/` },
     { name: "file", url: "file://" + pageFolder + "/" },
