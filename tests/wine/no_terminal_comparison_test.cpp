@@ -75,6 +75,10 @@ std::vector<Case> AllCases() {
   std::string manyInvalid;
   for (int i = 0; i < 70000; ++i) manyInvalid += "x\r\n";
   const std::vector<Entry> program = {{"DEMO.PRG", kSampleProgram}, {"DEMO.txt", "old listing"}};
+  std::string bigListing;
+  for (int line = 0; line < 160; ++line) {
+    bigListing += std::to_string(line) + " rem" + std::string(240, 'x') + "\r\n";
+  }
 
   std::vector<Case> cases = {
       {"BaspackOutputsThatAreOneFile",
@@ -300,6 +304,34 @@ std::vector<Case> AllCases() {
        {"sub/../demo.txt"},
        "y",
        {{"sub/", ""}, {"demo.txt", kSampleProgram}}},
+      // The options and messages of 1.3.0: the reasons report on standard
+      // output, the UTF-16 refusal, the notes, the other load address.
+      {"BaspackReasonsReport",
+       Program::Baspack,
+       {"-cv", "prog.txt"},
+       "",
+       {{"prog.txt", invalidLines + "60 ?\"{foo}\"\r\n70 ?\"gr\xc3\xbc\"\r\n"}}},
+      {"BaspackUtf16",
+       Program::Baspack,
+       {"-o", "prog.txt"},
+       "yy",
+       {{"prog.txt", Bytes({0xFF, 0xFE, 0x31, 0x00})}, {"prog.bas", "old program"}}},
+      {"BaspackCapitalsAndSpaces",
+       Program::Baspack,
+       {"-u", "-so", "caps.txt"},
+       "",
+       {{"caps.txt", FromSource("tests/fixtures/capitals.txt")}}},
+      {"BaspackMemoryNote", Program::Baspack, {"big.txt"}, "", {{"big.txt", bigListing}}},
+      {"BaslistNamesAndSpaces",
+       Program::Baslist,
+       {"-cs", "spaces.prg"},
+       "",
+       {{"spaces.prg", FromSource("tests/fixtures/spaces.bas")}}},
+      {"BaslistStoredForC000",
+       Program::Baslist,
+       {"code.prg"},
+       "",
+       {{"code.prg", Bytes({0x00, 0xC0, 0xA9, 0x00, 0x60})}}},
   };
   // Both questions of BASPACK, and BasList's one, answered with every kind of key.
   const std::pair<std::string, std::string> baspackKeys[] = {
