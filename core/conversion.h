@@ -21,7 +21,9 @@ struct Event {
   uint64_t sourceOffset = 0;  // InvalidLine: where that line starts in the input
   uint64_t sourceLength = 0;  // InvalidLine: its length without the line end
   FaultPlace fault;           // InvalidLine: why
-  std::string reason;         // InvalidLine, when asked for: LineFaultReason's words
+  // InvalidLine, when asked for: LineFaultReason's words where the fault
+  // names something in its line; empty where LineFaultText says it all.
+  std::string reason;
   bool operator==(const Event&) const = default;
 };
 
@@ -33,6 +35,11 @@ class ConversionSink {
   virtual void WriteListing(std::string_view bytes) = 0;  // NAME.out or NAME.txt
   virtual void Report(const Event& event) = 0;
 };
+
+// An invalid line's reason, in the core's words.
+inline std::string_view ReasonOf(const Event& event) {
+  return event.reason.empty() ? LineFaultText(event.fault.fault) : std::string_view(event.reason);
+}
 
 // Every line either conversion writes to a listing ends so, as on DOS.
 inline constexpr std::string_view kListingLineEnd = "\r\n";

@@ -45,6 +45,7 @@ ListResult List(std::string_view program, ListOptions options) {
   Lister lister(program.size(), options);
   lister.Feed(program, collector);
   result.end = lister.Finish(collector);
+  result.programBytes = lister.BytesConsumed();
   result.listing.resize(result.listing.size() - static_cast<size_t>(lister.UnfinishedBytes()));
   return result;
 }

@@ -27,6 +27,7 @@ struct ListResult {
   ListEnd end = ListEnd::Complete;
   std::string listing;
   std::vector<Event> events;
+  uint64_t programBytes = 0;  // of the file, up to its end marker: those after it are not listed
 };
 ListResult List(std::string_view program, ListOptions options = {});
 

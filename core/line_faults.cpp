@@ -91,4 +91,19 @@ std::string LineFaultReason(const FaultPlace& fault, std::string_view line) {
   return reason;
 }
 
+bool FaultNamesSomething(const FaultPlace& fault) {
+  switch (fault.fault) {
+    case LineFault::NumberOutOfRange:
+    case LineFault::NumberNotRising:
+    case LineFault::UnknownName:
+    case LineFault::UnclosedName:
+    case LineFault::StrayByte:
+    case LineFault::UpperCaseLetter:
+    case LineFault::NoCommodoreCharacter:
+      return fault.column >= 1;
+    default:
+      return false;
+  }
+}
+
 }  // namespace c64

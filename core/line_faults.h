@@ -45,4 +45,8 @@ std::string_view LineFaultText(LineFault fault);
 // read, the fault's column counted in it).
 std::string LineFaultReason(const FaultPlace& fault, std::string_view line);
 
+// Whether the fault names something in its line, so that LineFaultReason
+// says more than LineFaultText.
+bool FaultNamesSomething(const FaultPlace& fault);
+
 }  // namespace c64

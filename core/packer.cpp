@@ -99,7 +99,9 @@ void Packer::PackLine(const TextLine& line, ConversionSink& sink) {
   event.sourceOffset = lineStart;
   event.sourceLength = line.length;
   event.fault = fault;
-  if (options_.withReasons) event.reason = LineFaultReason(fault, line.text);
+  if (options_.withReasons && FaultNamesSomething(fault)) {
+    event.reason = LineFaultReason(fault, line.text);
+  }
   sink.Report(event);
 }
 

@@ -29,7 +29,7 @@ void ConsoleConversion::Report(const Event& event) {
       if (event.fault.column > 0) {
         (*report_ += ':') += NumberToText(static_cast<int64_t>(event.fault.column));
       }
-      ((*report_ += ": ") += event.reason) += '\n';
+      ((*report_ += ": ") += ReasonOf(event)) += '\n';
     }
   }
 }

@@ -29,11 +29,14 @@
     const kResult = {
       programPointer: 0, programSize: 4, listingPointer: 8, listingSize: 12, listEnd: 16,
       loadAddress: 20, programLoadAddress: 24, linesRead: 28, linesPacked: 32,
-      messageCount: 36, messagesPointer: 40, size: 44,
+      messageCount: 36, messagesPointer: 40, utf16: 44, programBytes: 48, size: 52,
     };
     const kMessage = {
-      sourceLine: 0, sourceOffset: 4, sourceLength: 8, fault: 12, column: 16, width: 20, size: 24,
+      sourceLine: 0, sourceOffset: 4, sourceLength: 8, fault: 12, column: 16, width: 20,
+      reasonPointer: 24, reasonSize: 28, size: 32,
     };
+    // The options as web_pack_start and web_list take them, one bit each.
+    const kOptionBits = { names: 1, capitals: 2, spaces: 4 };
     const kText = { pointer: 0, size: 4, recordSize: 8 };
     const kName = { code: 0, text: 4, recordSize: 12 };
     const kListEnds = ["complete", "not-a-program", "cut"];
@@ -122,9 +125,23 @@
           column: column("column"),
           width: column("width"),
         };
-        // The reason of each fault that occurs, in the core's words.
+        // The reason of each fault that occurs, in the core's words; and each
+        // line's own, with what its fault names, in one block of bytes.
         const reasons = {};
         for (const fault of new Set(left.fault)) reasons[fault] = text(exports.web_fault_text(fault));
+        const reasonPointer = column("reasonPointer");
+        left.reasonSize = column("reasonSize");
+        left.reasonStart = new Uint32Array(count);
+        let reasonBytes = 0;
+        for (let i = 0; i < count; ++i) {
+          left.reasonStart[i] = reasonBytes;
+          reasonBytes += left.reasonSize[i];
+        }
+        left.reasonBytes = new Uint8Array(reasonBytes);
+        for (let i = 0; i < count; ++i) {
+          left.reasonBytes.set(new Uint8Array(memory.buffer, reasonPointer[i], left.reasonSize[i]),
+            left.reasonStart[i]);
+        }
         return {
           program: copy(field("programPointer"), field("programSize")),
           listing: copy(field("listingPointer"), field("listingSize")),
@@ -133,14 +150,16 @@
           programLoadAddress: field("programLoadAddress"),
           linesRead: field("linesRead"),
           linesPacked: field("linesPacked"),
+          utf16: field("utf16") !== 0,
+          programBytes: field("programBytes"),
           left,
           reasons,
         };
       }
 
       return {
-        Pack(bytes, withNames, progress) {
-          exports.web_pack_start(Input(bytes), bytes.length, withNames ? 1 : 0);
+        Pack(bytes, options, progress) {
+          exports.web_pack_start(Input(bytes), bytes.length, OptionBits(options));
           let fed = 0;
           let reported = performance.now();
           while (fed < bytes.length) {
@@ -152,8 +171,8 @@
           }
           return Result(exports.web_pack_finish());
         },
-        List: (bytes, withNames) =>
-          Result(exports.web_list(Input(bytes), bytes.length, withNames ? 1 : 0)),
+        List: (bytes, options) =>
+          Result(exports.web_list(Input(bytes), bytes.length, OptionBits(options))),
         FileName(path) {
           const encoded = new TextEncoder().encode(path);
           const record = exports.web_file_name(Input(encoded), encoded.length);
@@ -175,6 +194,12 @@
       };
     }
 
+    function OptionBits(options) {
+      let bits = 0;
+      for (const [name, bit] of Object.entries(kOptionBits)) if (options[name]) bits |= bit;
+      return bits;
+    }
+
     function Run(job) {
       const core = NewCore();
       const name = job.fileName === null ? null : core.FileName(job.fileName);
@@ -182,14 +207,14 @@
       if (job.type === "pack") {
         const progress = (done, total) => self.postMessage({ id: job.id, progress: done / total });
         const start = performance.now();
-        const packed = core.Pack(job.bytes, job.withNames, progress);
+        const packed = core.Pack(job.bytes, job.options, progress);
         // Blank lines and comments are read, but neither packed nor left out.
         const linesSkipped = Math.max(0, packed.linesRead - packed.linesPacked - packed.left.count);
         return { name, took: performance.now() - start, utf8: IsUtf8(job.bytes), linesSkipped,
           ...packed };
       }
       const start = performance.now();
-      const listed = core.List(job.bytes, job.withNames);
+      const listed = core.List(job.bytes, job.options);
       return { name, took: performance.now() - start, ...listed };
     }
 
@@ -388,6 +413,11 @@
 
   const $ = (id) => document.getElementById(id);
   const names = $("names");
+  const capitals = $("capitals");
+  const spaces = $("spaces");
+  // The options of both conversions, as the console's -c, -u and -s.
+  const Options = () => ({ names: names.checked, capitals: capitals.checked,
+    spaces: spaces.checked });
   const listingFile = $("listing-file");
   const listingText = $("listing-text");
   const listingSource = $("listing-source");
@@ -407,6 +437,7 @@
   const status = $("status");
   const routed = $("routed");
   const warning = $("warning");
+  const note = $("note");
   const progressRow = $("progress-row");
   const progress = $("progress");
   const cancelButton = $("cancel");
@@ -502,6 +533,8 @@
     routed.hidden = true;
     routed.textContent = "";
     warning.hidden = true;
+    note.hidden = true;
+    note.textContent = "";
     figures.replaceChildren();
     figures.hidden = true;
     messages.replaceChildren();
@@ -578,6 +611,12 @@
     warning.hidden = false;
   }
 
+  // What the console says after a run as a NOTE line, under the summary.
+  function Note(text) {
+    note.textContent = text;
+    note.hidden = false;
+  }
+
   function AddNotice(text) {
     const item = document.createElement("li");
     item.className = "notice";
@@ -646,10 +685,17 @@
     view.groupCount = count;
   }
 
+  // A line's reason in the core's words, with what its fault names.
   function ReasonOf(index) {
-    const column = view.left.column[index];
-    return view.reasons[view.left.fault[index]] + (column > 0 ? " (column " + column + ")" : "");
+    const { left } = view;
+    const column = left.column[index];
+    // Where the fault names nothing, its reason is the fault's own words.
+    const start = left.reasonStart[index];
+    const reason = left.reasonSize[index] === 0 ? view.reasons[left.fault[index]]
+      : reasonDecoder.decode(left.reasonBytes.subarray(start, start + left.reasonSize[index]));
+    return reason + (column > 0 ? " (column " + column + ")" : "");
   }
+  const reasonDecoder = new TextDecoder();
 
   // A range of lines: its first and last line and the reason, opening to
   // its lines, a page of them at a time.
@@ -822,19 +868,26 @@
         bytes = new TextEncoder().encode(listingText.value);
       }
       const packed = await converter.Run(
-        { type: "pack", bytes, withNames: names.checked, fileName: file ? file.name : TypedFileName() },
+        { type: "pack", bytes, options: Options(), fileName: file ? file.name : TypedFileName() },
         (done) => { progress.value = done; });
       if (mine !== attempt) return;
-      ShowPacked(packed, bytes, DecoderFor(packed.utf8));
+      ShowPacked(packed, bytes, DecoderFor(packed.utf8), file ? file.name : "the listing");
     } catch (error) {
       Failed(error);
     }
   }
 
-  function ShowPacked(packed, bytes, decoder) {
+  function ShowPacked(packed, bytes, decoder, sourceName) {
     const name = packed.name;
     ShowSource(name);
     const programName = name + ".bas";
+    if (packed.utf16) {
+      // Refused unread, as the console refuses it.
+      SetStatus("refused", "refused", "Nothing was packed from " + name + ".");
+      AddNotice("File `" + sourceName + "` is UTF-16 text: save it as UTF-8 or ASCII!");
+      PresentSummary();
+      return;
+    }
     const left = packed.left.count;
     const lines = packed.linesPacked;
     let text = programName + ": " + Plural(lines, "line", "lines") + " packed";
@@ -846,6 +899,12 @@
       ["Blank or comment lines", packed.linesSkipped], ["Bytes written", packed.program.length]]);
     // A program without a line is no use to anyone: nothing to download.
     if (lines > 0) Offer(programName, packed.program, "Download " + programName);
+    // Such a program loads, but cannot run: said as the console says it.
+    const basicMemory = 0xa000 - packed.programLoadAddress;
+    if (lines > 0 && packed.program.length - 2 > basicMemory) {
+      Note("NOTE: " + programName + " needs " + (packed.program.length - 2) + " bytes of " +
+        "BASIC memory; a Commodore 64 has " + basicMemory + ".");
+    }
     if (left > lines && lines > 0) {
       Warn("More lines were left out than packed: is this a BASIC listing, saved as plain " +
         "text? The reasons are below.");
@@ -884,7 +943,7 @@
       const bytes = await ReadFile(file, file.name, programFile);
       if (mine !== attempt) return;
       const listed = await converter.Run(
-        { type: "list", bytes, withNames: names.checked, fileName: file.name });
+        { type: "list", bytes, options: Options(), fileName: file.name });
       if (mine !== attempt) return;
       ShowListed(listed, bytes, file.name);
     } catch (error) {
@@ -950,9 +1009,8 @@
     if (listed.listEnd === "not-a-program") {
       SetStatus("refused", "refused", "Nothing was listed from " + fileName + ".");
       AddNotice(bytes.length >= 2
-        ? fileName + " is not a BASIC program: it is stored for address $" +
-          Hex(listed.loadAddress, 4) + ", and BASIC programs are stored for " + programAt +
-          ". The console program leaves such a file alone as well."
+        ? "File `" + fileName + "` is no program for address " + programAt +
+          " (it is stored for $" + Hex(listed.loadAddress, 4) + ")!"
         : fileName + " is not a BASIC program: it does not begin with the load address " +
           programAt + ".");
       PresentSummary();
@@ -986,6 +1044,11 @@
     }
     SetStatus("listed", "good", textName + ": " + Plural(lines, "line", "lines") + " listed from " +
       fileName + ".", listed.took);
+    // Machine code loaded with the program is no part of the listing.
+    if (bytes.length > listed.programBytes) {
+      Note("NOTE: " + (bytes.length - listed.programBytes) + " bytes after the end of the " +
+        "program are not in " + textName + ".");
+    }
     ShowFigures(figureRows);
     Offer(textName, listed.listing, "Download " + textName);
     OfferCopy(listed.listing);
@@ -1089,9 +1152,11 @@
     if (back && back.isConnected && !back.disabled && back.getClientRects().length > 0) back.focus();
     else summary.focus();
   });
-  names.addEventListener("change", () => {
-    if (lastRun && output.dataset.state !== "nothing") lastRun();
-  });
+  for (const option of [names, capitals, spaces]) {
+    option.addEventListener("change", () => {
+      if (lastRun && output.dataset.state !== "nothing") lastRun();
+    });
+  }
   // A shorter page (the last) keeps the height of the one before, so that the
   // page does not get shorter under the pager and move it.
   function TurnPage(by) {

@@ -27,6 +27,15 @@ enum class WebListEnd : uint32_t { Complete = 0, NotAProgram = 1, Cut = 2 };
 // offsets are named in web/app.js (kResult, kMessage, kText, kName); the
 // checks after each record keep the two in step.
 
+// A text in the module's memory: a reason, a file name.
+struct WebText {
+  uint32_t pointer;
+  uint32_t size;
+};
+static_assert(offsetof(WebText, pointer) == 0);
+static_assert(offsetof(WebText, size) == 4);
+static_assert(sizeof(WebText) == 8);
+
 // A line left out of the program.
 struct WebMessage {
   uint32_t sourceLine;    // the text line, counted from 1
@@ -35,6 +44,7 @@ struct WebMessage {
   uint32_t fault;         // a c64::LineFault
   uint32_t column;        // where in the line, from 1; 0 for the whole line
   uint32_t width;         // bytes from the column on
+  WebText reason;         // the core's words, with what the fault names
 };
 static_assert(offsetof(WebMessage, sourceLine) == 0);
 static_assert(offsetof(WebMessage, sourceOffset) == 4);
@@ -42,7 +52,8 @@ static_assert(offsetof(WebMessage, sourceLength) == 8);
 static_assert(offsetof(WebMessage, fault) == 12);
 static_assert(offsetof(WebMessage, column) == 16);
 static_assert(offsetof(WebMessage, width) == 20);
-static_assert(sizeof(WebMessage) == 24);
+static_assert(offsetof(WebMessage, reason) == 24);
+static_assert(sizeof(WebMessage) == 32);
 
 struct WebResult {
   uint32_t programPointer;  // NAME.bas (packing only)
@@ -56,6 +67,8 @@ struct WebResult {
   uint32_t linesPacked;         // lines in the program (packing)
   uint32_t messageCount;
   uint32_t messagesPointer;  // WebMessage[messageCount]
+  uint32_t utf16;            // packing: the listing is UTF-16 text, refused unread
+  uint32_t programBytes;     // listing: the file's bytes up to its end marker
 };
 static_assert(offsetof(WebResult, programPointer) == 0);
 static_assert(offsetof(WebResult, programSize) == 4);
@@ -68,16 +81,16 @@ static_assert(offsetof(WebResult, linesRead) == 28);
 static_assert(offsetof(WebResult, linesPacked) == 32);
 static_assert(offsetof(WebResult, messageCount) == 36);
 static_assert(offsetof(WebResult, messagesPointer) == 40);
-static_assert(sizeof(WebResult) == 44);
+static_assert(offsetof(WebResult, utf16) == 44);
+static_assert(offsetof(WebResult, programBytes) == 48);
+static_assert(sizeof(WebResult) == 52);
 
-// A text in the module's memory: a reason, a file name.
-struct WebText {
-  uint32_t pointer;
-  uint32_t size;
+// The options of a conversion as the page passes them, one bit each.
+enum WebOption : uint32_t {
+  kWebNames = 1,     // -c
+  kWebCapitals = 2,  // -u
+  kWebSpaces = 4,    // -s
 };
-static_assert(offsetof(WebText, pointer) == 0);
-static_assert(offsetof(WebText, size) == 4);
-static_assert(sizeof(WebText) == 8);
 
 // One of the names the lister writes, for the page's table of names.
 struct WebName {
@@ -113,13 +126,15 @@ class Collector : public c64::ConversionSink {
     if (event.kind != c64::Event::Kind::InvalidLine) return;
     messages.push_back({Word(event.sourceLine), Word(event.sourceOffset), Word(event.sourceLength),
                         static_cast<uint32_t>(event.fault.fault), Word(event.fault.column),
-                        Word(event.fault.width)});
+                        Word(event.fault.width), WebText{}});
+    reasons.push_back(event.reason);
   }
 
   std::string program;
   std::string listing;
   uint64_t listingWrites = 0;  // packing writes each accepted line once
   std::vector<WebMessage> messages;
+  std::vector<std::string> reasons;  // one a message, pointed at once all are in
 };
 
 // What the last conversion gave; the page reads it before the next one.
@@ -151,6 +166,9 @@ const WebResult* Finished(Kept& kept) {
   result.programSize = Word(kept.out.program.size());
   result.listingPointer = Address(kept.out.listing.data());
   result.listingSize = Word(kept.out.listing.size());
+  for (size_t i = 0; i < kept.out.messages.size(); ++i) {
+    kept.out.messages[i].reason = TextOf(kept.out.reasons[i]);
+  }
   result.messageCount = Word(kept.out.messages.size());
   result.messagesPointer = Address(kept.out.messages.data());
   return &result;
@@ -166,17 +184,28 @@ __attribute__((export_name("web_alloc"))) void* web_alloc(uint32_t size) {
 
 // Packing a listing into NAME.bas and NAME.out, with a record of every line
 // left out: start with the whole input, feed it in pieces, finish.
+// `options` are WebOption bits. A UTF-16 listing is refused unread, as the
+// console refuses it: feeding it packs nothing.
 __attribute__((export_name("web_pack_start"))) void web_pack_start(const char* input, uint32_t size,
-                                                                   uint32_t withNames) {
+                                                                   uint32_t options) {
   Kept& kept = NewResult();
   kept.input = std::string_view(input, size);
-  kept.packer.emplace(size, c64::PackOptions{.withListing = true, .withNames = withNames != 0});
+  kept.packer.emplace(size, c64::PackOptions{.withListing = true,
+                                             .withNames = (options & kWebNames) != 0,
+                                             .upperCase = (options & kWebCapitals) != 0,
+                                             .keepSpaces = (options & kWebSpaces) != 0,
+                                             .withReasons = true});
+  if (c64::CheckListingStart(kept.input) == c64::ListingStart::Utf16) {
+    kept.result.utf16 = 1;
+    kept.fed = size;
+  }
 }
 
 // Feeds up to `size` more bytes of the input; returns how many are fed in all.
 __attribute__((export_name("web_pack_feed"))) uint32_t web_pack_feed(uint32_t size) {
   Kept& kept = Current();
   if (!kept.packer) return 0;
+  if (kept.result.utf16 != 0) return Word(kept.fed);
   const std::string_view piece = kept.input.substr(kept.fed, size);
   kept.packer->Feed(piece, kept.out);
   kept.fed += piece.size();
@@ -194,9 +223,11 @@ __attribute__((export_name("web_pack_finish"))) const WebResult* web_pack_finish
 
 // A program file into NAME.txt.
 __attribute__((export_name("web_list"))) const WebResult* web_list(const char* input, uint32_t size,
-                                                                   uint32_t withNames) {
+                                                                   uint32_t options) {
   const std::string_view program(input, size);
-  c64::ListResult listed = c64::List(program, {.withNames = withNames != 0});
+  c64::ListResult listed = c64::List(program, {.withNames = (options & kWebNames) != 0,
+                                               .upperCase = (options & kWebCapitals) != 0,
+                                               .keepSpaces = (options & kWebSpaces) != 0});
   Kept& kept = NewResult();
   kept.out.listing = std::move(listed.listing);
   WebResult& result = kept.result;
@@ -212,6 +243,7 @@ __attribute__((export_name("web_list"))) const WebResult* web_list(const char* i
       break;
   }
   if (program.size() >= 2) result.loadAddress = c64::WordAt(program, 0);
+  result.programBytes = Word(listed.programBytes);
   return Finished(kept);
 }
 

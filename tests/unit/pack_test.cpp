@@ -238,7 +238,7 @@ TEST(Pack, ReasonsNameWhatTheLineHolds) {
     c.options.withReasons = true;
     const PackResult packed = Pack(c.line, c.options);
     ASSERT_EQ(packed.events.back().kind, Event::Kind::InvalidLine) << c.line;
-    EXPECT_EQ(packed.events.back().reason, c.reason) << c.line;
+    EXPECT_EQ(ReasonOf(packed.events.back()), c.reason) << c.line;
   }
   // Without asking, no words are made.
   EXPECT_EQ(Pack("x").events.back().reason, "");

@@ -50,7 +50,8 @@ function RunConsole(program, options, inputName, inputBytes) {
   for (const name of fs.readdirSync(folder)) {
     if (name !== inputName) files[name] = fs.readFileSync(path.join(folder, name));
   }
-  return { files, messages: [...run.stderr.toString("latin1").matchAll(kInvalidLine)].map((m) => m[1]) };
+  return { files, messages: [...run.stderr.toString("latin1").matchAll(kInvalidLine)].map((m) => m[1]),
+    standardOutput: run.stdout.toString("utf8"), standardError: run.stderr.toString("utf8") };
 }
 
 // ---- Driving the page ----
@@ -331,12 +332,24 @@ function SameBytes(actual, expected, what) {
 // The console's options for what the page does with the names option on or off.
 const NamesOption = (names) => (names ? ["-c"] : []);
 
+// The page's options as the console's: names -c, capitals -u, spaces kept -s.
+async function ConsoleOptions(page, names) {
+  const set = await page.evaluate(() => ["capitals", "spaces"].map((id) => document.getElementById(id).checked));
+  return [...NamesOption(names), ...(set[0] ? ["-u"] : []), ...(set[1] ? ["-s"] : [])];
+}
+
+// An option of the page as a case wants it.
+async function SetOption(page, id, on) {
+  if ((await page.$eval("#" + id, (box) => box.checked)) !== on) await page.click("#" + id);
+}
+
 // The page packs a file: the download is NAME.bas as baspack writes it (with
 // -c when the names option is on), the result NAME.out, and as many lines
 // left out as the console has messages.
 async function CheckPackedFile(page, origin, filePath, screenshot, names = true) {
   const name = path.basename(filePath);
-  const reference = RunConsole(baspack, ["-o", ...NamesOption(names)], name, fs.readFileSync(filePath));
+  const reference = RunConsole(baspack, ["-o", ...(await ConsoleOptions(page, names))], name,
+    fs.readFileSync(filePath));
   const stem = Object.keys(reference.files).find((f) => f.endsWith(".bas")).slice(0, -4);
   Check((await OpenFile(page, "listing-file", filePath)) === "packed", `${name} was not packed`);
   const shown = await Shown(page);
@@ -371,7 +384,8 @@ async function CheckPackedFile(page, origin, filePath, screenshot, names = true)
 // baslist writes it (with -c when the names option is on).
 async function CheckListedFile(page, origin, filePath, screenshot, names = true) {
   const name = path.basename(filePath);
-  const reference = RunConsole(baslist, NamesOption(names), name, fs.readFileSync(filePath));
+  const reference = RunConsole(baslist, await ConsoleOptions(page, names), name,
+    fs.readFileSync(filePath));
   const [textName] = Object.keys(reference.files);
   Check((await OpenFile(page, "program-file", filePath)) === "listed", `${name} was not listed`);
   const shown = await Shown(page);
@@ -432,14 +446,15 @@ const kInvalidListing = [
 const kFaultLines = [
   ["10 print \"ok\"", null],
   ["hello there", /^no line number$/],
-  ["70000 print", /^line number out of range/, "70000"],
-  ["5 print", /^line number not above the line before \(column 1\)$/, "5"],
+  ["70000 print", /^line number 70000 out of range/, "70000"],
+  ["5 print", /^line number 5 not above the line before \(column 1\)$/, "5"],
   ["20", /^nothing after the line number$/],
   ["30 print \"" + "a".repeat(260) + "\"", /^line longer than 250 bytes/],
   ["40 print \"a\0b\"", /^a zero byte/, "\u2400"],
-  ["50 print \u201chi\u201d", /^a character .* \(column 10\)$/, "\u201c"],
-  ["60 print \"{nosuchname}\"", /^unknown control-code name \(column 11\)$/, "{nosuchname}"],
-  ["70 print \"{clr\"", /^a \{ without its \} \(column 11\)$/, "{clr\""],
+  ["50 print \u201chi\u201d", /^a character .*: "\u201c" \(column 10\)$/, "\u201c"],
+  ["60 print \"{nosuchname}\"", /^unknown control-code name: \{nosuchname\} \(column 11\)$/,
+    "{nosuchname}"],
+  ["70 print \"{clr\"", /^a \{ without its \}: \{clr" \(column 11\)$/, "{clr\""],
   ["80 rem " + "x".repeat(1100000), /^text line longer than 1 MiB$/],
   ...Array.from({ length: 270 }, (unused, i) => [`${100 + i} print "${"b".repeat(240)}"`, null]),
 ];
@@ -517,6 +532,15 @@ const cases = [
       Check(shownLine.marked === (marked || null),
         `line ${i + 1}: ${JSON.stringify(shownLine.marked)} marked`);
     });
+    // The page's reasons are the console's: -v reports the same words.
+    const report = RunConsole(baspack, ["-cv"], "faults.txt", listing).standardOutput.split("\n");
+    for (const entry of report.filter((l) => l !== "")) {
+      const [, line, reason] = /^faults\.txt:(\d+):(?:\d+:)? (.*)$/.exec(entry);
+      const shownLine = byLine.get(Number(line));
+      if (!shownLine) continue;  // beyond the first page
+      Check(shownLine.reason.replace(/ \(column \d+\)$/, "") === reason,
+        `line ${line}: the page says ${JSON.stringify(shownLine.reason)}, -v ${JSON.stringify(reason)}`);
+    }
     const pastEnd = shown.messages.filter((m) => /^past the end of memory/.test(m.reason));
     Check(pastEnd.length > 0 && pastEnd.every((m) => Number(/\d+/.exec(m.line)[0]) > 200),
       `${pastEnd.length} lines past the end of memory`);
@@ -563,6 +587,42 @@ const cases = [
       const note = await page.$eval("#routed", (e) => (e.hidden ? "" : e.textContent));
       Check(routed === (note !== ""), `${what}: routed note ${JSON.stringify(note)}`);
     }
+  }],
+  ["the console's options: capitals, spaces kept, the notes, UTF-16 refused", async (page, origin) => {
+    await SetOption(page, "capitals", true);
+    await CheckPackedFile(page, origin, path.join(fixtures, "capitals.txt"), null);
+    await CheckListedFile(page, origin, CaseFile("caps.bas",
+      RunConsole(baspack, ["-u"], "caps.txt", fs.readFileSync(path.join(fixtures, "capitals.txt")))
+        .files["caps.bas"]), null);
+    await SetOption(page, "capitals", false);
+    await SetOption(page, "spaces", true);
+    await CheckListedFile(page, origin, path.join(fixtures, "spaces.bas"), null);
+    const shown = await CheckPackedFile(page, origin, path.join(fixtures, "spaces.txt"), null);
+    SameBytes((await Download(page)).bytes, fs.readFileSync(path.join(fixtures, "spaces.bas")),
+      "spaces.bas packed back");
+    Check(shown.figures["Left out"] === 0, "a line of spaces.txt was left out");
+    await SetOption(page, "spaces", false);
+    // The notes, in the console's words.
+    const big = Array.from({ length: 160 }, (u, i) => `${i} rem${"x".repeat(240)}`).join("\r\n");
+    const console = RunConsole(baspack, [], "big.txt", big);
+    const note = /NOTE: [^\r\n]*/.exec(console.standardError)[0];
+    await OpenFile(page, "listing-file", CaseFile("big.txt", big));
+    Check(await page.$eval("#note", (e) => (e.hidden ? "" : e.textContent)) === note,
+      `the memory note is not ${note}`);
+    const tail = Buffer.concat([ExamplePrograms(), Buffer.from([0xa9, 0x00, 0x60])]);
+    const listedNote = /NOTE: [^\r\n]*/.exec(RunConsole(baslist, [], "tail.prg", tail).standardError)[0];
+    Check((await OpenFile(page, "program-file", CaseFile("tail.prg", tail))) === "listed", "tail.prg");
+    Check(await page.$eval("#note", (e) => (e.hidden ? "" : e.textContent)) === listedNote,
+      `the note is not ${listedNote}`);
+    // UTF-16 is refused unread, as the console refuses it.
+    const wide = Buffer.from("\ufeff10 print\r\n", "utf16le");
+    Check((await OpenFile(page, "listing-file", CaseFile("wide.txt", wide))) === "refused",
+      "a UTF-16 listing was not refused");
+    const refused = await Shown(page);
+    Check(refused.downloadName === null, "a UTF-16 listing was offered for download");
+    Check(refused.messages.some((m) => m.all.includes("`wide.txt` is UTF-16 text: save it as UTF-8 or ASCII!")),
+      `message ${JSON.stringify(refused.messages.map((m) => m.all))}`);
+    await Screenshot(page, origin, "options");
   }],
   ["refuses a file stored for another address", async (page, origin) => {
     const bytes = Buffer.from([0x00, 0xc0, 0xa9, 0x00, 0x8d, 0x20, 0xd0, 0x60]);
@@ -612,7 +672,7 @@ const cases = [
     // [file, bytes, a download, the warning, lines read, packed, left out, blank or comment]
     const table = [
       ["nothing.txt", "hello\r\nthere\r\n", false, true, 2, 0, 2, 0],
-      ["wide.txt", utf16, false, true, null, 0, null, null],
+
       ["picture.png", png, false, true, null, 0, null, null],
       ["mostly.txt", "10 print\r\nhello\r\nthere\r\n", true, true, 3, 1, 2, 0],
       ["skipped.txt", "10 print\r\n\r\n; a comment\r\n   \r\n20 end\r\nhello\r\n", true, false, 6, 2, 1, 3],
