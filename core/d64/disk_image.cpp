@@ -120,6 +120,7 @@ class Allocation {
   }
   bool Free(Place at) const { return BamFree(at) && !held_.Has(at); }
   void Hold(Place at) { held_.Add(at); }
+  bool Holds(Place at) const { return held_.Has(at); }
   void SetFree(Place at, bool free) {
     const auto bit = static_cast<uint8_t>(1u << (at.sector % 8));
     char& byte = image_[BitmapByte(at)];
@@ -237,6 +238,8 @@ std::string ImageFaultText(const ImageFault& fault) {
     case Kind::DirectoryLeavesTrack:
       return "the directory at " + PlaceText(fault.from) + " links to track " +
              NumberToText(fault.to.track) + ", off the directory's track";
+    case Kind::IntoDirectory:
+      return from + " links to " + PlaceText(fault.to) + ", into the directory";
     case Kind::DirectoryWithoutEnd:
       return "the directory has no end: " + PlaceText(fault.from) + " links back to " +
              PlaceText(fault.to);
@@ -361,14 +364,33 @@ PutResult PutFile(std::string_view image, std::string_view name, std::string_vie
   });
   // Every other file keeps its sectors, whatever the BAM says; the file
   // replaced gives its own back (those no other file shares).
+  // A chain that runs into the BAM or the directory would change with them:
+  // such an image is not written.
+  const auto intoDirectory = [&](Place at) {
+    return at == Place{kDirectoryTrack, 0} ||
+           std::find(directorySectors.begin(), directorySectors.end(), at) !=
+               directorySectors.end();
+  };
+  Place from;
   for (const DirectoryEntry& entry : directory.entries) {
-    if (replaced && entry.offset == replaced->offset) continue;
-    WalkChain(image, directory.layout, entry.start,
-              [&](Place at, std::string_view) { allocation.Hold(at); });
+    WalkChain(image, directory.layout, entry.start, [&](Place at, std::string_view) {
+      if (intoDirectory(at) && result.fault.kind == ImageFault::Kind::None) {
+        result.fault = {ImageFault::Kind::IntoDirectory, from, at};
+      }
+      from = at;
+      if (!(replaced && entry.offset == replaced->offset)) allocation.Hold(at);
+    });
+    from = {};
+  }
+  if (result.fault.kind != ImageFault::Kind::None) {
+    result.outcome = PutResult::Outcome::Broken;
+    return result;
   }
   if (replaced) {
     WalkChain(image, directory.layout, replaced->start, [&](Place at, std::string_view) {
-      if (at.track <= BamLayout::kTracksMapped) allocation.SetFree(at, true);
+      if (at.track <= BamLayout::kTracksMapped && !allocation.Holds(at)) {
+        allocation.SetFree(at, true);
+      }
     });
   }
 

@@ -133,6 +133,7 @@ struct ImageFault {
     Loop,                  // a sector already in the chain
     DirectoryLeavesTrack,  // the directory links off track 18
     DirectoryWithoutEnd,   // the directory comes back to one of its sectors
+    IntoDirectory,         // a file's chain runs into the BAM or the directory
   };
   Kind kind = Kind::None;
   Place from;
@@ -191,7 +192,7 @@ struct PutResult {
   std::string image;        // Written: the new image
   uint32_t blocksFree = 0;  // DiskFull: free blocks the file may take
   uint32_t blocksNeeded = 0;
-  ImageFault fault;  // Broken: why the directory cannot be written
+  ImageFault fault;  // Broken: why the image cannot be written
 };
 
 // Puts `bytes` on the image as the closed PRG file `name` (stored bytes, at

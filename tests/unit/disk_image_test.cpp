@@ -232,6 +232,15 @@ TEST(DiskImage, BrokenChainsAreFaultsWithTheirPlaces) {
     EXPECT_EQ(ImageFaultText(contents.fault), c.text) << c.what;
   }
 
+  // A chain into the directory would change with it: nothing is written.
+  std::string crossed = good;
+  SetByte(crossed, {17, 10}, 0, 18);
+  SetByte(crossed, {17, 10}, 1, 1);
+  const PutResult put = PutFile(crossed, "B", "x");
+  EXPECT_EQ(put.outcome, PutResult::Outcome::Broken);
+  EXPECT_EQ(ImageFaultText(put.fault),
+            "track 17 sector 10 links to track 18 sector 1, into the directory");
+
   // On a 40-track image the tracks past 35 are on it.
   std::string wide = good + std::string(196608 - good.size(), '\0');
   SetByte(wide, {17, 20}, 0, 40);
