@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "baslist/image_listing.h"
 #include "core/file_names.h"
 #include "run/console_conversion.h"
 #include "run/messages.h"
@@ -93,6 +94,7 @@ int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {
       c64::WriteFileError(console, inputName, "` not in current directory!");
       return;
     }
+    if (ListIfImage(input, inputName, commandLine->options, console, ports.files)) return;
     ConvertProgram(input, c64::SplitFileName(inputName).name + ".txt", commandLine->options,
                    console, ports.files);
   });

@@ -1,0 +1,150 @@
+// Both programs on 1541 disk images, run without a terminal: BasList lists
+// every program on an image, BASPACK puts its program onto one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/d64/disk_image.h"
+#include "tests/support/run_program.h"
+#include "tests/support/samples.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+namespace d64 = c64::d64;
+using testing_support::Finished;
+using testing_support::kSampleListing;
+using testing_support::kSampleProgram;
+using testing_support::RunWithoutTerminal;
+using testing_support::ScratchDir;
+
+const std::string kBaslistBanner =
+    "\r\nBasList V1.0\r\n   lists c64 basic files as plain text\r\n"
+    "   converts YOUR old 64er listings to text format\r\n\r\n";
+const std::string kSampleFigures =
+    "\r\nconverting file: 55%\r\nconverting file: 91%\r\nconverting file: 100%\r\n";
+
+// 10 print "{clr}" and its listings with and without names.
+const std::string kClearProgram("\x01\x08\x0b\x08\x0a\x00\x99\x22\x93\x22\x00\x00\x00", 13);
+
+Finished Program(const char* program, const ScratchDir& dir, std::vector<std::string> arguments,
+                 const std::string& keys = "") {
+  arguments.insert(arguments.begin(), program);
+  return RunWithoutTerminal({arguments, keys, dir.path()});
+}
+
+std::string Put(std::string image, std::string_view name, std::string_view bytes,
+                int typeByte = d64::kClosedPrg) {
+  const d64::PutResult put = d64::PutFile(image, name, bytes);
+  EXPECT_EQ(put.outcome, d64::PutResult::Outcome::Written);
+  image = put.image;
+  image[d64::FindEntry(d64::ReadDirectory(image), name)->offset + d64::EntryLayout::kType] =
+      static_cast<char>(typeByte);
+  return image;
+}
+
+// A disk as real ones are: two programs of one name, a locked one with
+// shifted letters, machine code, data, a DEL entry.
+std::string MixedImage() {
+  std::string image = d64::FormatImage("GAMES", "00");
+  image = Put(image, "HELLO", kSampleProgram);
+  image = Put(image, "\xC8\xC5LLO W", kSampleProgram + "machine code after the end");
+  image = Put(image, "LOADER", std::string("\x00\xC0\xA9\x00", 4));
+  image = Put(image, "SCORES", "data", 0x81);
+  image = Put(image, "----", "", 0x80);
+  image = Put(image, "hello", kClearProgram, 0xC2);  // locked
+  return image;
+}
+
+TEST(DiskImages, BaslistListsEveryProgramIntoItsOwnListing) {
+  ScratchDir dir;
+  dir.Write("games.bin", MixedImage());  // an image by its content, whatever its name
+  const Finished run = Program(BASLIST_PATH, dir, {"games.bin"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.standardOutput, "");
+  // The figure counts the file's bytes, the machine code after the program too.
+  EXPECT_EQ(run.standardError, kBaslistBanner + kSampleFigures +
+                                   "\r\nconverting file: 25%\r\nconverting file: 42%\r\n"
+                                   "converting file: 100%\r\n"
+                                   "NOTE: \"loader\" is stored for $C000: not listed.\r\n"
+                                   "NOTE: \"scores\" is a SEQ file: not listed.\r\n"
+                                   "NOTE: \"----\" is a DEL file: not listed.\r\n"
+                                   "\r\nconverting file: 85%\r\nconverting file: 100%\r\n");
+  EXPECT_EQ(dir.Read("hello.txt"), kSampleListing);
+  EXPECT_EQ(dir.Read("HEllo_w.txt"), kSampleListing);
+  EXPECT_EQ(dir.Read("hello_2.txt"), "10 print \"\x93\"\r\n");
+  EXPECT_EQ(dir.Snapshot().size(), 4u);
+
+  ScratchDir named;
+  named.Write("games.d64", MixedImage());
+  const Finished withNames = Program(BASLIST_PATH, named, {"-c", "games.d64"});
+  EXPECT_EQ(withNames.status, 0);
+  EXPECT_EQ(named.Read("hello_2.txt"), "10 print \"{clr}\"\r\n");
+}
+
+// Each listing is asked about as a single one is; a no keeps that one alone.
+TEST(DiskImages, BaslistAsksForEachExistingListing) {
+  ScratchDir dir;
+  dir.Write("games.d64", MixedImage());
+  dir.Write("hello.txt", "mine");
+  dir.Write("HEllo_w.txt", "mine too");
+  const Finished run = Program(BASLIST_PATH, dir, {"games.d64"}, "ny");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(dir.Read("hello.txt"), "mine");
+  EXPECT_EQ(dir.Read("HEllo_w.txt"), kSampleListing);
+  EXPECT_NE(run.standardError.find("File `hello.txt` exists. Shall it be overwritten (y/n)?"),
+            std::string::npos);
+  EXPECT_EQ(dir.Read("hello_2.txt"), "10 print \"\x93\"\r\n");
+}
+
+// A broken directory is named and nothing is written; a program whose chain
+// breaks is listed up to the fault, the others in full, and the run ends as
+// a cut program does.
+TEST(DiskImages, BaslistOnBrokenImages) {
+  ScratchDir dir;
+  std::string loop = MixedImage();
+  loop[d64::SectorOffset(18, 1)] = 18;
+  loop[d64::SectorOffset(18, 1) + 1] = 1;
+  dir.Write("loop.d64", loop);
+  const Finished broken = Program(BASLIST_PATH, dir, {"loop.d64"});
+  EXPECT_EQ(broken.status, 0);
+  EXPECT_EQ(broken.standardError,
+            kBaslistBanner +
+                "\aERROR: File `loop.d64` is no disk image that can be read: the directory has no "
+                "end: track 18 sector 1 links back to track 18 sector 1!\r\n");
+  EXPECT_EQ(dir.Snapshot().size(), 1u);
+
+  std::string image = d64::FormatImage("T", "00");
+  std::string program = kSampleProgram.substr(0, 2);
+  for (int line = 0; line < 100; ++line) {  // a hundred lines: 4 sectors
+    const uint16_t next = static_cast<uint16_t>(0x0801 + 10 * (line + 1));
+    program += std::string{static_cast<char>(next & 0xFF),
+                           static_cast<char>(next >> 8),
+                           static_cast<char>(line),
+                           '\0',
+                           '\x99',
+                           '"',
+                           'H',
+                           'I',
+                           '"',
+                           '\0'};
+  }
+  program += std::string(2, '\0');
+  image = Put(image, "LONG", program);
+  image = Put(image, "HELLO", kSampleProgram);
+  const d64::Place second = {17, 10};
+  image[d64::SectorOffset(second.track, second.sector)] = 99;  // off the image
+  dir.Write("cut.d64", image);
+  const Finished cut = Program(BASLIST_PATH, dir, {"cut.d64"});
+  testing_support::ExpectStop(cut, 100);
+  EXPECT_NE(cut.standardError.find("NOTE: \"long\" is cut short (track 17 sector 10 links to "
+                                   "track 99, off the image): listed up to there.\r\n"),
+            std::string::npos);
+  EXPECT_EQ(dir.Read("hello.txt"), kSampleListing);
+  std::string listed;
+  for (int line = 0; line < 50; ++line) listed += std::to_string(line) + " print \"hi\"\r\n";
+  EXPECT_EQ(dir.Read("long.txt"), listed);  // the lines of the first two sectors
+}
+
+}  // namespace
