@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "baspack/image_output.h"
 #include "core/file_names.h"
 #include "run/console_conversion.h"
 #include "run/messages.h"
@@ -25,13 +26,17 @@ constexpr std::string_view kUsage[] = {
 constexpr std::string_view kOptions[] = {
     "  -o         also write <FileName>.out, the accepted lines as converted",
     "  -c         read control codes by name ({clr}) and skip comment lines (;)",
+    "  -d IMAGE   also put the program on the disk image IMAGE (.d64), made if missing",
     "  --help     show this text",
     "  --version  show the version",
 };
 
 }  // namespace
 
-std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arguments) {
+std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> all) {
+  const std::optional<ImageOption> image = TakeImageOption(all);
+  if (!image) return std::nullopt;
+  const std::span<const std::string_view> arguments(image->rest);
   if (arguments.empty() || arguments.size() > 3) return std::nullopt;
   if (arguments.size() == 1 && arguments[0] == "-o") return std::nullopt;
   CommandLine line;
@@ -44,11 +49,12 @@ std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arg
   }
   line.options = {.withListing = withListing, .withNames = withNames};
   line.fileName = arguments.back();
+  line.imageName = image->imageName;
   return line;
 }
 
 void ConvertListing(c64::InputFile& input, const std::string& baseName, c64::PackOptions options,
-                    c64::Console& console, c64::FileSystem& files) {
+                    c64::Console& console, c64::FileSystem& files, std::string_view imageName) {
   const bool withListing = options.withListing;
   const std::string listingName = baseName + ".out";
   const std::string programName = baseName + ".bas";
@@ -60,6 +66,8 @@ void ConvertListing(c64::InputFile& input, const std::string& baseName, c64::Pac
   }
   const bool writeListing = withListing && c64::MayReplace(listingName, console, files);
   if (!c64::MayReplace(programName, console, files)) return;
+  ImageOutput image(imageName, baseName, console, files);
+  if (!image.Check(input, listingName, programName)) return;
 
   const int progressRow = console.CursorRow() - 2;
   console.WriteLineEnd();
@@ -72,12 +80,13 @@ void ConvertListing(c64::InputFile& input, const std::string& baseName, c64::Pac
 
   if (input.IsTerminal()) console.LendTerminalForInput();
   c64::ConsoleConversion conversion(console, progressRow, &program, &listing);
+  c64::ConversionSink& sink = image.Around(conversion);
   c64::Packer packer(input.Size(), {.withListing = writeListing, .withNames = options.withNames});
   for (std::string_view piece; !packer.TextEnded() && !(piece = input.ReadSome()).empty();) {
-    packer.Feed(piece, conversion);
+    packer.Feed(piece, sink);
   }
-  packer.Finish(conversion);
-  c64::PutInPlace({&listing, &program});  // NAME.out first
+  packer.Finish(sink);
+  image.PutInPlaceWith(listing, program);  // NAME.out first, the image last
   input.Close();
 }
 
@@ -101,7 +110,7 @@ int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {
       return;
     }
     ConvertListing(input, c64::SplitFileName(inputName).name, commandLine->options, console,
-                   ports.files);
+                   ports.files, commandLine->imageName);
   });
 }
 

@@ -18,16 +18,18 @@ namespace baspack {
 struct CommandLine {
   c64::PackOptions options;
   std::string_view fileName;
+  std::string_view imageName;  // -d IMAGE
 };
 
-// `[-o] [-c] <FileName.Extension>`: the last argument is the file name, the
-// ones before it options, each at most once, in any order. A lone `-o` is no
-// file name. Empty for any other command line.
+// `[-o] [-c] [-d IMAGE] <FileName.Extension>`: the last argument is the file
+// name, the ones before it options, each at most once, in any order. A lone
+// `-o` is no file name. Empty for any other command line.
 std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arguments);
 
-// Asks about existing outputs, then converts the open input.
+// Asks about existing outputs, then converts the open input (and puts the
+// program on the image `imageName`, when given).
 void ConvertListing(c64::InputFile& input, const std::string& baseName, c64::PackOptions options,
-                    c64::Console& console, c64::FileSystem& files);
+                    c64::Console& console, c64::FileSystem& files, std::string_view imageName = {});
 
 // The whole program on `ports`; returns the exit status.
 int Run(int argc, const char* const* argv, const c64::RunPorts& ports);

@@ -22,6 +22,10 @@ using testing_support::ScratchDir;
 const std::string kBaslistBanner =
     "\r\nBasList V1.0\r\n   lists c64 basic files as plain text\r\n"
     "   converts YOUR old 64er listings to text format\r\n\r\n";
+const std::string kBaspackBanner =
+    "\r\nBASPACK V1.0\r\n   packs YOUR typed-in listings into c64 basic files\r\n"
+    "   BASIC V2\r\n\r\n";
+const std::string kPackFigures = "\r\n\r\nconverting file: 56%\r\nconverting file: 100%\r\n";
 const std::string kSampleFigures =
     "\r\nconverting file: 55%\r\nconverting file: 91%\r\nconverting file: 100%\r\n";
 
@@ -145,6 +149,99 @@ TEST(DiskImages, BaslistOnBrokenImages) {
   std::string listed;
   for (int line = 0; line < 50; ++line) listed += std::to_string(line) + " print \"hi\"\r\n";
   EXPECT_EQ(dir.Read("long.txt"), listed);  // the lines of the first two sectors
+}
+
+std::string FileOn(const std::string& image, std::string_view name) {
+  const d64::Directory directory = d64::ReadDirectory(image);
+  EXPECT_EQ(directory.fault, d64::ImageFault{});
+  const std::optional<d64::DirectoryEntry> entry = d64::FindEntry(directory, name);
+  if (!entry) return "(no file " + std::string(name) + ")";
+  EXPECT_EQ(entry->typeByte, d64::kClosedPrg);
+  const d64::FileContents file = d64::ReadFile(image, *entry);
+  EXPECT_EQ(file.fault, d64::ImageFault{});
+  return file.bytes;
+}
+
+TEST(DiskImages, BaspackMakesAMissingImage) {
+  ScratchDir dir;
+  dir.Write("Hello.txt", kSampleListing);
+  const Finished run = Program(BASPACK_PATH, dir, {"-d", "new.d64", "-o", "Hello.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.standardError, kBaspackBanner + kPackFigures);
+  EXPECT_EQ(dir.Read("Hello.bas"), kSampleProgram);
+  const std::string image = dir.Read("new.d64");
+  EXPECT_EQ(image.size(), 174848u);
+  const d64::Directory directory = d64::ReadDirectory(image);
+  EXPECT_EQ(directory.diskName, "HELLO");
+  EXPECT_EQ(directory.diskId, "00");
+  EXPECT_EQ(directory.blocksFree, 663u);
+  EXPECT_EQ(directory.entries.size(), 1u);
+  EXPECT_EQ(FileOn(image, "HELLO"), kSampleProgram);
+  EXPECT_EQ(dir.Snapshot().size(), 4u);  // the listing, its program, NAME.out, the image
+}
+
+// A file of the name on the image draws the question: no leaves the image as
+// it was, yes replaces the file; the other files keep every byte.
+TEST(DiskImages, BaspackAsksBeforeReplacingAFileOnTheImage) {
+  const std::string before = Put(MixedImage(), "DEMO", "old bytes");
+  for (const std::string keys : {"n", "y"}) {
+    ScratchDir dir;
+    dir.Write("demo.txt", kSampleListing);
+    dir.Write("games.d64", before);
+    const Finished run = Program(BASPACK_PATH, dir, {"-d", "games.d64", "demo.txt"}, keys);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.standardError,
+              kBaspackBanner +
+                  "File `DEMO` exists on `games.d64`. Shall it be overwritten (y/n)?\r\n" +
+                  kPackFigures);
+    EXPECT_EQ(dir.Read("demo.bas"), kSampleProgram);
+    const std::string after = dir.Read("games.d64");
+    if (keys == "n") {
+      EXPECT_EQ(after, before);
+      continue;
+    }
+    EXPECT_EQ(FileOn(after, "DEMO"), kSampleProgram);
+    EXPECT_EQ(d64::ReadDirectory(after).entries.size(), d64::ReadDirectory(before).entries.size());
+    EXPECT_EQ(FileOn(after, "HELLO"), kSampleProgram);
+    EXPECT_EQ(d64::ReadFile(after, *d64::FindEntry(d64::ReadDirectory(after), "SCORES")).bytes,
+              "data");
+  }
+}
+
+TEST(DiskImages, BaspackOnAFullOrBrokenImageLeavesItAlone) {
+  ScratchDir dir;
+  std::string listing;
+  for (int line = 1; line <= 40; ++line) listing += std::to_string(line) + " print \"hi\"\r\n";
+  dir.Write("big.txt", listing);  // 322 bytes: two blocks
+  const std::string full =
+      Put(d64::FormatImage("FULL", "00"), "FILLER", std::string(254 * 663, 'x'));
+  dir.Write("full.d64", full);
+  const Finished run = Program(BASPACK_PATH, dir, {"-d", "full.d64", "big.txt"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.standardError.find("\aERROR: `full.d64` has 1 blocks free; BIG needs 2!\r\n"),
+            std::string::npos)
+      << run.standardError;
+  EXPECT_EQ(dir.Read("full.d64"), full);
+  EXPECT_TRUE(dir.Exists("big.bas"));
+  EXPECT_EQ(dir.Snapshot().size(), 3u);
+
+  const std::pair<std::string, std::string> broken[] = {
+      {full + "x", "its size is none of a 1541 disk image's"},
+      {std::string(full).replace(d64::SectorOffset(18, 1), 2, std::string("\x13\x00", 2)),
+       "the directory at track 18 sector 1 links to track 19, off the directory's track"},
+  };
+  for (const auto& [image, fault] : broken) {
+    ScratchDir other;
+    other.Write("big.txt", listing);
+    other.Write("bad.d64", image);
+    const Finished refused = Program(BASPACK_PATH, other, {"-d", "bad.d64", "big.txt"});
+    EXPECT_EQ(refused.status, 0);
+    EXPECT_EQ(refused.standardError,
+              kBaspackBanner +
+                  "\aERROR: File `bad.d64` is no disk image that can be read: " + fault + "!\r\n");
+    EXPECT_EQ(other.Read("bad.d64"), image);
+    EXPECT_EQ(other.Snapshot().size(), 2u);  // nothing written
+  }
 }
 
 }  // namespace

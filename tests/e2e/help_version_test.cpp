@@ -29,6 +29,7 @@ TEST(HelpAndVersion, AnswerOnStandardOutputAlone) {
       "\n"
       "  -o         also write <FileName>.out, the accepted lines as converted\n"
       "  -c         read control codes by name ({clr}) and skip comment lines (;)\n"
+      "  -d IMAGE   also put the program on the disk image IMAGE (.d64), made if missing\n"
       "  --help     show this text\n"
       "  --version  show the version\n";
   const std::string baslistUsage =
