@@ -52,7 +52,7 @@ bool ListProgram(const c64::InputFile& input, const std::string& program,
 bool ListIfImage(c64::InputFile& input, const std::string& inputName, c64::ListOptions options,
                  c64::Console& console, c64::FileSystem& files) {
   if (!d64::LayoutOfSize(input.Size())) return false;
-  const std::string image = c64::ReadWhole(input);
+  const std::string image = c64::ReadImageFile(input);
   if (!d64::IsImage(image)) {
     input.Close();
     input.Open(inputName);

@@ -50,7 +50,7 @@ bool ImageOutput::Check(const c64::InputFile& input, const std::string& listingN
     return true;
   }
   if (opened != 0) c64::RaiseStop(opened, c64::SourcePlace::Here());
-  image_ = c64::ReadWhole(existing);
+  image_ = c64::ReadImageFile(existing);
   existing.Close();
   const d64::Directory directory = d64::ReadDirectory(image_);
   if (directory.fault.kind != d64::ImageFault::Kind::None) {

@@ -4,10 +4,13 @@
 
 namespace c64 {
 
-std::string ReadWhole(InputFile& input) {
+std::string ReadImageFile(InputFile& input) {
+  const size_t limit = d64::kLayouts.back().bytes + 1;
   std::string bytes;
-  bytes.reserve(input.Size());
-  for (std::string_view piece; !(piece = input.ReadSome()).empty();) bytes += piece;
+  bytes.reserve(limit);
+  for (std::string_view piece; bytes.size() < limit && !(piece = input.ReadSome()).empty();) {
+    bytes += piece.substr(0, limit - bytes.size());
+  }
   return bytes;
 }
 

@@ -11,8 +11,9 @@
 
 namespace c64 {
 
-// The rest of the open input, read to its end.
-std::string ReadWhole(InputFile& input);
+// The open input read to its end, or to one byte past the largest image: a
+// device that never ends is no image either.
+std::string ReadImageFile(InputFile& input);
 
 // The bell and "ERROR: File `NAME` is no disk image: ..." with the fault.
 void WriteBrokenImage(Console& console, std::string_view name, const d64::ImageFault& fault);
