@@ -1,5 +1,6 @@
 #include "baslist/image_listing.h"
 
+#include <utility>
 #include <vector>
 
 #include "core/d64/disk_image.h"
@@ -29,12 +30,15 @@ std::string Hex4(uint16_t value) {
 
 // One program into its listing, as a single program file is listed; false
 // when the listing ended before the program's end marker.
+// The figure covers the banner's last row, or the question just asked, as
+// for a single program; else it takes a row of its own below what is shown.
 bool ListProgram(const c64::InputFile& input, const std::string& program,
-                 const std::string& outputName, c64::ListOptions options, c64::Console& console,
-                 c64::FileSystem& files) {
+                 const std::string& outputName, c64::ListOptions options, bool firstOutput,
+                 c64::Console& console, c64::FileSystem& files) {
   if (c64::RefuseOutputOverInput(input, outputName, console)) return true;
+  const bool asked = c64::OutputExists(outputName, files);
   if (!c64::MayReplace(outputName, console, files)) return true;
-  const int progressRow = console.CursorRow() - 1;
+  const int progressRow = console.CursorRow() - (firstOutput || asked ? 1 : 0);
   console.WriteLineEnd();
   c64::OutputFile listing(files);
   listing.Create(outputName);
@@ -65,7 +69,9 @@ bool ListIfImage(c64::InputFile& input, const std::string& inputName, c64::ListO
   }
   std::vector<std::string> taken;
   bool anyCut = false;
+  bool firstOutput = true;
   for (const d64::DirectoryEntry& entry : directory.entries) {
+    const bool first = std::exchange(firstOutput, false);
     if (entry.Type() != d64::FileType::Prg) {
       WriteNote(console, entry,
                 "is a " + std::string(d64::FileTypeText(entry.Type())) + " file: not listed.");
@@ -80,7 +86,8 @@ bool ListIfImage(c64::InputFile& input, const std::string& inputName, c64::ListO
                 "is stored for $" + Hex4(c64::WordAt(file.bytes, 0)) + ": not listed.");
     } else {
       const std::string outputName = d64::ListingName(entry.name, taken) + ".txt";
-      const bool complete = ListProgram(input, file.bytes, outputName, options, console, files);
+      const bool complete =
+          ListProgram(input, file.bytes, outputName, options, first, console, files);
       if (complete) continue;
       anyCut = true;
       if (file.fault.kind != d64::ImageFault::Kind::None) {

@@ -87,6 +87,32 @@ TEST(DiskImages, BaslistListsEveryProgramIntoItsOwnListing) {
   EXPECT_EQ(named.Read("hello_2.txt"), "10 print \"{clr}\"\r\n");
 }
 
+// On a terminal each program has its figure on a row of its own: the first
+// on the banner's closing row, one whose listing was asked about over its
+// question, the others below the lines before them.
+TEST(DiskImages, BaslistInTerminalShowsOneFigureEach) {
+  ScratchDir dir;
+  dir.Write("games.d64", MixedImage());
+  dir.Write("HEllo_w.txt", "mine");
+  testing_support::TmuxPane pane(dir.path(),
+                                 testing_support::ShellQuoted(BASLIST_PATH) + " games.d64");
+  ASSERT_TRUE(pane.WaitForText("(y/n)?"));
+  pane.Type("y");
+  ASSERT_EQ(pane.WaitForExit(), 0);
+  const std::vector<std::string> screen = pane.Screen();
+  EXPECT_EQ(std::vector<std::string>(screen.begin() + 4, screen.begin() + 11),
+            (std::vector<std::string>{
+                "converting file: 100%",
+                "converting file: 100%",
+                "NOTE: \"loader\" is stored for $C000: not listed.",
+                "NOTE: \"scores\" is a SEQ file: not listed.",
+                "NOTE: \"----\" is a DEL file: not listed.",
+                "converting file: 100%",
+                "",
+            }));
+  EXPECT_EQ(dir.Read("HEllo_w.txt"), kSampleListing);
+}
+
 // Each listing is asked about as a single one is; a no keeps that one alone.
 TEST(DiskImages, BaslistAsksForEachExistingListing) {
   ScratchDir dir;
