@@ -79,7 +79,11 @@ bool ListIfImage(c64::InputFile& input, const std::string& inputName, c64::ListO
     }
     const d64::FileContents file = d64::ReadFile(image, entry);
     const c64::ProgramStart start = c64::CheckProgramStart(file.bytes);
-    if (start == c64::ProgramStart::NeedMore) {
+    if (start == c64::ProgramStart::NeedMore && file.fault.kind != d64::ImageFault::Kind::None) {
+      WriteNote(console, entry,
+                "is cut short (" + d64::ImageFaultText(file.fault) + "): not listed.");
+      anyCut = true;
+    } else if (start == c64::ProgramStart::NeedMore) {
       WriteNote(console, entry, "holds no load address: not listed.");
     } else if (start == c64::ProgramStart::NotAProgram) {
       WriteNote(console, entry,

@@ -85,6 +85,12 @@ TEST(DiskImages, BaslistListsEveryProgramIntoItsOwnListing) {
   const Finished withNames = Program(BASLIST_PATH, named, {"-c", "games.d64"});
   EXPECT_EQ(withNames.status, 0);
   EXPECT_EQ(named.Read("hello_2.txt"), "10 print \"{clr}\"\r\n");
+
+  // A program file of an image's size is still a program file.
+  ScratchDir plain;
+  plain.Write("big.prg", kSampleProgram + std::string(174848 - kSampleProgram.size(), '\0'));
+  EXPECT_EQ(Program(BASLIST_PATH, plain, {"big.prg"}).status, 0);
+  EXPECT_EQ(plain.Read("big.txt"), kSampleListing);
 }
 
 // On a terminal each program has its figure on a row of its own: the first
@@ -163,6 +169,8 @@ TEST(DiskImages, BaslistOnBrokenImages) {
   program += std::string(2, '\0');
   image = Put(image, "LONG", program);
   image = Put(image, "HELLO", kSampleProgram);
+  image = Put(image, "GONE", kSampleProgram);
+  image[d64::FindEntry(d64::ReadDirectory(image), "GONE")->offset + d64::EntryLayout::kStart] = 50;
   const d64::Place second = {17, 10};
   image[d64::SectorOffset(second.track, second.sector)] = 99;  // off the image
   dir.Write("cut.d64", image);
@@ -170,6 +178,9 @@ TEST(DiskImages, BaslistOnBrokenImages) {
   testing_support::ExpectStop(cut, 100);
   EXPECT_NE(cut.standardError.find("NOTE: \"long\" is cut short (track 17 sector 10 links to "
                                    "track 99, off the image): listed up to there.\r\n"),
+            std::string::npos);
+  EXPECT_NE(cut.standardError.find("NOTE: \"gone\" is cut short (the directory entry links to "
+                                   "track 50, off the image): not listed.\r\n"),
             std::string::npos);
   EXPECT_EQ(dir.Read("hello.txt"), kSampleListing);
   std::string listed;
