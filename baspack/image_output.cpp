@@ -13,6 +13,20 @@ namespace baspack {
 
 namespace d64 = c64::d64;
 
+namespace {
+
+// Whether a name in the current directory (`./` before it, any case, as a
+// case-blind file system sees it) is `outputName`.
+bool NamesOneFile(std::string_view name, std::string_view outputName) {
+  while (name.starts_with("./") || name.starts_with(".\\")) name.remove_prefix(2);
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; };
+  return name.size() == outputName.size() &&
+         std::equal(name.begin(), name.end(), outputName.begin(),
+                    [&](char a, char b) { return lower(a) == lower(b); });
+}
+
+}  // namespace
+
 std::optional<ImageOption> TakeImageOption(std::span<const std::string_view> arguments) {
   ImageOption option;
   for (size_t at = 0; at < arguments.size(); ++at) {
@@ -42,6 +56,13 @@ bool ImageOutput::Check(const c64::InputFile& input, const std::string& listingN
   if (c64::RefuseOutputOverInput(input, imageName_, console_)) return false;
   for (const std::string* other : {&listingName, &programName}) {
     if (c64::RefuseOutputsThatAreOneFile(imageName_, *other, console_, files_)) return false;
+    // Outputs not made yet are one file when their names are one.
+    if (NamesOneFile(imageName_, *other)) {
+      c64::WriteFileError(
+          console_, imageName_,
+          "` is the same file as `" + c64::NameAsShown(*other, console_.ShowsUtf8()) + "`!");
+      return false;
+    }
   }
   c64::InputFile existing(files_);
   const uint16_t opened = existing.TrialOpen(imageName_);

@@ -262,6 +262,20 @@ TEST(DiskImages, BaspackOnAFullOrBrokenImageLeavesItAlone) {
   EXPECT_TRUE(dir.Exists("big.bas"));
   EXPECT_EQ(dir.Snapshot().size(), 3u);
 
+  // The image may not be the input, nor an output of the same run.
+  const std::pair<std::string, std::string> refusals[] = {
+      {"big.txt", "` is the input file itself!"},
+      {"./BIG.bas", "` is the same file as `big.bas`!"},
+  };
+  for (const auto& [image, message] : refusals) {
+    ScratchDir other;
+    other.Write("big.txt", listing);
+    const Finished refused = Program(BASPACK_PATH, other, {"-d", image, "big.txt"});
+    EXPECT_EQ(refused.status, 0);
+    EXPECT_EQ(refused.standardError, kBaspackBanner + "\aERROR: File `" + image + message + "\r\n");
+    EXPECT_EQ(other.Snapshot().size(), 1u) << image;
+  }
+
   const std::pair<std::string, std::string> broken[] = {
       {full + "x", "its size is none of a 1541 disk image's"},
       {std::string(full).replace(d64::SectorOffset(18, 1), 2, std::string("\x13\x00", 2)),
