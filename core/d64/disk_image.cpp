@@ -457,6 +457,16 @@ PutResult PutFile(std::string_view image, std::string_view name, std::string_vie
       EntryLayout::kBlocks - EntryLayout::kName - kNameLength, '\0');
   out[entryOffset + EntryLayout::kBlocks] = static_cast<char>(result.blocksNeeded & 0xFF);
   out[entryOffset + EntryLayout::kBlocks + 1] = static_cast<char>(result.blocksNeeded >> 8);
+  // A sector written anew reads without error, whatever its error byte said.
+  if (directory.layout.errorBytes) {
+    const size_t sectorCount = SectorsBefore(directory.layout.tracks + 1u);
+    for (size_t index = 0; index < sectorCount; ++index) {
+      const size_t at = index * kSectorSize;
+      if (image.compare(at, kSectorSize, out, at, kSectorSize) != 0) {
+        out[sectorCount * kSectorSize + index] = static_cast<char>(kNoError);
+      }
+    }
+  }
   result.image = std::move(out);
   return result;
 }

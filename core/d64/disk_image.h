@@ -64,6 +64,9 @@ static_assert(SectorOffset(41, 0) + SectorsBefore(41) == 197376);
 
 std::optional<ImageLayout> LayoutOfSize(size_t bytes);
 
+// The error byte of a sector that reads well.
+inline constexpr uint8_t kNoError = 0x01;
+
 // Every sector's first two bytes link to the next (track, sector); track 0
 // ends the chain, and then the second byte is the offset of the last byte used.
 inline constexpr size_t kLinkSize = 2;
@@ -197,6 +200,8 @@ struct PutResult {
 
 // Puts `bytes` on the image as the closed PRG file `name` (stored bytes, at
 // most 16), replacing a file of that name (whose sectors are freed first).
+// The error bytes of the sectors it writes, where the image has them, say
+// that they read well.
 // Sectors go in the drive's order; a sector that the BAM calls free but a
 // file's chain holds is never taken. The image given is left as it was.
 PutResult PutFile(std::string_view image, std::string_view name, std::string_view bytes);

@@ -293,18 +293,28 @@ TEST(DiskImage, BrokenDirectoriesKeepWhatWasRead) {
   EXPECT_EQ(PutFile(good + "x", "NEW", "x").outcome, PutResult::Outcome::Broken);
 }
 
-// An image with error bytes keeps them; the tracks past 35 are left alone.
+// An image with error bytes keeps them but for the sectors written, which
+// read well then; the tracks past 35 are left alone.
 TEST(DiskImage, ImagesWithErrorBytesAndFortyTracks) {
   for (const ImageLayout& layout : kLayouts) {
     std::string image = FormatImage("T", "00");
-    image += std::string(layout.bytes - image.size(), '\x01');
-    const std::string tail = image.substr(174848);
-    const std::string written = Put(image, "P", Pattern(1000));
+    const size_t sectors = SectorsBefore(layout.tracks + 1u);
+    image += std::string(sectors * kSectorSize - image.size(), '\x55');
+    if (layout.errorBytes) image += std::string(sectors, '\x05');  // a checksum error each
+    ASSERT_EQ(image.size(), layout.bytes);
+    const std::string written = Put(image, "P", Pattern(300));
     ASSERT_EQ(written.size(), layout.bytes);
-    EXPECT_EQ(written.substr(174848), tail);
+    EXPECT_EQ(written.substr(174848, sectors * kSectorSize - 174848),
+              image.substr(174848, sectors * kSectorSize - 174848));
     const Directory directory = ReadDirectory(written);
     EXPECT_EQ(directory.layout.tracks, layout.tracks);
-    EXPECT_EQ(ReadFile(written, directory.entries[0]).bytes, Pattern(1000));
+    EXPECT_EQ(ReadFile(written, directory.entries[0]).bytes, Pattern(300));
+    if (!layout.errorBytes) continue;
+    std::string errors(sectors, '\x05');
+    for (const Place at : {Place{18, 0}, Place{18, 1}, Place{17, 0}, Place{17, 10}}) {
+      errors[SectorsBefore(at.track) + at.sector] = '\x01';
+    }
+    EXPECT_EQ(written.substr(sectors * kSectorSize), errors);
   }
 }
 
