@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "core/checksums.h"
 #include "core/convert.h"
 #include "files/files.h"
 #include "run/run_frame.h"
@@ -17,16 +18,22 @@ namespace baslist {
 struct CommandLine {
   c64::ListOptions options;
   std::string_view fileName;
+  const c64::ChecksumInfo* checksum = nullptr;  // -k ALG
 };
 
-// `[-c] <FileName.Extension>`: one argument is the file name, two are `-c`
-// and the file name. Empty for any other command line.
+// `[-c] [-s] [-u] [-k ALG] <FileName.Extension>`: the last argument is the
+// file name, the ones before it option letters, alone or grouped (`-cs`),
+// each at most once, and `-k` with its algorithm. Empty for any other
+// command line.
 std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arguments);
 
-// Lists the open program file into `outputName`; ends silently unless the
-// program is stored for address 0x0801.
-void ConvertProgram(c64::InputFile& input, const std::string& outputName, c64::ListOptions options,
-                    c64::Console& console);
+// Lists the open program file `inputName` into `outputName`; a file not
+// stored for address 0x0801 is refused with its message. With a checksum,
+// each line's code goes into the listing or, for Ahoy!, into `tableName`.
+void ConvertProgram(c64::InputFile& input, std::string_view inputName,
+                    const std::string& outputName, c64::ListOptions options, c64::Console& console,
+                    c64::FileSystem& files, const c64::ChecksumInfo* checksum = nullptr,
+                    const std::string& tableName = {});
 
 // The whole program on `ports`; returns the exit status.
 int Run(int argc, const char* const* argv, const c64::RunPorts& ports);

@@ -16,9 +16,7 @@ namespace {
 namespace d64 = c64::d64;
 
 void WriteNote(c64::Console& console, const d64::DirectoryEntry& entry, std::string_view why) {
-  console.Write("NOTE: \"" + d64::NameAsListed(entry.name) + "\" ");
-  console.Write(why);
-  console.WriteLineEnd();
+  c64::WriteNote(console, "\"", d64::NameAsListed(entry.name), "\" " + std::string(why));
 }
 
 std::string Hex4(uint16_t value) {

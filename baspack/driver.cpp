@@ -4,7 +4,10 @@
 
 #include "baspack/image_output.h"
 #include "core/file_names.h"
+#include "core/numbers.h"
+#include "run/command_line.h"
 #include "run/console_conversion.h"
+#include "run/line_codes_run.h"
 #include "run/messages.h"
 #include "run/run_frame.h"
 
@@ -26,39 +29,70 @@ constexpr std::string_view kUsage[] = {
 constexpr std::string_view kOptions[] = {
     "  -o         also write <FileName>.out, the accepted lines as converted",
     "  -c         read control codes by name ({clr}) and skip comment lines (;)",
+    "  -s         keep the spaces of each line where the machine keeps them",
+    "  -u         the listing is in capitals (10 PRINT \"HELLO\"), as magazines printed them",
+    "  -v         after the run, the reason for every line left out, on standard output",
+    "  -k ALG     check the magazine's line codes: 64er 64er3 ahoy1 ahoy2 ahoy3 compute",
     "  -d IMAGE   also put the program on the disk image IMAGE (.d64), made if missing",
     "  --help     show this text",
     "  --version  show the version",
 };
 
+constexpr c64::ProgramTexts kTexts{
+    .usage = kUsage,
+    .helpUsageLine =
+        "Usage:  BASPACK [-o] [-c] [-s] [-u] [-v] [-k ALG] [-d IMAGE] <FileName.Extension>",
+    .options = kOptions,
+    .nameLine = kBanner[1],
+};
+
+constexpr std::string_view kNoFileNames[] = {"-o"};
+
+// The most a Commodore 64 has for a BASIC program: from 0x0801 to 0x9FFF.
+constexpr uint64_t kBasicMemory = 0xA000 - c64::kLoadAddress;
+
 }  // namespace
 
-std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> all) {
-  const std::optional<ImageOption> image = TakeImageOption(all);
+std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> allArguments) {
+  const std::optional<ImageOption> image = TakeImageOption(allArguments);
   if (!image) return std::nullopt;
-  const std::span<const std::string_view> arguments(image->rest);
-  if (arguments.empty() || arguments.size() > 3) return std::nullopt;
-  if (arguments.size() == 1 && arguments[0] == "-o") return std::nullopt;
+  std::vector<std::string_view> arguments;
+  const c64::ChecksumInfo* checksum = nullptr;
+  if (!c64::TakeChecksumOption(image->rest, arguments, checksum)) return std::nullopt;
+  const auto read = c64::ReadOptionLetters(arguments, "ocsuv", kNoFileNames);
+  if (!read) return std::nullopt;
   CommandLine line;
-  bool withListing = false;
-  bool withNames = false;
-  for (const std::string_view option : arguments.first(arguments.size() - 1)) {
-    bool& seen = option == "-o" ? withListing : withNames;
-    if ((option != "-o" && option != "-c") || seen) return std::nullopt;
-    seen = true;
-  }
-  line.options = {.withListing = withListing, .withNames = withNames};
-  line.fileName = arguments.back();
+  line.options = {.withListing = read->Has('o'),
+                  .withNames = read->Has('c'),
+                  .upperCase = read->Has('u'),
+                  .keepSpaces = read->Has('s')};
+  line.withReasons = read->Has('v');
+  line.fileName = read->fileName;
+  line.checksum = checksum;
   line.imageName = image->imageName;
   return line;
 }
 
-void ConvertListing(c64::InputFile& input, const std::string& baseName, c64::PackOptions options,
-                    c64::Console& console, c64::FileSystem& files, std::string_view imageName) {
-  const bool withListing = options.withListing;
+void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::Console& console,
+                    c64::FileSystem& files, c64::RunReport& report) {
+  const std::string inputName(commandLine.fileName);
+  const std::string baseName = c64::SplitFileName(inputName).name;
+  const bool withListing = commandLine.options.withListing;
   const std::string listingName = baseName + ".out";
   const std::string programName = baseName + ".bas";
 
+  // What the text is decides before anything is asked or created.
+  // (A terminal as the input is read once it is lent, with its echo.)
+  std::string head;
+  for (std::string_view piece; !input.IsTerminal() &&
+                               c64::CheckListingStart(head) == c64::ListingStart::NeedMore &&
+                               !(piece = input.ReadSome()).empty();) {
+    head += piece;
+  }
+  if (c64::CheckListingStart(head) == c64::ListingStart::Utf16) {
+    c64::WriteFileError(console, inputName, "` is UTF-16 text: save it as UTF-8 or ASCII!");
+    return;
+  }
   if (withListing && c64::RefuseOutputOverInput(input, listingName, console)) return;
   if (c64::RefuseOutputOverInput(input, programName, console)) return;
   if (withListing && c64::RefuseOutputsThatAreOneFile(listingName, programName, console, files)) {
@@ -66,8 +100,14 @@ void ConvertListing(c64::InputFile& input, const std::string& baseName, c64::Pac
   }
   const bool writeListing = withListing && c64::MayReplace(listingName, console, files);
   if (!c64::MayReplace(programName, console, files)) return;
-  ImageOutput image(imageName, baseName, console, files);
+  ImageOutput image(commandLine.imageName, baseName, console, files);
   if (!image.Check(input, listingName, programName)) return;
+  const c64::ChecksumInfo* checksum = commandLine.checksum;
+  const std::string tableName = c64::CodeTableName(inputName);
+  std::optional<c64::CodeTable> table;
+  if (checksum != nullptr && checksum->form == c64::CodeForm::TableOfRef) {
+    table = c64::ReadCodeTableFile(tableName, files);
+  }
 
   const int progressRow = console.CursorRow() - 2;
   console.WriteLineEnd();
@@ -80,23 +120,40 @@ void ConvertListing(c64::InputFile& input, const std::string& baseName, c64::Pac
 
   if (input.IsTerminal()) console.LendTerminalForInput();
   c64::ConsoleConversion conversion(console, progressRow, &program, &listing);
+  std::string reasons;
+  if (commandLine.withReasons) conversion.ReportReasonsInto(commandLine.fileName, reasons);
   c64::ConversionSink& sink = image.Around(conversion);
-  c64::Packer packer(input.Size(), {.withListing = writeListing, .withNames = options.withNames});
+  c64::PackOptions options = commandLine.options;
+  options.withListing = writeListing;
+  options.withReasons = commandLine.withReasons;
+  c64::Packer packer(input.Size(), options);
+  std::optional<c64::PackCodeCheck> check;
+  if (checksum != nullptr) packer.SetLineHook(&check.emplace(*checksum, table ? &*table : nullptr));
+  packer.Feed(head, sink);
   for (std::string_view piece; !packer.TextEnded() && !(piece = input.ReadSome()).empty();) {
     packer.Feed(piece, sink);
   }
   packer.Finish(sink);
   image.PutInPlaceWith(listing, program);  // NAME.out first, the image last
   input.Close();
+  if (check) c64::WriteCodeChecks(console, *check, table ? &*table : nullptr, tableName);
+  // Such a program loads, but cannot run: say so.
+  if (const uint64_t size = packer.ProgramSize(); size > kBasicMemory) {
+    std::string note = " needs " + c64::NumberToText(static_cast<int64_t>(size));
+    note += " bytes of BASIC memory; a Commodore 64 has ";
+    note += c64::NumberToText(static_cast<int64_t>(kBasicMemory));
+    note += '.';
+    c64::WriteNote(console, "", programName, note);
+  }
+  report.standardOutput = std::move(reasons);
 }
 
 int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {
   const std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (const auto status =
-          c64::AnswerHelpOrVersion(args, kUsage, kOptions, kBanner[1], ports.writeStandardOutput)) {
+  if (const auto status = c64::AnswerHelpOrVersion(args, kTexts, ports.writeStandardOutput)) {
     return *status;
   }
-  return c64::RunWithConsole(ports, [&](c64::Console& console) {
+  return c64::RunWithConsole(ports, [&](c64::Console& console, c64::RunReport& report) {
     c64::WriteLines(console, kBanner);
     const std::optional<CommandLine> commandLine = ReadCommandLine(args);
     if (!commandLine) {
@@ -109,8 +166,7 @@ int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {
       c64::WriteFileError(console, inputName, "` not in current directory!");
       return;
     }
-    ConvertListing(input, c64::SplitFileName(inputName).name, commandLine->options, console,
-                   ports.files, commandLine->imageName);
+    ConvertListing(input, *commandLine, console, ports.files, report);
   });
 }
 

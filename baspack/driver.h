@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "core/checksums.h"
 #include "core/convert.h"
 #include "files/files.h"
 #include "run/run_frame.h"
@@ -17,19 +18,22 @@ namespace baspack {
 
 struct CommandLine {
   c64::PackOptions options;
+  bool withReasons = false;  // -v: the reasons report on standard output
   std::string_view fileName;
-  std::string_view imageName;  // -d IMAGE
+  const c64::ChecksumInfo* checksum = nullptr;  // -k ALG
+  std::string_view imageName;                   // -d IMAGE
 };
 
-// `[-o] [-c] [-d IMAGE] <FileName.Extension>`: the last argument is the file
-// name, the ones before it options, each at most once, in any order. A lone
-// `-o` is no file name. Empty for any other command line.
+// `[-o] [-c] [-s] [-u] [-v] [-k ALG] [-d IMAGE] <FileName.Extension>`: the
+// last argument is the file name, the ones before it option letters, alone or
+// grouped (`-cs`), each at most once, in any order, `-k` with its algorithm
+// and `-d` with its image. A lone `-o` is no file name. Empty for any other command line.
 std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arguments);
 
 // Asks about existing outputs, then converts the open input (and puts the
-// program on the image `imageName`, when given).
-void ConvertListing(c64::InputFile& input, const std::string& baseName, c64::PackOptions options,
-                    c64::Console& console, c64::FileSystem& files, std::string_view imageName = {});
+// program on the image of -d, when given).
+void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::Console& console,
+                    c64::FileSystem& files, c64::RunReport& report);
 
 // The whole program on `ports`; returns the exit status.
 int Run(int argc, const char* const* argv, const c64::RunPorts& ports);

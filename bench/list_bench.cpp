@@ -14,11 +14,11 @@ std::string LargeListing() {
   return bench::RealisticListing(2142);
 }
 
-void ListLargeProgram(benchmark::State& state) {
+void ListLargeProgramWith(benchmark::State& state, c64::ListOptions options) {
   const std::string file = c64::Pack(LargeListing()).program;
   int64_t lines = 0;
   for (auto _ : state) {
-    const c64::ListResult result = c64::List(file);
+    const c64::ListResult result = c64::List(file, options);
     benchmark::DoNotOptimize(result.listing.data());
     lines += static_cast<int64_t>(std::count(result.listing.begin(), result.listing.end(), '\n'));
   }
@@ -26,7 +26,21 @@ void ListLargeProgram(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));
   state.SetLabel("items are lines");
 }
+void ListLargeProgram(benchmark::State& state) {
+  ListLargeProgramWith(state, {});
+}
 BENCHMARK(ListLargeProgram);
+
+// With names every line is read back before it is kept.
+void ListLargeProgramWithNames(benchmark::State& state) {
+  ListLargeProgramWith(state, {.withNames = true});
+}
+BENCHMARK(ListLargeProgramWithNames);
+
+void ListLargeProgramWithNamesAndSpaces(benchmark::State& state) {
+  ListLargeProgramWith(state, {.withNames = true, .keepSpaces = true});
+}
+BENCHMARK(ListLargeProgramWithNamesAndSpaces);
 
 void PackLargeListing(benchmark::State& state) {
   const std::string listing = LargeListing();

@@ -28,7 +28,7 @@ void ConvertLines(benchmark::State& state, const std::string& after, bool withNa
   std::vector<std::string> lines;
   for (const std::string& body : bench::RealisticBodies()) lines.push_back("100 " + body + after);
   std::string converted;
-  c64::SourceLineConverter converter(withNames);
+  c64::SourceLineConverter converter(c64::PackOptions{.withNames = withNames});
   for (auto _ : state) {
     for (const std::string& line : lines) {
       converter.Convert(line, converted);

@@ -6,8 +6,9 @@
 # of the blocks' pairwise ratios is reported, which keeps the figure steady on
 # a busy machine.
 # With the options -c, both programs run with -c and every line of the
-# listing holds a control code by name.
-# Usage: bench/whole_program.sh [build folder] [runs per block] [blocks] [listing lines or ""] [-c]
+# listing holds a control code by name. More options for both programs (-k
+# 64er, say) may follow; the listing stays the same.
+# Usage: bench/whole_program.sh [build folder] [runs per block] [blocks] [listing lines or ""] [-c] [more options]
 set -eu
 build=$(cd "${1:-build}" && pwd)
 runs=${2:-20}
@@ -19,6 +20,7 @@ cd "$work"
 # About 40-character lines of everyday code, numbered 1, 2, 3, ... as many as
 # fit in a program that a Commodore 64 can load.
 options=${5:-}
+more=${6:-}
 # As many lines as fit in a program a Commodore 64 can load; with names the
 # lines are longer, and fewer fit.
 [ "$options" = "-c" ] && fit=2090 || fit=2142
@@ -31,7 +33,7 @@ awk -v lines="${4:-$fit}" -v names="$options" 'BEGIN {
 printf 'y' > yes.txt
 
 setsid sh -c '
-  build=$0 runs=$1 blocks=$2 options=$3
+  build=$0 runs=$1 blocks=$2 options="$3 $4"
   now() { date +%s%N; }
   # Nanoseconds for $runs runs of the command line in $@.
   block() {
@@ -63,4 +65,4 @@ END
   echo "listing: $(wc -c < big.txt) bytes, program: $(wc -c < big.bas) bytes, listed: $(wc -c < prog.txt) bytes"
   compare "baspack $options" big.txt "$build/baspack/baspack" $options big.txt
   compare "baslist $options" prog.bas "$build/baslist/baslist" $options prog.bas
-' "$build" "$runs" "$blocks" "$options"
+' "$build" "$runs" "$blocks" "$options" "$more"

@@ -11,20 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "core/convert_options.h"
+#include "core/line_faults.h"
+#include "core/line_hooks.h"
+#include "core/listing_line.h"
 #include "core/program_format.h"
 #include "core/text_lines.h"
-#include "core/tokenizer.h"
+#include "core/typed_line.h"
 
 namespace c64 {
-
-// Why a line was left out, and where in it: the column counts bytes of the
-// line as read, from 1; 0 when the fault is the line's as a whole.
-struct FaultPlace {
-  LineFault fault = LineFault::None;
-  uint64_t column = 0;
-  uint64_t width = 0;  // bytes from the column on that make the fault
-  bool operator==(const FaultPlace&) const = default;
-};
 
 // Something a conversion reports, in the order it happened.
 struct Event {
@@ -36,25 +31,13 @@ struct Event {
   uint64_t sourceOffset = 0;  // InvalidLine: where that line starts in the input
   uint64_t sourceLength = 0;  // InvalidLine: its length without the line end
   FaultPlace fault;           // InvalidLine: why
+  std::string reason;         // InvalidLine, when asked for: LineFaultReason's words
   bool operator==(const Event&) const = default;
 };
 
 // The bell and "ERROR: invalid line or line number out of range #N", as the
 // console shows every invalid line.
 std::string InvalidLineMessage(uint64_t errorCount);
-
-// Why a line was left out, in words ("no line number", ...), for a reader who
-// wants more than the console's message.
-std::string_view LineFaultText(LineFault fault);
-
-// How a listing is read and written.
-struct PackOptions {
-  bool withListing = false;  // every accepted line to the listing (NAME.out) too
-  bool withNames = false;    // control codes by name, `;` comment lines (option -c)
-};
-struct ListOptions {
-  bool withNames = false;  // bytes without a printable form written by name (option -c)
-};
 
 // Where the conversion's output goes.
 class ConversionSink {
@@ -64,42 +47,6 @@ class ConversionSink {
   virtual void WriteListing(std::string_view bytes) = 0;  // NAME.out or NAME.txt
   virtual void Report(const Event& event) = 0;
 };
-
-// One source line (not empty) as NAME.bas and NAME.out receive it, into
-// `line`: the number text as typed and its space, then the body in program
-// form. Spaces and tabs before the number and spaces at the end go first, as
-// the machine's screen editor drops them from a typed line. With names, each
-// name in braces (and `~`) becomes its bytes, read as one unit. A fault
-// found in the text (a line of spaces alone, a 00 byte, a stray byte in the
-// code, a name that is none) leaves `line` undefined; the format's own rules
-// are EncodeProgramLine's. Keeps its buffers from line to line.
-class SourceLineConverter {
- public:
-  explicit SourceLineConverter(bool withNames) : withNames_(withNames) {}
-  FaultPlace Convert(std::string_view sourceLine, std::string& line);
-
- private:
-  struct PlacedName {
-    uint8_t code;
-    uint8_t count;
-    size_t place;   // of its kNamePlace in the body as tokenized
-    size_t offset;  // of its text in the body as typed
-    size_t width;   // bytes of its text
-  };
-  FaultPlace PlaceNames(std::string_view body, std::string& placed);
-  size_t TypedOffsetOf(size_t place) const;
-  void ExpandNames(std::string& body);
-
-  bool withNames_;
-  bool repeats_ = false;  // a name stands for more than one byte
-  std::vector<PlacedName> names_;
-  std::vector<size_t> namesInCode_;
-  std::string expanded_;
-};
-
-// With names, a line whose first character other than spaces is `;` is a
-// comment, skipped like an empty line.
-bool IsCommentLine(std::string_view sourceLine);
 
 // A text listing into a program file. The load address goes out with the
 // first piece, the end marker at Finish.
@@ -117,9 +64,16 @@ class Packer {
   bool TextEnded() const { return lines_.TextEnded(); }
   // Text lines read so far, empty lines and comments included.
   uint64_t LinesRead() const { return lineNumber_; }
+  // The program's bytes after its load address, the end marker included.
+  uint64_t ProgramSize() const {
+    return uint64_t{state_.nextAddress} + kEndMarker.size() - kLoadAddress;
+  }
+  // Hands every line to `hook` (not owned) as well.
+  void SetLineHook(PackLineHook* hook) { hook_ = hook; }
 
  private:
   void Start(ConversionSink& sink);
+  void FeedText(std::string_view bytes, ConversionSink& sink);
   void PackLine(const TextLine& line, ConversionSink& sink);
   FaultPlace ConvertLine(const TextLine& line);
 
@@ -128,12 +82,16 @@ class Packer {
   SourceLineConverter converter_;
   bool started_ = false;
   bool finished_ = false;
+  bool startRead_ = false;  // the byte-order mark, if any, is behind
+  std::string start_;       // the first bytes, until they show whether a mark is there
   TextLineReader lines_;
   uint64_t lineNumber_ = 0;
   uint64_t bytesConsumed_ = 0;
   std::string converted_;
   std::string bytes_;
   WriterState state_;
+  PackLineHook* hook_ = nullptr;
+  std::string typed_;
 };
 
 // How listing a program file ended.
@@ -157,19 +115,29 @@ class Lister {
   // the cut fell in (a line of over 1 MiB goes out in pieces before its end).
   // They are no line of the program, and the listing is to lose them.
   uint64_t UnfinishedBytes() const { return unfinishedBytes_; }
+  // Bytes of the file taken so far: once the end marker is read, those after
+  // it are no part of the program.
+  uint64_t BytesConsumed() const { return bytesConsumed_; }
+  // Hands every line to `hook` (not owned) as well.
+  void SetLineHook(ListLineHook* hook) { hook_ = hook; }
 
  private:
   enum class Stage : uint8_t { LoadAddress, Header, Body, Done, NotAProgram };
-  void EndLine(ConversionSink& sink);
+  void WriteUnfinishedPiece(ConversionSink& sink);
+  void EndLine(std::string_view body, ConversionSink& sink);
 
   uint64_t inputSize_;
   ListOptions options_;
+  ListingLineWriter writer_;
   uint64_t bytesConsumed_ = 0;
   Stage stage_ = Stage::LoadAddress;
-  bool inQuote_ = false;
+  uint16_t lineNumber_ = 0;
+  BodyState pieceState_;  // of a body written in pieces
   uint64_t unfinishedBytes_ = 0;
   std::string header_;
+  std::string body_;
   std::string line_;
+  ListLineHook* hook_ = nullptr;
 };
 
 // Whole conversions in memory.

@@ -18,6 +18,8 @@ struct Keyword {
 };
 
 inline constexpr std::string_view kNoAbbreviation = "*";
+// The machine's pi, a byte of its own that stands in code as it is typed.
+inline constexpr uint8_t kPiCode = 0xFF;
 inline constexpr uint8_t kFirstKeywordCode = 0x80;
 inline constexpr uint8_t kLastKeywordCode = 0xCB;
 

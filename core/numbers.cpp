@@ -4,17 +4,6 @@
 
 namespace c64 {
 
-namespace {
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-}  // namespace
-
 ParsedNumber TextToNumber(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && text[i] == ' ') ++i;
@@ -27,7 +16,7 @@ ParsedNumber TextToNumber(std::string_view text) {
   if (text[i] == '$') {
     if (++i == text.size()) return failAt(i);
     for (; i < text.size(); ++i) {
-      const int digit = HexDigit(text[i]);
+      const int digit = HexDigitValue(text[i]);
       if (digit < 0 || (value >> 28) != 0) return failAt(i);
       value = value * 16 + static_cast<uint32_t>(digit);
     }

@@ -9,6 +9,14 @@
 
 namespace c64 {
 
+// A hexadecimal digit's value, in either case; -1 for any other character.
+constexpr int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
 struct ParsedNumber {
   int32_t value = 0;
   // 0 when the whole text was a number, else the 1-based position at which

@@ -2,17 +2,10 @@
 
 #include <utility>
 
-#include "core/control_names.h"
 #include "core/keyword_table.h"
 #include "core/numbers.h"
 
 namespace c64 {
-
-namespace {
-
-constexpr uint8_t kQuote = 0x22;
-
-}  // namespace
 
 namespace {
 
@@ -60,37 +53,6 @@ LineFault EncodeProgramLine(std::string_view line, WriterState& state, std::stri
   out += body;
   out += static_cast<char>(kLineTerminator);
   return LineFault::None;
-}
-
-namespace {
-
-// The one reading of a body for both forms of listing; `appendOther` writes a
-// byte that is no keyword there.
-template <typename AppendOther>
-void AppendListingTextWith(std::string_view body, std::string& line, bool& inQuote,
-                           AppendOther appendOther) {
-  for (const char c : body) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte == kQuote) {
-      inQuote = !inQuote;
-      line += c;
-    } else if (!inQuote && IsKeywordCode(byte)) {
-      line += KeywordListingText(byte);
-    } else {
-      appendOther(byte);
-    }
-  }
-}
-
-}  // namespace
-
-void AppendListingText(std::string_view body, std::string& line, bool& inQuote, bool withNames) {
-  if (withNames) {
-    AppendListingTextWith(body, line, inQuote, [&](uint8_t byte) { line += NamedByteText(byte); });
-  } else {
-    AppendListingTextWith(body, line, inQuote,
-                          [&](uint8_t byte) { line += static_cast<char>(MapLetterToText(byte)); });
-  }
 }
 
 }  // namespace c64

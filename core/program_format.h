@@ -72,17 +72,19 @@ struct WriterState {
 // rules (EncodeProgramLine); the rest are found while the text is read.
 enum class LineFault : uint8_t {
   None,
-  NoNumber,          // the text before the first space is no number
-  NumberOutOfRange,  // below 0 or above 63999
-  NumberNotRising,   // not above the number of the last accepted line
-  EmptyBody,         // nothing after the number: the machine cannot hold such a line
-  BodyTooLong,       // more than 250 bytes of program
-  ZeroByte,          // a 00 byte, which would end the line early
-  PastEndOfMemory,   // the line and the end marker would pass 0xFFFF
-  StrayByte,         // a byte the machine would read as something else (tokenizer.h)
-  UnknownName,       // braces around no name of control_names.h
-  UnclosedName,      // a `{` without its `}`
-  TextLineTooLong,   // over 1 MiB of text, not kept
+  NoNumber,              // the text before the first space is no number
+  NumberOutOfRange,      // below 0 or above 63999
+  NumberNotRising,       // not above the number of the last accepted line
+  EmptyBody,             // nothing after the number: the machine cannot hold such a line
+  BodyTooLong,           // more than 250 bytes of program
+  ZeroByte,              // a 00 byte, which would end the line early
+  PastEndOfMemory,       // the line and the end marker would pass 0xFFFF
+  StrayByte,             // a byte the machine would read as something else (tokenizer.h)
+  UnknownName,           // braces around no name of control_names.h
+  UnclosedName,          // a `{` without its `}`
+  TextLineTooLong,       // over 1 MiB of text, not kept
+  UpperCaseLetter,       // an upper-case letter in code: a listing in capitals, read without -u
+  NoCommodoreCharacter,  // with names, a character beyond ASCII the machine has not
 };
 
 // Checks one converted line ("number body", not empty) against the
@@ -90,12 +92,5 @@ enum class LineFault : uint8_t {
 // its program-line bytes appended to `out`; an invalid one counts in
 // `errorCount`. Line numbers run from 0 to 63999, each above the last.
 LineFault EncodeProgramLine(std::string_view line, WriterState& state, std::string& out);
-
-// Appends the listing text of (a piece of) a line body: keyword codes outside
-// double quotes are spelled out, every other byte goes through the letter
-// mapping, or with names is written as NamedByteText gives it. `inQuote`
-// carries the quote state from piece to piece; a line starts outside quotes.
-void AppendListingText(std::string_view body, std::string& line, bool& inQuote,
-                       bool withNames = false);
 
 }  // namespace c64

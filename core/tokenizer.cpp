@@ -17,7 +17,6 @@ constexpr char kQuote = '"';
 constexpr char kColon = ':';
 constexpr char kSpace = ' ';
 constexpr char kTab = '\t';
-constexpr uint8_t kPi = 0xFF;
 
 // A keyword or abbreviation as the reading compares it with the text: at most
 // 8 bytes, packed into a word as memory holds them, with a mask over as many
@@ -97,12 +96,12 @@ static_assert(CandidatesFitAWord());
 constexpr bool IsStrayByte(uint8_t byte) {
   const bool upperCase = byte >= 'A' && byte <= 'Z';
   const bool control = byte < 0x20 || byte == 0x7F;
-  const bool high = byte >= 0x80 && byte != kPi;
+  const bool high = byte >= 0x80 && byte != kPiCode;
   return upperCase || control || high;
 }
 
 // What a byte of code asks of the reading, decided by the byte alone.
-enum class ByteKind : uint8_t { Kept, Stray, Dropped, Quote, NamePlace, StartsCandidates };
+enum class ByteKind : uint8_t { Kept, Stray, Dropped, Quote, StartsCandidates };
 
 constexpr std::array<ByteKind, 256> BuildByteKinds() {
   std::array<ByteKind, 256> kinds{};
@@ -115,7 +114,7 @@ constexpr std::array<ByteKind, 256> BuildByteKinds() {
     } else if (b == kQuote) {
       kinds[byte] = ByteKind::Quote;
     } else if (b == static_cast<uint8_t>(kNamePlace)) {
-      kinds[byte] = ByteKind::NamePlace;
+      kinds[byte] = ByteKind::Kept;  // a name, taken as written
     } else if (IsStrayByte(b)) {
       kinds[byte] = ByteKind::Stray;
     } else {
@@ -142,7 +141,7 @@ static_assert(NoCandidateStartsWithAStrayByte());
 
 }  // namespace
 
-TokenizedBody TokenizeBody(std::string& body, std::vector<size_t>* namesInCode) {
+TokenizedBody TokenizeBody(std::string& body, Spaces spaces) {
   const size_t size = body.size();
   // Zeros after the end let every place load a whole word; no candidate holds
   // a zero byte, so none matches the padding. The codes are written over the
@@ -170,12 +169,9 @@ TokenizedBody TokenizeBody(std::string& body, std::vector<size_t>* namesInCode) 
         }
         text[write++] = text[read++];
         continue;
-      case ByteKind::NamePlace:
-        if (namesInCode != nullptr) namesInCode->push_back(read);
-        text[write++] = text[read++];
-        continue;
       case ByteKind::Dropped:
         ++read;
+        if (spaces == Spaces::Kept) text[write++] = kSpace;
         continue;
       case ByteKind::Quote: {
         const void* closing = std::memchr(text + read + 1, kQuote, size - read - 1);

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace c64 {
 
@@ -21,7 +20,8 @@ enum class BodyCode : uint8_t { Clean, StrayByte };
 
 // The byte 00 stands for a control-code name (control_names.h) in a body
 // read with names: one unit that no keyword is read into or across, kept as
-// it is. A body holding a 00 of its own is invalid before it is read.
+// it is, taken as written wherever it stands. A body holding a 00 of its own
+// is invalid before it is read.
 inline constexpr char kNamePlace = '\0';
 
 struct TokenizedBody {
@@ -35,9 +35,9 @@ struct TokenizedBody {
 // everything through the closing quote, or to the end of the body; after the
 // code of rem the rest of the body is copied; after the code of data
 // everything up to the first colon outside double quotes. Any other space or
-// tab goes, and any other byte is kept. The body never grows.
-// `namesInCode`, when given, receives the places (in the body given) of the
-// names read as code, outside strings, remarks and DATA items, in order.
-TokenizedBody TokenizeBody(std::string& body, std::vector<size_t>* namesInCode = nullptr);
+// tab goes (or, with the spaces kept, stays as a space), and any other byte
+// is kept. The body never grows.
+enum class Spaces : uint8_t { Dropped, Kept };
+TokenizedBody TokenizeBody(std::string& body, Spaces spaces = Spaces::Dropped);
 
 }  // namespace c64

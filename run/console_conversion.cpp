@@ -1,5 +1,6 @@
 #include "run/console_conversion.h"
 
+#include "core/numbers.h"
 #include "run/messages.h"
 
 namespace c64 {
@@ -23,6 +24,13 @@ void ConsoleConversion::Report(const Event& event) {
     console_.Write(InvalidLineMessage(event.errorCount));
     console_.ClearToRowEnd();
     console_.WriteLineEnd();
+    if (report_ != nullptr) {
+      ((*report_ += inputName_) += ':') += NumberToText(static_cast<int64_t>(event.sourceLine));
+      if (event.fault.column > 0) {
+        (*report_ += ':') += NumberToText(static_cast<int64_t>(event.fault.column));
+      }
+      ((*report_ += ": ") += event.reason) += '\n';
+    }
   }
 }
 

@@ -17,6 +17,13 @@ class ConsoleConversion final : public ConversionSink {
  public:
   ConsoleConversion(Console& console, int progressRow, OutputFile* program, OutputFile* listing)
       : console_(console), progressRow_(progressRow), program_(program), listing_(listing) {}
+  // Each invalid line's reason also goes into `report`, one line each, in
+  // the form compilers use: `NAME:LINE:COLUMN: REASON` (without COLUMN where
+  // the fault is the line's as a whole).
+  void ReportReasonsInto(std::string_view inputName, std::string& report) {
+    inputName_ = inputName;
+    report_ = &report;
+  }
   void WriteProgram(std::string_view bytes) override;
   void WriteListing(std::string_view bytes) override;
   void Report(const Event& event) override;
@@ -29,6 +36,8 @@ class ConsoleConversion final : public ConversionSink {
   std::string figure_;
   OutputFile* program_;
   OutputFile* listing_;
+  std::string_view inputName_;
+  std::string* report_ = nullptr;
 };
 
 }  // namespace c64

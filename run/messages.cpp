@@ -21,6 +21,15 @@ void WriteFileError(Console& console, std::string_view name, std::string_view af
   console.WriteLineEnd();
 }
 
+void WriteNote(Console& console, std::string_view before, std::string_view name,
+               std::string_view after) {
+  console.Write("NOTE: ");
+  console.Write(before);
+  console.Write(NameAsShown(name, console.ShowsUtf8()));
+  console.Write(after);
+  console.WriteLineEnd();
+}
+
 bool RefuseOutputOverInput(const InputFile& input, const std::string& outputName,
                            Console& console) {
   if (!input.IsSameFile(outputName)) return false;

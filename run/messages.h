@@ -21,6 +21,11 @@ void WriteLines(Console& console, std::span<const std::string_view> lines);
 // shown as '?' (NameAsShown), then `after` and a line end.
 void WriteFileError(Console& console, std::string_view name, std::string_view after);
 
+// "NOTE: ", `before`, the name as WriteFileError shows it, `after` and a line
+// end: what a run would otherwise pass over in silence, said without the bell.
+void WriteNote(Console& console, std::string_view before, std::string_view name,
+               std::string_view after);
+
 // Replacing an output that is the input itself would empty the input before it
 // has been read: says so and returns true when `outputName` names the input.
 bool RefuseOutputOverInput(const InputFile& input, const std::string& outputName, Console& console);

@@ -17,18 +17,17 @@ std::string_view ReleaseVersion() {
 }
 
 std::optional<int> AnswerHelpOrVersion(std::span<const std::string_view> arguments,
-                                       std::span<const std::string_view> usage,
-                                       std::span<const std::string_view> options,
-                                       std::string_view nameLine,
+                                       const ProgramTexts& texts,
                                        const StandardOutputWriter& writeStandardOutput) {
   if (arguments.size() != 1) return std::nullopt;
   std::string text;
   if (arguments[0] == "--help") {
-    for (const std::string_view line : usage) (text += line) += '\n';
+    (text += texts.helpUsageLine) += '\n';
+    for (const std::string_view line : texts.usage.subspan(1)) (text += line) += '\n';
     text += '\n';
-    for (const std::string_view line : options) (text += line) += '\n';
+    for (const std::string_view line : texts.options) (text += line) += '\n';
   } else if (arguments[0] == "--version") {
-    ((((text += nameLine) += " (release ") += ReleaseVersion()) += ")") += '\n';
+    ((((text += texts.nameLine) += " (release ") += ReleaseVersion()) += ")") += '\n';
   } else {
     return std::nullopt;
   }
@@ -36,14 +35,16 @@ std::optional<int> AnswerHelpOrVersion(std::span<const std::string_view> argumen
   return writeStandardOutput(text);
 }
 
-int RunWithConsole(const RunPorts& ports, const std::function<void(Console&)>& body) {
+int RunWithConsole(const RunPorts& ports, const std::function<void(Console&, RunReport&)>& body) {
   Console console(ports.openTerminal());
   // Before a file operation waits, the text the console holds goes out.
   const BeforeFileWaits flushBeforeWaits([&console] { console.FlushHeld(); });
   try {
-    body(console);
+    RunReport report;
+    body(console, report);
     console.Release();
-    return 0;
+    if (report.standardOutput.empty()) return 0;
+    return ports.writeStandardOutput(report.standardOutput);
   } catch (const Stop& stop) {
     console.Release();
     ports.writeStandardOutput(StopMessage(stop));  // nowhere to report its own failure

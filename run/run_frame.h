@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
@@ -30,21 +31,35 @@ RunPorts SystemPorts();
 // The release of both programs, from the project's version in the build.
 std::string_view ReleaseVersion();
 
-// `--help` or `--version` as the first and only argument: writes the usage
-// lines, an empty line and the lines on the options, or the banner's name
-// line and the release ("BASPACK V1.0 (release 1.2.0)"), to standard output,
-// each line ended by LF, and gives the exit status; no console, no file.
-// Empty for any other command line.
+// What a program says about itself: `--help` writes the usage lines (their
+// first one as `helpUsageLine`, which shows every option), an empty line and
+// the lines on the options; `--version` the banner's name line and the
+// release ("BASPACK V1.0 (release 1.3.0)").
+struct ProgramTexts {
+  std::span<const std::string_view> usage;
+  std::string_view helpUsageLine;
+  std::span<const std::string_view> options;
+  std::string_view nameLine;
+};
+
+// `--help` or `--version` as the first and only argument: writes its text to
+// standard output, each line ended by LF, and gives the exit status; no
+// console, no file. Empty for any other command line.
 std::optional<int> AnswerHelpOrVersion(std::span<const std::string_view> arguments,
-                                       std::span<const std::string_view> usage,
-                                       std::span<const std::string_view> options,
-                                       std::string_view nameLine,
+                                       const ProgramTexts& texts,
                                        const StandardOutputWriter& writeStandardOutput);
+
+// What a run writes to standard output once it has ended normally and the
+// console's text has ended (the reasons report of -v).
+struct RunReport {
+  std::string standardOutput;
+};
 
 // Sets the console up, runs `body`, and returns the exit status: 0, the error
 // number after the stop ("Runtime error NNN at SSSS:OOOO." on standard
 // output; 203 when memory ran out), or 255 after the break key. The console
-// is released first.
-int RunWithConsole(const RunPorts& ports, const std::function<void(Console&)>& body);
+// is released first; after a normal end the report follows on standard
+// output (a report that did not arrive ends with its error number).
+int RunWithConsole(const RunPorts& ports, const std::function<void(Console&, RunReport&)>& body);
 
 }  // namespace c64

@@ -238,7 +238,7 @@ __attribute__((export_name("web_control_names"))) const WebName* web_control_nam
   static std::vector<WebName> names;
   names.clear();
   for (const c64::ControlName& entry : c64::kControlNames) {
-    if (entry.written) names.push_back({entry.code, TextOf(entry.name)});
+    if (entry.Written()) names.push_back({entry.code, TextOf(entry.name)});
   }
   *count = Word(names.size());
   return names.data();

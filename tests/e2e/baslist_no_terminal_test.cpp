@@ -65,30 +65,56 @@ TEST(BaslistWithoutTerminal, ListsIntoTheCurrentDirectoryUnderTheNamePart) {
     ::chmod(dir.File(input).c_str(), 0444);  // read access is all it needs
     const Finished run = Baslist(dir, {input});
     EXPECT_EQ(run.status, 0) << input;
-    EXPECT_EQ(run.standardError, kBanner + "\r\nconverting file: 55%\r\nconverting file: 91%\r\n"
-                                         "converting file: 100%\r\n")
+    EXPECT_EQ(run.standardError, kBanner +
+                                     "\r\nconverting file: 55%\r\nconverting file: 91%\r\n"
+                                     "converting file: 100%\r\n")
         << input;
     EXPECT_EQ(dir.Read(listing), kSampleListing) << input;
   }
 }
 
-TEST(BaslistWithoutTerminal, OtherLoadAddressesEndSilently) {
-  for (const std::string& file : {std::string("\x01\x09\x00\x00", 4),
-                                  std::string("\x00\x08\x00\x00", 4), std::string("\x02")}) {
+// A file stored for another address is no program to list: the message
+// says for which, and nothing is asked or written.
+TEST(BaslistWithoutTerminal, OtherLoadAddressesAreRefusedWithTheirAddress) {
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string("\x01\x09\x00\x00", 4), "0901"},
+      {std::string("\x00\x08\x00\x00", 4), "0800"},
+      {std::string("\x00\xc0\xa9\x00", 4), "C000"},
+  };
+  for (const auto& [file, address] : cases) {
     ScratchDir dir;
     dir.Write("demo.prg", file);
     dir.Write("demo.txt", "old listing");
     const Finished run = Baslist(dir, {"demo.prg"}, "y");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.standardError, kBanner);  // not even the question
+    EXPECT_EQ(run.standardError, kBanner +
+                                     "\aERROR: File `demo.prg` is no program for address "
+                                     "$0801 (it is stored for $" +
+                                     address + ")!\r\n");
     EXPECT_EQ(dir.Read("demo.txt"), "old listing");
   }
+}
+
+// Bytes after the end marker (machine code loaded with the program) are
+// counted in a note, after the last figure.
+TEST(BaslistWithoutTerminal, BytesAfterTheEndAreNoted) {
+  ScratchDir dir;
+  dir.Write("demo.prg", kSampleProgram + std::string("\xa9\x00\x60", 3));
+  const Finished run = Baslist(dir, {"demo.prg"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.standardError, kBanner +
+                                   "\r\nconverting file: 48%\r\nconverting file: 80%\r\n"
+                                   "converting file: 100%\r\n"
+                                   "NOTE: 3 bytes after the end of the program are not in "
+                                   "demo.txt.\r\n");
+  EXPECT_EQ(dir.Read("demo.txt"), kSampleListing);
 }
 
 TEST(BaslistWithoutTerminal, ShortInputsStopWith100) {
   const std::pair<std::string, std::string> cases[] = {
       {"", ""},
       {"\x01", ""},
+      {"\x02", ""},  // too short to say for which address it is stored
       {kSampleProgram.substr(0, 16), "10 print \"hi\"\r\n"},  // cut inside the second line
       {kSampleProgram.substr(0, 21), kSampleListing},         // the end marker cut short
   };

@@ -83,11 +83,29 @@ TEST(ControlCodeNames, WrongCommandLinesGiveTheUsage) {
   EXPECT_EQ(dir.Read("prog.bas"), std::string("\x01\x08\x00\x00", 4));
 }
 
+// Each convention's listing, written with its own names, packs completely
+// into the program its twin in the web's names packs into.
+TEST(ControlCodeNames, EveryConventionPacksAsTheWebsNames) {
+  for (const std::string convention : {"tools", "compute", "ahoy", "64er"}) {
+    ScratchDir dir;
+    const std::string fixture = kFixtures + "/conventions/" + convention;
+    dir.Write("theirs.txt", ReadFile(fixture + ".txt"));
+    dir.Write("web.txt", ReadFile(fixture + ".web.txt"));
+    for (const char* listing : {"theirs.txt", "web.txt"}) {
+      const Finished run = RunWithoutTerminal({{BASPACK_PATH, "-c", listing}, "", dir.path()});
+      EXPECT_EQ(run.status, 0) << convention;
+      EXPECT_EQ(run.standardError.find("ERROR"), std::string::npos) << run.standardError;
+    }
+    EXPECT_GT(dir.Read("web.bas").size(), 4u) << convention;
+    EXPECT_EQ(dir.Read("theirs.bas"), dir.Read("web.bas")) << convention;
+  }
+}
+
 // The manual pages show the table of names the programs use.
 TEST(ControlCodeNames, TheManualPagesShowEveryWrittenName) {
   const std::string page = ReadFile(std::string(MAN_DIR) + "/control-names.roff");
   for (const c64::ControlName& entry : c64::kControlNames) {
-    if (!entry.written) continue;
+    if (!entry.Written()) continue;
     char code[4];
     std::snprintf(code, sizeof code, "%02X ", entry.code);
     std::string shown = code;

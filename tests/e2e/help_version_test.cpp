@@ -23,20 +23,28 @@ size_t FilesIn(const ScratchDir& dir) {
 
 TEST(HelpAndVersion, AnswerOnStandardOutputAlone) {
   const std::string baspackUsage =
-      "Usage:  BASPACK [-o] <FileName.Extension>\n\n"
+      "Usage:  BASPACK [-o] [-c] [-s] [-u] [-v] [-k ALG] [-d IMAGE] <FileName.Extension>\n\n"
       "Creates a c64 file <FileName>.bas plus an additional <FileName>.out if -o\n"
       "specified\n"
       "\n"
       "  -o         also write <FileName>.out, the accepted lines as converted\n"
       "  -c         read control codes by name ({clr}) and skip comment lines (;)\n"
+      "  -s         keep the spaces of each line where the machine keeps them\n"
+      "  -u         the listing is in capitals (10 PRINT \"HELLO\"), as magazines printed them\n"
+      "  -v         after the run, the reason for every line left out, on standard output\n"
+      "  -k ALG     check the magazine's line codes: 64er 64er3 ahoy1 ahoy2 ahoy3 compute\n"
       "  -d IMAGE   also put the program on the disk image IMAGE (.d64), made if missing\n"
       "  --help     show this text\n"
       "  --version  show the version\n";
   const std::string baslistUsage =
-      "Usage:  BasList <FileName.Extension>\n\n"
+      "Usage:  BasList [-c] [-s] [-u] [-k ALG] <FileName.Extension>\n\n"
       "Creates an ASCII-file <FileName>.txt from a c64 basic file\n"
       "\n"
       "  -c         write control codes by name ({clr}): <FileName>.txt is plain ASCII\n"
+      "  -s         list each line as the machine's LIST does, with the program's spaces\n"
+      "  -u         write the listing in capitals (10 PRINT \"HELLO\")\n"
+      "  -k ALG     write the magazine's line codes: 64er 64er3 compute at the line ends,\n"
+      "             ahoy1 ahoy2 ahoy3 into <FileName>.ref\n"
       "  --help     show this text\n"
       "  --version  show the version\n";
   struct Case {

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <initializer_list>
+#include <ostream>
 #include <string>
+
+#include "core/line_faults.h"
 
 namespace testing_support {
 
@@ -24,3 +27,13 @@ inline const std::string kSampleConverted =
     "10\r\n";
 
 }  // namespace testing_support
+
+namespace c64 {
+
+// Faults as test failures show them: the fault's number, its column and width.
+inline void PrintTo(const FaultPlace& place, std::ostream* out) {
+  *out << "{fault " << static_cast<int>(place.fault) << ", column " << place.column << ", width "
+       << place.width << "}";
+}
+
+}  // namespace c64

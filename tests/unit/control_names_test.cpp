@@ -59,6 +59,64 @@ TEST(ReadingNames, EachFormGivesItsBytes) {
   }
 }
 
+// The spellings of other tools, books and magazines, one or more of each
+// convention: keys after C= or SHIFT or CTRL, keys by name, COMPUTE!'s and
+// Ahoy!'s short names, a character alone, decimals of any width, counts glued
+// on or after a colon, names joined by commas.
+TEST(ReadingNames, EveryConventionsSpellings) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"10 ?\"{cm a}{c b}{c= c}{CM @}{c pound}{c asterisk}\"",
+       Bytes({0x99, 0x22, 0xB0, 0xBF, 0xBC, 0xA4, 0xA8, 0xDF, 0x22})},
+      {"10 ?\"{sh a}{s z}{shift @}{sh space}{sh return}{sh ep}{sh up_arrow}{shift return}\"",
+       Bytes({0x99, 0x22, 0xC1, 0xDA, 0xBA, 0xA0, 0x8D, 0xA9, 0xDE, 0x8D, 0x22})},
+      {"10 ?\"{c 1}{c 8}{ct a}{ct z}\"", Bytes({0x99, 0x22, 0x81, 0x9B, 0x01, 0x1A, 0x22})},
+      {"10 ?\"{rvs}x{off}{5 spaces}\"",
+       Bytes({0x99, 0x22, 0x12, 0x58, 0x92, 0x20, 0x20, 0x20, 0x20, 0x20, 0x22})},
+      {"10 ?\"{sc}{cd}{wh}{rv}{ro}{ss}{cl}{cr}{cu}{g1}{lb}\"",
+       Bytes({0x99, 0x22, 0x93, 0x11, 0x05, 0x12, 0x92, 0xA0, 0x9D, 0x1D, 0x91, 0x97, 0x9A, 0x22})},
+      {"10 ?\"{q}{Q}{.}{Q*3}{.*2}\"",
+       Bytes({0x99, 0x22, 0x51, 0xD1, 0x2E, 0xD1, 0xD1, 0xD1, 0x2E, 0x2E, 0x22})},
+      {"10 ?\"{  1}{09}{0147}{120*2}\"", Bytes({0x99, 0x22, 0x01, 0x09, 0x93, 0x78, 0x78, 0x22})},
+      {"10 ?\"{3down}{2space}{down:2}{2 cm a}\"",
+       Bytes({0x99, 0x22, 0x11, 0x11, 0x11, 0x20, 0x20, 0x11, 0x11, 0xB0, 0xB0, 0x22})},
+      {"10 ?\"{CLR,3DOWN,rvson}\"", Bytes({0x99, 0x22, 0x93, 0x11, 0x11, 0x11, 0x12, 0x22})},
+      // Keys by name are read as typed: the arrow up outside strings is the
+      // power operator, the pound sign and the arrow left are 5C and 5F.
+      {"10 x=2{arrow up}3:?\"{pound}{arrow left}{up_arrow}\"",
+       Bytes({0x58, 0xB2, 0x32, 0xAE, 0x33, 0x3A, 0x99, 0x22, 0x5C, 0x5F, 0x5E, 0x22})},
+      {"10 x=2{uparrow}{ep}", Bytes({0x58, 0xB2, 0x32, 0xAE, 0x5C})},
+  };
+  for (const auto& [line, body] : cases) {
+    const Packed packed = PackOneLine(line);
+    EXPECT_EQ(packed.fault, FaultPlace{}) << line;
+    EXPECT_EQ(packed.body, body) << line;
+  }
+}
+
+// With names a listing is text: the characters beyond ASCII that the machine
+// has are read as it shows them, every other one makes its line invalid.
+TEST(ReadingNames, CharactersBeyondAscii) {
+  const std::pair<std::string, std::string> read[] = {
+      {"10 ?\"\xc2\xa3\xe2\x86\x91\xe2\x86\x90\xcf\x80\"",
+       Bytes({0x99, 0x22, 0x5C, 0x5E, 0x5F, 0xFF, 0x22})},
+      {"10 x=2\xe2\x86\x91"
+       "3*\xcf\x80",
+       Bytes({0x58, 0xB2, 0x32, 0xAE, 0x33, 0xAC, 0xFF})},
+  };
+  for (const auto& [line, body] : read) {
+    const Packed packed = PackOneLine(line);
+    EXPECT_EQ(packed.fault, FaultPlace{}) << line;
+    EXPECT_EQ(packed.body, body) << line;
+  }
+  const std::pair<std::string, FaultPlace> refused[] = {
+      {"10 ?\"gr\xc3\xbc\xc3\x9f\"", {LineFault::NoCommodoreCharacter, 8, 2}},
+      {"10 ?\"gr\xfc\"", {LineFault::NoCommodoreCharacter, 8, 1}},  // Latin-1
+      {"10 rem \xe2\x80\x9chi", {LineFault::NoCommodoreCharacter, 8, 3}},
+      {"10 ?\"{clr}\xe2\x80\"", {LineFault::NoCommodoreCharacter, 11, 1}},  // cut short
+  };
+  for (const auto& [line, fault] : refused) EXPECT_EQ(PackOneLine(line).fault, fault) << line;
+}
+
 // A name never changes how the line is read: no keyword is read in it or
 // across it, a quote byte from a name ends no string, and names stand in
 // remarks and DATA items as they stand in strings.
@@ -71,6 +129,12 @@ TEST(ReadingNames, ANameIsOneUnit) {
       {"10 data \"{clr}:\",{red}:? 1",
        Bytes({0x83, 0x20, 0x22, 0x93, 0x3A, 0x22, 0x2C, 0x1C, 0x3A, 0x99, 0x31})},
       {"10 x={pi}*2:y=~", Bytes({0x58, 0xB2, 0xFF, 0xAC, 0x32, 0x3A, 0x59, 0xB2, 0xFF})},
+      // A byte by name is taken as written wherever it stands, in code too:
+      // a control code, a shifted letter, the code of a keyword.
+      {"10 end:{del}{del}", Bytes({0x80, 0x3A, 0x14, 0x14})},
+      {"10 ?\"a\";{SHIFT-A}", Bytes({0x99, 0x22, 0x41, 0x22, 0x3B, 0xC1})},
+      {"10 {$99}\"a\"", Bytes({0x99, 0x22, 0x41, 0x22})},
+      {"10 ?{red}\"a\"", Bytes({0x99, 0x1C, 0x22, 0x41, 0x22})},
   };
   for (const auto& [line, body] : cases) {
     const Packed packed = PackOneLine(line);
@@ -97,10 +161,14 @@ TEST(ReadingNames, NamesThatAreNoneMakeAnInvalidLine) {
       {"10 ?\"a\":rem {clr", {LineFault::UnclosedName, 13, 4}},
       {"10 ?\"{$00}\"", {LineFault::ZeroByte, 6, 5}},
       {"10 ?\"{0}\"", {LineFault::ZeroByte, 6, 3}},
-      // Outside strings, remarks and DATA items a control code is a stray byte.
-      {"10 {clr}", {LineFault::StrayByte, 4, 5}},
-      {"10 ?\"a\";{SHIFT-A}", {LineFault::StrayByte, 9, 9}},
-      {"10 ?{red}\"a\"", {LineFault::StrayByte, 5, 5}},
+      {"10 ?\"{clr,0}\"", {LineFault::ZeroByte, 6, 7}},
+      // The forms of other tools have their bounds too.
+      {"10 ?\"{down:0}\"", {LineFault::UnknownName, 6, 8}},
+      {"10 ?\"{256down}\"", {LineFault::UnknownName, 6, 9}},
+      {"10 ?\"{clr,}\"", {LineFault::UnknownName, 6, 6}},
+      {"10 ?\"{clr,foo}\"", {LineFault::UnknownName, 6, 9}},
+      {"10 ?\"{cm 9}\"", {LineFault::UnknownName, 6, 6}},
+      {"10 ?\"{ 256}\"", {LineFault::UnknownName, 6, 6}},
       // The body limit counts program bytes: 1 + 1 + 255 + 1.
       {"10 ?\"{255 down}\"", {LineFault::BodyTooLong, 0, 0}},
   };
@@ -168,46 +236,38 @@ bool IsPrintableAscii(std::string_view text) {
 }
 
 // Every byte from 0x01 to 0xFF, in a string, a remark, a DATA item and in
-// code: listed as printable ASCII, and packed back to itself wherever it is
-// no keyword that the listing spells out.
-TEST(WritingNames, EveryByteInEveryPlace) {
+// code: listed as printable ASCII, and packed back to itself; without -s the
+// spaces in code go and a remark and a DATA item gain the spaces of their
+// keywords' listing texts, with -s on both sides nothing changes.
+TEST(WritingNames, EveryByteInEveryPlaceComesBack) {
   for (int value = 0x01; value <= 0xFF; ++value) {
     const auto byte = static_cast<uint8_t>(value);
     if (byte == 0x22) continue;  // the quote, which makes the places
     const char c = static_cast<char>(byte);
-    const bool keyword = IsKeywordCode(byte);
     struct Place {
       std::string body;
-      bool comesBack;  // a keyword code outside strings is spelled out
+      std::string withoutSpacesKept;  // what it packs back to without -s
     };
     const Place places[] = {
-        {std::string("\x99\"") + c + "\"", true},
-        {std::string("\x8f") + c + ".", !keyword},  // a space at the end would go
-        {std::string("\x83") + c + ",1", !keyword},
-        {std::string("x") + c, !keyword},
+        {std::string("\x99\"") + c + "\"", std::string("\x99\"") + c + "\""},
+        {std::string("\x8f") + c + ".", std::string("\x8f  ") + c + "."},
+        {std::string("\x83") + c + ",1", std::string("\x83 ") + c + ",1"},
+        {std::string("x") + c, byte == 0x20 ? "x" : std::string("x") + c},
+        {std::string(1, c) + ":x", byte == 0x20   ? std::string(":x")
+                                   : byte == 0x8F ? std::string("\x8f  :x")
+                                   : byte == 0x83 ? std::string("\x83 :x")
+                                                  : std::string(1, c) + ":x"},
     };
     for (const Place& place : places) {
-      const std::string listed = ListedBody(place.body);
-      EXPECT_TRUE(IsPrintableAscii(listed)) << value << ": " << listed;
-      if (keyword && place.body[0] != '\x99') {
-        EXPECT_NE(listed.find(KeywordListingText(byte)), std::string::npos) << value;
+      for (const bool keepSpaces : {false, true}) {
+        const ListResult listed =
+            List(ProgramOf(place.body), {.withNames = true, .keepSpaces = keepSpaces});
+        const std::string text = listed.listing.substr(0, listed.listing.size() - 2);
+        EXPECT_TRUE(IsPrintableAscii(text)) << value << ": " << text;
+        const Packed again = PackOneLine(text, {.withNames = true, .keepSpaces = keepSpaces});
+        EXPECT_EQ(again.body, keepSpaces ? place.body : place.withoutSpacesKept)
+            << value << ": " << text;
       }
-      if (!place.comesBack) continue;
-      // Remarks and DATA items gain the space of their keyword's listing text.
-      std::string expected = place.body;
-      if (place.body[0] == '\x8f' || place.body[0] == '\x83') expected.insert(1, " ");
-      if (place.body[0] == '\x8f') expected.insert(1, " ");
-      const Packed again = PackOneLine("10 " + listed);
-      if (place.body[0] == 'x') {
-        // In code only the bytes written by name are this option's; a name's
-        // control code or byte from 0x80 up stands there as it was typed: stray.
-        if (listed[1] != '{' && listed[1] != '~') continue;
-        if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte != 0xFF)) {
-          EXPECT_EQ(again.fault.fault, LineFault::StrayByte) << value;
-          continue;
-        }
-      }
-      EXPECT_EQ(again.body, expected) << value << ": " << listed;
     }
   }
 }

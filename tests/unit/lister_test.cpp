@@ -141,7 +141,7 @@ TEST(List, OnlyProgramsStoredFor0801AreListed) {
   }
 }
 
-TEST(AppendListingText, QuotesKeywordsAndLetters) {
+TEST(AppendBodyText, QuotesKeywordsAndLetters) {
   struct Case {
     std::string body;
     std::string text;
@@ -160,8 +160,8 @@ TEST(AppendListingText, QuotesKeywordsAndLetters) {
   };
   for (const Case& c : cases) {
     std::string line;
-    bool inQuote = false;
-    AppendListingText(c.body, line, inQuote);
+    BodyState state;
+    AppendBodyText(c.body, line, state, {});
     EXPECT_EQ(line, c.text) << testing::PrintToString(c.body);
   }
 }

@@ -9,6 +9,7 @@ namespace c64 {
 namespace {
 
 using testing_support::Bytes;
+using testing_support::kSampleConverted;
 using testing_support::kSampleListing;
 using testing_support::kSampleProgram;
 
@@ -37,7 +38,7 @@ TEST(Pack, ProgramListingAndEventsInOrder) {
             "10 \x99\"HI\"\r\n20 \x89"
             "10\r\n");
   const std::vector<Event> expected = {Progress(44), Progress(79), Progress(94),
-                                       Invalid(1, 3, 27, 3, {LineFault::NumberNotRising}),
+                                       Invalid(1, 3, 27, 3, {LineFault::NumberNotRising, 1, 1}),
                                        Progress(100)};
   EXPECT_EQ(packed.events, expected);
   EXPECT_EQ(Pack(kSampleListing).listing, "");
@@ -71,17 +72,18 @@ TEST(Pack, WhyALineIsLeftOut) {
   };
   const Case cases[] = {
       {"print", {}, {LineFault::NoNumber}},
-      {"   ", {}, {LineFault::NoNumber}},
-      {"64000 ?", {}, {LineFault::NumberOutOfRange}},
-      {"10 ?\n10 ?", {}, {LineFault::NumberNotRising}},
+      {"x50 ?", {}, {LineFault::NoNumber}},
+      {"64000 ?", {}, {LineFault::NumberOutOfRange, 1, 5}},
+      {"10 ?\n  10 ?", {}, {LineFault::NumberNotRising, 3, 2}},
+      {"10 ?\n10?", {}, {LineFault::NumberNotRising, 1, 2}},
       {"10", {}, {LineFault::EmptyBody}},
       {"10 " + std::string(251, 'x'), {}, {LineFault::BodyTooLong}},
       {std::string("10 ?\"a\0\"", 8), {}, {LineFault::ZeroByte, 7, 1}},
-      {" 10 PRINT", {}, {LineFault::StrayByte, 5, 1}},
+      {" 10 PRINT", {}, {LineFault::UpperCaseLetter, 5, 1}},
+      {" 10 PRINT x", {.upperCase = true}, {LineFault::StrayByte, 11, 1}},
       {"10 ? \xe2\x80\x9chi\xe2\x80\x9d", {}, {LineFault::StrayByte, 6, 3}},
       {"10 ?\"{clr}{fo}\"", {.withNames = true}, {LineFault::UnknownName, 11, 4}},
       {"10 ?\"{clr}{clr\"", {.withNames = true}, {LineFault::UnclosedName, 11, 5}},
-      {"10 ?\"{clr}\";{clr}", {.withNames = true}, {LineFault::StrayByte, 13, 5}},
       {"10 ~\"{clr}\";\x01", {.withNames = true}, {LineFault::StrayByte, 13, 1}},
       {"10 " + std::string(kLongestTextLine, 'x'), {}, {LineFault::TextLineTooLong}},
   };
@@ -128,8 +130,9 @@ TEST(Packer, PiecesOfAnySizeGiveTheWholeConversion) {
       events.push_back(event);
     }
   };
-  const std::string listing = kSampleListing + "5 x\r\r\n30 end\r";
+  const std::string listing = "\xef\xbb\xbf" + kSampleListing + "5 x\r\r\n30 end\r";
   const PackResult whole = Pack(listing, {.withListing = true});
+  ASSERT_EQ(whole.listing, kSampleConverted + "30 \x80\r\n");
   for (size_t pieceSize = 1; pieceSize <= listing.size(); ++pieceSize) {
     Gather gathered;
     Packer packer(listing.size(), {.withListing = true});
@@ -171,6 +174,74 @@ TEST(Packer, CountsTheLinesRead) {
     packer.Finish(sink);
     EXPECT_EQ(packer.LinesRead(), test.lines) << test.listing;
   }
+}
+
+// A byte-order mark of UTF-8 costs no line and counts for the figure; one
+// of UTF-16 says the file is no text to read, before anything is read.
+TEST(ListingStart, ByteOrderMarks) {
+  const std::pair<std::string, ListingStart> starts[] = {
+      {"", ListingStart::NeedMore},
+      {Bytes({0xFF}), ListingStart::NeedMore},
+      {Bytes({0xFE}), ListingStart::NeedMore},
+      {Bytes({0xFF, 0xFE, 0x31, 0x00}), ListingStart::Utf16},
+      {Bytes({0xFE, 0xFF, 0x00, 0x31}), ListingStart::Utf16},
+      {Bytes({0xFF, 0xFF}), ListingStart::Text},
+      {Bytes({0xEF, 0xBB, 0xBF, 0x31}), ListingStart::Text},
+      {"10 ?", ListingStart::Text},
+  };
+  for (const auto& [bytes, start] : starts) {
+    EXPECT_EQ(CheckListingStart(bytes), start) << testing::PrintToString(bytes);
+  }
+  const std::string marked = "\xef\xbb\xbf" + kSampleListing;
+  EXPECT_EQ(Pack(marked).program, kSampleProgram);
+  for (const Event& event : Pack(marked).events) EXPECT_EQ(event.kind, Event::Kind::Progress);
+  // A mark alone is no line; a mark later on is part of its line.
+  const PackResult alone = Pack("\xef\xbb\xbf");
+  EXPECT_EQ(alone.program, Bytes({0x01, 0x08, 0x00, 0x00}));
+  EXPECT_TRUE(alone.events.empty());
+  const PackResult later = Pack(
+      "10 ?\r\n\xef\xbb\xbf"
+      "20 ?\r\n");
+  ASSERT_EQ(later.events.back().kind, Event::Kind::InvalidLine);
+  EXPECT_EQ(later.events.back().sourceLine, 2u);
+  EXPECT_EQ(later.events.back().fault.fault, LineFault::NoNumber);
+}
+
+// With reasons asked for, each invalid line carries the core's words and
+// what they name, as the console's report and the page show them.
+TEST(Pack, ReasonsNameWhatTheLineHolds) {
+  struct Case {
+    std::string line;
+    PackOptions options;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"x50 ?", {}, "no line number"},
+      {"64000 ?", {}, "line number 64000 out of range (0 to 63999)"},
+      {"10 PRINT",
+       {},
+       "an upper-case letter outside strings (a listing in capitals is read with -u): \"P\""},
+      {"10 ?\"{foo}\"", {.withNames = true}, "unknown control-code name: {foo}"},
+      {"10 ?\"{clr\"", {.withNames = true}, "a { without its }: {clr\""},
+      {"10 ?\"gr\xc3\xbc\"",
+       {.withNames = true},
+       "a character that the Commodore 64 does not have: \"\xc3\xbc\""},
+      {"10 ?\"gr\xfc\"",
+       {.withNames = true},
+       "a character that the Commodore 64 does not have: the byte 0xFC"},
+      {"10 x=1\x07",
+       {},
+       "a character outside strings that the machine would read as a code: the byte 0x07"},
+      {"10", {}, "nothing after the line number"},
+  };
+  for (Case c : cases) {
+    c.options.withReasons = true;
+    const PackResult packed = Pack(c.line, c.options);
+    ASSERT_EQ(packed.events.back().kind, Event::Kind::InvalidLine) << c.line;
+    EXPECT_EQ(packed.events.back().reason, c.reason) << c.line;
+  }
+  // Without asking, no words are made.
+  EXPECT_EQ(Pack("x").events.back().reason, "");
 }
 
 }  // namespace

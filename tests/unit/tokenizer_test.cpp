@@ -198,28 +198,37 @@ TEST(TokenizeBody, StrayBytesInCode) {
 }
 
 // A name's place is one unit: no keyword is read into it or across it, and
-// it keeps its place in strings, remarks and DATA items, which report only
-// the names read as code.
-TEST(TokenizeBody, NamePlacesAreUnitsAndTheOnesInCodeAreReported) {
-  struct Case {
-    std::string body;
-    std::string tokenized;
-    std::vector<size_t> namesInCode;
-  };
+// it is kept wherever it stands, in code as in strings, remarks and DATA items.
+TEST(TokenizeBody, NamePlacesAreUnitsKeptWhereTheyStand) {
   using namespace std::string_literals;
-  const Case cases[] = {
-      {"pr\0int"s, "pr\0\xb5"s, {2}},  // not print, but int after the name
-      {"?\0:goto1"s, "\x99\0:\x89\x31"s, {1}},
-      {"?\"\0\""s, "\x99\"\0\""s, {}},
-      {"rem\0"s, "\x8f\0"s, {}},
-      {"data\0,\":\0\":\0"s, "\x83\0,\":\0\":\0"s, {11}},
+  const std::pair<std::string, std::string> cases[] = {
+      {"pr\0int"s, "pr\0\xb5"s},  // not print, but int after the name
+      {"?\0:goto1"s, "\x99\0:\x89\x31"s},
+      {"?\"\0\""s, "\x99\"\0\""s},
+      {"rem\0"s, "\x8f\0"s},
+      {"data\0,\":\0\":\0"s, "\x83\0,\":\0\":\0"s},
   };
-  for (const Case& c : cases) {
-    std::string tokenized = c.body;
-    std::vector<size_t> namesInCode;
-    EXPECT_EQ(TokenizeBody(tokenized, &namesInCode).code, BodyCode::Clean);
-    EXPECT_EQ(tokenized, c.tokenized);
-    EXPECT_EQ(namesInCode, c.namesInCode);
+  for (const auto& [body, expected] : cases) {
+    std::string tokenized = body;
+    EXPECT_EQ(TokenizeBody(tokenized).code, BodyCode::Clean);
+    EXPECT_EQ(tokenized, expected);
+  }
+}
+
+// With the spaces kept, as the machine keeps them: every space in code stays,
+// a tab there is one space, and no keyword spans a space.
+TEST(TokenizeBody, SpacesKept) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"print a", "\x99 a"},
+      {"go to 10", "\xcb \xa4 10"},
+      {"x\t=\t1", "x \xb2 1"},
+      {"  ? \"a \" : rem  b", "  \x99 \"a \" : \x8f  b"},
+      {"data  a b ,c: ?", "\x83  a b ,c: \x99"},
+  };
+  for (const auto& [body, expected] : cases) {
+    std::string tokenized = body;
+    EXPECT_EQ(TokenizeBody(tokenized, Spaces::Kept).code, BodyCode::Clean) << body;
+    EXPECT_EQ(tokenized, expected) << body;
   }
 }
 

@@ -4,6 +4,7 @@
 // and BASPACK.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "core/convert.h"
@@ -105,14 +106,70 @@ TEST(TypedLines, IndentedNumbersAndLineZero) {
 }
 
 // Losing its trailing spaces never turns a line into an empty one that is
-// skipped without a message.
-TEST(TypedLines, LinesOfSpacesStayInvalid) {
-  for (const std::string line : {"   ", "10 ", "10    ", " "}) {
-    const PackResult packed = Pack(line + "\r\n");
-    ASSERT_EQ(packed.events.size(), 2u) << '"' << line << '"';
-    EXPECT_EQ(packed.events[1].kind, Event::Kind::InvalidLine) << '"' << line << '"';
-    EXPECT_EQ(packed.program, std::string("\x01\x08\x00\x00", 4));
+// skipped without a message; a line of blanks alone is skipped, as the
+// machine's editor ignores it.
+TEST(TypedLines, BlankLinesAreSkippedAndEmptyBodiesInvalid) {
+  const PackResult packed = Pack("   \r\n\t \r\n10 \r\n10    \r\n \r\n20 ?\r\n");
+  std::vector<uint64_t> invalid;
+  for (const Event& event : packed.events) {
+    if (event.kind == Event::Kind::InvalidLine) invalid.push_back(event.sourceLine);
   }
+  EXPECT_EQ(invalid, (std::vector<uint64_t>{3, 4}));
+  EXPECT_EQ(packed.program, Bytes({0x01, 0x08, 0x07, 0x08, 0x14, 0x00, 0x99, 0x00, 0x00, 0x00}));
+}
+
+// What the machine stores for a line as typed: a number needs no space after
+// it, the blanks between number and body go, and where the text before the
+// first space is a number, the line splits there.
+TEST(TypedLines, LineNumbersAsTheMachineReadsThem) {
+  struct Case {
+    std::string line;
+    PackOptions options;
+    int number;
+    std::string body;
+  };
+  const Case cases[] = {
+      {"10print\"a\"", {}, 10, Bytes({0x99, 0x22, 0x41, 0x22})},
+      {"10?\"a\"", {}, 10, Bytes({0x99, 0x22, 0x41, 0x22})},
+      {"0dIp(99)", {}, 0, Bytes({0x86, 0x50, 0x28, 0x39, 0x39, 0x29})},
+      {"1t=30720:p=7955",
+       {},
+       1,
+       Bytes({0x54, 0xB2, 0x33, 0x30, 0x37, 0x32, 0x30, 0x3A, 0x50, 0xB2, 0x37, 0x39, 0x35, 0x35})},
+      {"10\tprint", {}, 10, Bytes({0x99})},
+      {"  20\t \tprint", {}, 20, Bytes({0x99})},
+      {" 1 0 print", {}, 1, Bytes({0x30, 0x99})},
+      {"+10 print", {}, 10, Bytes({0x99})},
+      {"$0a print", {}, 10, Bytes({0x99})},
+      // Spaces kept: only those between the number and the body go.
+      {"10 print a", {.keepSpaces = true}, 10, Bytes({0x99, 0x20, 0x41})},
+      {"10   x = 1", {.keepSpaces = true}, 10, Bytes({0x58, 0x20, 0xB2, 0x20, 0x31})},
+      {"10 go to 20", {.keepSpaces = true}, 10, Bytes({0xCB, 0x20, 0xA4, 0x20, 0x32, 0x30})},
+      {"10print a  ", {.keepSpaces = true}, 10, Bytes({0x99, 0x20, 0x41})},
+      {"10 x\t=1", {.keepSpaces = true}, 10, Bytes({0x58, 0x20, 0xB2, 0x31})},
+      {"10 rem  a\tb", {.keepSpaces = true}, 10, Bytes({0x8F, 0x20, 0x20, 0x41, 0x09, 0x42})},
+      // A listing in capitals: every letter's case swapped first.
+      {"10 PRINT \"HELLO\"",
+       {.upperCase = true},
+       10,
+       Bytes({0x99, 0x22, 0x48, 0x45, 0x4C, 0x4C, 0x4F, 0x22})},
+      {"10 Po 53281,0:PRINT \"hi\"",
+       {.upperCase = true},
+       10,
+       Bytes({0x97, 0x35, 0x33, 0x32, 0x38, 0x31, 0x2C, 0x30, 0x3A, 0x99, 0x22, 0xC8, 0xC9, 0x22})},
+      {"10 PRINT \"{CLR}{Q*2}\"",
+       {.withNames = true, .upperCase = true},
+       10,
+       Bytes({0x99, 0x22, 0x93, 0x51, 0x51, 0x22})},
+  };
+  for (const Case& c : cases) {
+    const PackResult packed = Pack(c.line + "\r\n", c.options);
+    ASSERT_EQ(packed.program.size(), 9 + c.body.size()) << c.line;
+    EXPECT_EQ(WordAt(packed.program, 4), c.number) << c.line;
+    EXPECT_EQ(packed.program.substr(6, c.body.size()), c.body) << c.line;
+  }
+  // NAME.out writes such a line as the number, one space and the body.
+  EXPECT_EQ(Pack("  10print\r\n", {.withListing = true}).listing, "10 \x99\r\n");
 }
 
 // Through BasList and then BASPACK, a program comes back byte for byte: cont,
@@ -167,6 +224,108 @@ TEST(RoundTrip, OneWayLines) {
     EXPECT_EQ(listed.listing, c.listed) << c.typed;
     EXPECT_EQ(PackedBody(listed.listing.substr(0, listed.listing.size() - 2)), c.packedAgain)
         << c.typed;
+  }
+}
+
+// A program's lines as number and body, every space taken out: what stays the
+// same through a round trip without -s.
+std::vector<std::pair<int, std::string>> LinesWithoutSpaces(const std::string& program) {
+  std::vector<std::pair<int, std::string>> lines;
+  for (size_t at = 2; at + 4 <= program.size() && WordAt(program, at) != 0;) {
+    const size_t end = program.find('\0', at + 4);
+    std::string body = program.substr(at + 4, end - at - 4);
+    std::erase(body, ' ');
+    lines.emplace_back(WordAt(program, at + 2), body);
+    at = end + 1;
+  }
+  return lines;
+}
+
+// With names the one-way lines come back: letters that would join a keyword
+// are written by name, remarks and DATA items as strings; without -s the
+// program comes back but for its spaces, with -s on both sides whole.
+TEST(RoundTrip, WithNamesTheOneWayLinesComeBack) {
+  const std::string lines[] = {
+      "10 kqnf not5",
+      "10 go sub 20",
+      "10 input #1",
+      "10 rem hi",
+      "10 data \"a:b\"",
+      "10 rem TimerA",
+      "30 data Joe,Kim:?x",
+      "10 end:{del}{del}",
+      "10 ?\"a  ",
+      "10  x = 1 ",
+      "10 {space}?",
+      "10 ifa=btheno=1",
+      "10 a{$54}o=1:t{$4f}=2",
+  };
+  for (const std::string& line : lines) {
+    for (const bool keepSpaces : {false, true}) {
+      const PackOptions packOptions{.withNames = true, .keepSpaces = keepSpaces};
+      const ListOptions listOptions{.withNames = true, .keepSpaces = keepSpaces};
+      const PackResult packed = Pack(line + "\r\n", packOptions);
+      ASSERT_GT(packed.program.size(), 4u) << line;
+      const ListResult listed = List(packed.program, listOptions);
+      const PackResult again = Pack(listed.listing, packOptions);
+      if (keepSpaces) {
+        EXPECT_EQ(again.program, packed.program) << line << " listed as " << listed.listing;
+      } else {
+        EXPECT_EQ(LinesWithoutSpaces(again.program), LinesWithoutSpaces(packed.program))
+            << line << " listed as " << listed.listing;
+      }
+    }
+  }
+}
+
+// Any program: bytes of every kind in code, strings, remarks and DATA items,
+// spaces anywhere, keywords next to letters. Listed with -c -s and packed
+// with -c -s it comes back byte for byte (with -u on both sides too).
+TEST(RoundTrip, AnyProgramComesBackWithNamesAndSpacesKept) {
+  std::mt19937 random(2412);
+  std::uniform_int_distribution<int> kind(0, 9);
+  std::uniform_int_distribution<int> anyByte(1, 255);
+  std::uniform_int_distribution<int> keyword(0x80, 0xCB);
+  std::uniform_int_distribution<int> letter(0x41, 0x5A);
+  std::uniform_int_distribution<int> length(1, 40);
+  const char special[] = {' ', '"', ':', '\x8f', '\x83'};
+  std::uniform_int_distribution<int> pick(0, sizeof special - 1);
+  for (int round = 0; round < 1500; ++round) {
+    WriterState state;
+    std::string program(kLoadAddressBytes);
+    for (int line = 0, lines = length(random) / 8 + 1; line < lines; ++line) {
+      std::string body;
+      for (int n = length(random); n > 0; --n) {
+        switch (kind(random)) {
+          case 0:
+          case 1:
+            body += static_cast<char>(keyword(random));
+            break;
+          case 2:
+          case 3:
+          case 4:
+            body += static_cast<char>(letter(random));
+            break;
+          case 5:
+          case 6:
+            body += special[pick(random)];
+            break;
+          default:
+            body += static_cast<char>(anyByte(random));
+        }
+      }
+      ASSERT_EQ(EncodeProgramLine(std::to_string(line * 10) + " " + body, state, program),
+                LineFault::None);
+    }
+    program += kEndMarker;
+    for (const bool upperCase : {false, true}) {
+      const ListResult listed =
+          List(program, {.withNames = true, .upperCase = upperCase, .keepSpaces = true});
+      ASSERT_EQ(listed.end, ListEnd::Complete);
+      const PackResult again =
+          Pack(listed.listing, {.withNames = true, .upperCase = upperCase, .keepSpaces = true});
+      ASSERT_EQ(again.program, program) << listed.listing;
+    }
   }
 }
 

@@ -1,0 +1,122 @@
+// The codes magazines printed beside every line of a listing, so that a
+// reader who typed it in could tell at once which line was mistyped. Each is
+// one pure function over one line: the line as the machine stores it (number
+// and tokenized body), or, for COMPUTE!'s, as it is typed.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace c64 {
+
+enum class Checksum : uint8_t { Sum64er, Rotated64er, Ahoy1, Ahoy2, Ahoy3, Compute };
+
+// How a magazine printed its codes.
+enum class CodeForm : uint8_t {
+  Angled,     // ` <nnn>` at the end of the line, three digits
+  Remark,     // ` :rem nnn` at the end of the line
+  TableOfRef  // two letters, in a table after the listing (NAME.ref here)
+};
+
+struct ChecksumInfo {
+  Checksum checksum;
+  std::string_view name;  // as the option -k names it
+  CodeForm form;
+};
+
+inline constexpr std::array<ChecksumInfo, 6> kChecksums{{
+    {Checksum::Sum64er, "64er", CodeForm::Angled},
+    {Checksum::Rotated64er, "64er3", CodeForm::Angled},
+    {Checksum::Ahoy1, "ahoy1", CodeForm::TableOfRef},
+    {Checksum::Ahoy2, "ahoy2", CodeForm::TableOfRef},
+    {Checksum::Ahoy3, "ahoy3", CodeForm::TableOfRef},
+    {Checksum::Compute, "compute", CodeForm::Remark},
+}};
+
+// The entry named `name` exactly; nullptr for any other text.
+const ChecksumInfo* FindChecksum(std::string_view name);
+const ChecksumInfo& InfoOf(Checksum checksum);
+
+// A line as the machine stores it: its number and its body, without the 00
+// that ends it.
+struct StoredLine {
+  uint16_t number = 0;
+  std::string_view body;
+};
+
+// Ahoy!'s second program toggles its quote mode at every double quote and
+// never resets it at a line's start: it runs on from line to line.
+struct QuoteMode {
+  bool on = false;
+  bool operator==(const QuoteMode&) const = default;
+};
+struct Ahoy2Code {
+  uint8_t code = 0;
+  QuoteMode after;
+};
+
+uint8_t Sum64erCode(StoredLine line);
+uint8_t Rotated64erCode(StoredLine line);
+uint8_t Ahoy1Code(std::string_view body);
+Ahoy2Code Ahoy2CodeOf(std::string_view body, QuoteMode before);
+uint8_t Ahoy3Code(StoredLine line);
+// `typed`: the digits of the number and the body as typed, as the machine's
+// bytes (keywords as their letters).
+uint8_t ComputeCode(std::string_view typed);
+
+// What one line hands to LineCode: the stored line for all but COMPUTE!'s,
+// the typed bytes for it.
+struct LineForCode {
+  StoredLine stored;
+  std::string_view typed;
+};
+struct LineCodeResult {
+  uint8_t code = 0;
+  QuoteMode after;  // only Ahoy2 changes it
+};
+LineCodeResult LineCode(Checksum checksum, const LineForCode& line, QuoteMode before);
+
+// The code as the magazine printed it, without its frame: "063" (64'er),
+// "34" (COMPUTE!), "AP" (Ahoy!).
+std::string CodeText(CodeForm form, uint8_t code);
+// Appends the code in the magazine's form at a line's end: " <063>",
+// " :rem 34", or " AP".
+void AppendPrintedCode(CodeForm form, uint8_t code, std::string& line);
+
+// A listing line with the code printed at its end (Angled and Remark forms)
+// taken off: the line before it, and the code. Spaces after the code are
+// allowed; at least one space stands before it. A line without one comes
+// back whole, without a code.
+struct PrintedCode {
+  std::string_view line;
+  std::optional<uint8_t> code;
+};
+PrintedCode TakeOffPrintedCode(CodeForm form, std::string_view line);
+
+// Ahoy!'s two letters, `A` + the high four bits and `A` + the low four;
+// either case is read. Empty for any other text.
+std::optional<uint8_t> ReadLetterCode(std::string_view text);
+
+// The table of Ahoy!'s codes, one `LINE CODE` a row (`10 AP`); rows empty or
+// of spaces alone are skipped. `faultyRows` counts from 1 the rows that are
+// neither, which give no code.
+struct CodeTable {
+  std::vector<uint64_t> faultyRows;
+  // The code given for line `number`, the last row for it winning.
+  std::optional<uint8_t> CodeFor(uint16_t number) const;
+  void Set(uint16_t number, uint8_t code);
+
+ private:
+  static constexpr int16_t kNoCode = -1;
+  std::vector<int16_t> codes_;  // by line number, once a row was read
+};
+CodeTable ReadCodeTable(std::string_view text);
+// One row of the table, ended by CR LF.
+void AppendCodeTableRow(uint16_t number, uint8_t code, std::string& table);
+
+}  // namespace c64

@@ -1,0 +1,114 @@
+#include "core/line_codes.h"
+
+#include "core/control_names.h"
+#include "core/keyword_table.h"
+#include "core/numbers.h"
+#include "core/program_format.h"
+
+namespace c64 {
+
+std::string CodeMismatchMessage(const CodeMismatch& mismatch, CodeForm form) {
+  std::string message = "CHECK: line ";
+  message += NumberToText(mismatch.lineNumber);
+  message += ": typed ";
+  message += CodeText(form, mismatch.typed);
+  message += ", printed ";
+  message += CodeText(form, mismatch.printed);
+  message += '.';
+  return message;
+}
+
+std::string_view PackCodeCheck::Before(std::string_view sourceLine) {
+  if (checksum_.form == CodeForm::TableOfRef) return sourceLine;
+  const PrintedCode printed = TakeOffPrintedCode(checksum_.form, sourceLine);
+  printed_ = printed.code;
+  return printed.line;
+}
+
+void PackCodeCheck::Accepted(std::string_view programLine, std::string_view typed,
+                             std::string& listingLine) {
+  const StoredLine stored{
+      WordAt(programLine, LineHeader::kLinkSize),
+      programLine.substr(LineHeader::kSize, programLine.size() - kLineOverhead)};
+  const LineCodeResult result = LineCode(checksum_.checksum, {stored, typed}, quote_);
+  quote_ = result.after;
+  std::optional<uint8_t> printed = printed_;
+  if (checksum_.form == CodeForm::TableOfRef) {
+    printed = table_ != nullptr ? table_->CodeFor(stored.number) : std::nullopt;
+  }
+  if (printed) {
+    ++compared_;
+    if (*printed != result.code) mismatches_.push_back({stored.number, result.code, *printed});
+  }
+  AppendPrintedCode(checksum_.form, result.code, listingLine);
+}
+
+void ListCodeWriter::StartLine(uint16_t number) {
+  number_ = number;
+  body_.clear();
+}
+
+void ListCodeWriter::Body(std::string_view bytes) {
+  body_ += bytes;
+}
+
+namespace {
+
+// COMPUTE!'s code of the listed line as a reader types it: each character
+// as the machine's byte, and with names each name (all the lister writes in
+// braces) as its bytes, `~` as pi; spaces skipped, as ComputeCode does.
+uint8_t TypedListingCode(std::string_view listingLine, const ListOptions& options) {
+  unsigned sum = 0;
+  const auto add = [&](uint8_t byte, unsigned count = 1) {
+    if (byte != ' ') sum += byte * count;
+  };
+  std::vector<NameUnit> units;
+  for (size_t at = 0; at < listingLine.size(); ++at) {
+    auto c = static_cast<uint8_t>(listingLine[at]);
+    if (options.withNames && c == kPiSign) {
+      add(kPiCode);
+      continue;
+    }
+    if (options.withNames && c == kNameOpen) {
+      const size_t close = listingLine.find(kNameClose, at + 1);
+      units.clear();
+      if (close != std::string_view::npos &&
+          ReadControlName(listingLine.substr(at + 1, close - at - 1), units)) {
+        for (const NameUnit& unit : units) add(unit.code, unit.count);
+        at = close;
+        continue;
+      }
+    }
+    // A listing in capitals has its letters' case swapped.
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (options.upperCase && letter) c ^= 0x20;
+    add(MapLetterToProgram(c));
+  }
+  return static_cast<uint8_t>(sum);
+}
+
+}  // namespace
+
+void ListCodeWriter::EndLine(std::string& listingLine) {
+  // The code a reader typing the listed line gets. That is the program's own
+  // code but where ahoy2's quote mode runs into the line from the one before:
+  // the spaces a listing puts beside keywords then stand in quote mode and
+  // count, so the line is read back as the packer reads it.
+  StoredLine stored{number_, body_};
+  if (checksum_.checksum == Checksum::Ahoy2 && quote_.on &&
+      converter_.Convert(listingLine, scratch_).fault == LineFault::None) {
+    stored.body = std::string_view(scratch_).substr(scratch_.find(' ') + 1);
+  }
+  const LineCodeResult result =
+      checksum_.checksum == Checksum::Compute
+          ? LineCodeResult{TypedListingCode(listingLine, options_), quote_}
+          : LineCode(checksum_.checksum, {stored, {}}, quote_);
+  quote_ = result.after;
+  if (checksum_.form == CodeForm::TableOfRef) {
+    AppendCodeTableRow(number_, result.code, table_);
+  } else {
+    AppendPrintedCode(checksum_.form, result.code, listingLine);
+  }
+}
+
+}  // namespace c64

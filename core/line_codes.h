@@ -1,0 +1,84 @@
+// The magazines' line codes beside a conversion: on packing, the printed
+// codes taken off the lines (or from a table) and compared with the codes of
+// the lines as packed; on listing, each line's code written beside it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/checksums.h"
+#include "core/convert.h"
+#include "core/line_hooks.h"
+
+namespace c64 {
+
+// A line whose code differs from the one printed for it.
+struct CodeMismatch {
+  uint16_t lineNumber = 0;
+  uint8_t typed = 0;
+  uint8_t printed = 0;
+  bool operator==(const CodeMismatch&) const = default;
+};
+
+// "CHECK: line N: typed XX, printed YY.", the codes as the magazine prints them.
+std::string CodeMismatchMessage(const CodeMismatch& mismatch, CodeForm form);
+
+class PackCodeCheck final : public PackLineHook {
+ public:
+  // `table` (not owned, may be null) gives the printed codes of the table
+  // form; the other forms take them off the lines.
+  PackCodeCheck(const ChecksumInfo& checksum, const CodeTable* table)
+      : checksum_(checksum), table_(table) {}
+
+  std::string_view Before(std::string_view sourceLine) override;
+  bool WantsTyped() const override { return checksum_.checksum == Checksum::Compute; }
+  void Accepted(std::string_view programLine, std::string_view typed,
+                std::string& listingLine) override;
+
+  const ChecksumInfo& Info() const { return checksum_; }
+  const std::vector<CodeMismatch>& Mismatches() const { return mismatches_; }
+  // Accepted lines that had a printed code to compare with.
+  uint64_t Compared() const { return compared_; }
+
+ private:
+  const ChecksumInfo& checksum_;
+  const CodeTable* table_;
+  std::optional<uint8_t> printed_;  // taken off the line at hand
+  QuoteMode quote_;
+  std::vector<CodeMismatch> mismatches_;
+  uint64_t compared_ = 0;
+};
+
+class ListCodeWriter final : public ListLineHook {
+ public:
+  // `options`: how the listing is written (-c, -u, -s), as it will be
+  // packed again.
+  ListCodeWriter(const ChecksumInfo& checksum, const ListOptions& options)
+      : checksum_(checksum),
+        options_(options),
+        converter_(PackOptions{.withNames = options.withNames,
+                               .upperCase = options.upperCase,
+                               .keepSpaces = options.keepSpaces}) {}
+
+  void StartLine(uint16_t number) override;
+  void Body(std::string_view bytes) override;
+  void EndLine(std::string& listingLine) override;
+
+  // The table form's rows (`10 AP` and CR LF), for NAME.ref.
+  const std::string& Table() const { return table_; }
+
+ private:
+  const ChecksumInfo& checksum_;
+  ListOptions options_;
+  SourceLineConverter converter_;
+  uint16_t number_ = 0;
+  std::string body_;
+  QuoteMode quote_;
+  std::string table_;
+  std::string scratch_;
+};
+
+}  // namespace c64

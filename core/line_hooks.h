@@ -1,0 +1,36 @@
+// What a conversion hands, line by line, to work done beside it (the
+// magazines' line codes, line_codes.h), without the loops knowing of it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace c64 {
+
+class PackLineHook {
+ public:
+  virtual ~PackLineHook() = default;
+  // A source line before it is read: the part of it that is the listing's
+  // (what the hook keeps for itself is no part of the program).
+  virtual std::string_view Before(std::string_view sourceLine) = 0;
+  // Whether Accepted needs the line as typed.
+  virtual bool WantsTyped() const = 0;
+  // An accepted line: its program bytes (link, number, body, 00), the number
+  // text and the body as typed in the machine's bytes (when wanted), and the
+  // line as NAME.out receives it, without its line end, which the hook may
+  // add to.
+  virtual void Accepted(std::string_view programLine, std::string_view typed,
+                        std::string& listingLine) = 0;
+};
+
+class ListLineHook {
+ public:
+  virtual ~ListLineHook() = default;
+  virtual void StartLine(uint16_t number) = 0;
+  virtual void Body(std::string_view bytes) = 0;  // the body, in pieces
+  // The line as listed, without its line end, which the hook may add to.
+  virtual void EndLine(std::string& listingLine) = 0;
+};
+
+}  // namespace c64

@@ -1,0 +1,258 @@
+#include "core/listing_line.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/control_names.h"
+#include "core/keyword_table.h"
+#include "core/numbers.h"
+
+namespace c64 {
+
+namespace {
+
+constexpr uint8_t kQuote = 0x22;
+constexpr uint8_t kColon = 0x3A;
+constexpr uint8_t kSpace = 0x20;
+constexpr uint8_t kRemarkCode = 0x8F;
+constexpr uint8_t kDataCode = 0x83;
+
+constexpr bool IsAsciiLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+constexpr char SwapCase(char c) {
+  return IsAsciiLetter(c) ? static_cast<char>(c ^ 0x20) : c;
+}
+
+// Moves the reading past one byte, as the machine's tokenizer reads the line
+// that the byte was typed in; true when the byte stands in code (outside
+// strings, remarks and DATA items).
+bool StepOver(uint8_t byte, BodyState& state) {
+  const bool inCode = !state.inQuote && !state.inRemark && !state.inData;
+  if (byte == kQuote && !state.inRemark) {
+    state.inQuote = !state.inQuote;
+  } else if (byte == kColon && !state.inQuote) {
+    state.inData = false;
+  }
+  if (inCode && byte == kRemarkCode) state.inRemark = true;
+  if (inCode && byte == kDataCode) state.inData = true;
+  return inCode;
+}
+
+// Each byte's text with names where it is one character, 0 where it is a
+// name in braces: most bytes of a listing are letters, digits and signs.
+const std::array<char, 256> kSingleCharacters = [] {
+  std::array<char, 256> characters{};
+  for (size_t byte = 0; byte < characters.size(); ++byte) {
+    const std::string_view named = NamedByteText(static_cast<uint8_t>(byte));
+    characters[byte] = named.size() == 1 ? named[0] : '\0';
+  }
+  return characters;
+}();
+
+// The most text one byte is written as: a name in braces, a keyword's
+// listing text, a name written whatever the byte is.
+constexpr size_t LongestKeywordText() {
+  size_t longest = 0;
+  for (const Keyword& keyword : kKeywordTable) {
+    longest = std::max({longest, keyword.keyword.size(), keyword.listingText.size()});
+  }
+  return longest;
+}
+constexpr size_t kWidestByteText =
+    std::max({kLongestByteText, LongestKeywordText(), std::string_view("{space}").size()});
+// The most spaces a keyword's listing text ends in.
+constexpr size_t kRemarkSpaces = 2;
+
+// The spaces that end the listing text of a keyword: for rem and data they
+// stand in the remark or DATA item that follows, and come back as part of it.
+size_t TrailingSpacesOf(uint8_t code) {
+  const std::string_view text = KeywordListingText(code);
+  size_t spaces = 0;
+  while (spaces < text.size() && text[text.size() - 1 - spaces] == ' ') ++spaces;
+  return spaces;
+}
+
+// A byte written by name whatever it is: its name where it has one, `{space}`
+// for a space, else `{$xx}`. Read back, a name is one unit, taken as written.
+void AppendForcedName(uint8_t byte, std::string& out) {
+  const std::string_view named = NamedByteText(byte);
+  if (named.size() > 1) {
+    out += named;
+  } else if (byte == kSpace) {
+    out += "{space}";
+  } else {
+    constexpr char kHex[] = "0123456789abcdef";
+    out += "{$";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 0xF];
+    out += '}';
+  }
+}
+
+void AppendKeyword(uint8_t code, const ListOptions& options, std::string& out) {
+  const Keyword& keyword = kKeywordTable[code - kFirstKeywordCode];
+  const std::string_view text = options.keepSpaces ? keyword.keyword : keyword.listingText;
+  if (!options.upperCase) {
+    out += text;
+    return;
+  }
+  for (const char c : text) out += SwapCase(c);
+}
+
+}  // namespace
+
+void AppendBodyText(std::string_view body, std::string& text, BodyState& state,
+                    const ListOptions& options, const std::vector<uint8_t>* forced,
+                    std::vector<size_t>* starts, std::string* expected) {
+  if (!options.withNames) {
+    // Without names a remark and a DATA item are no places of their own:
+    // their codes are spelled out, as the machine's LIST shows them.
+    for (const char c : body) {
+      const auto byte = static_cast<uint8_t>(c);
+      if (byte == kQuote) {
+        state.inQuote = !state.inQuote;
+        text += c;
+      } else if (!state.inQuote && IsKeywordCode(byte)) {
+        AppendKeyword(byte, options, text);
+      } else {
+        const auto letter = static_cast<char>(MapLetterToText(byte));
+        text += options.upperCase ? SwapCase(letter) : letter;
+      }
+    }
+    return;
+  }
+  // Written a piece at a time through pointers into buffers of their own: a
+  // listing is mostly bytes of one character each, and appending them one by
+  // one would cost more than reading them.
+  constexpr size_t kPiece = 256;
+  std::array<char, kPiece * kWidestByteText> written;
+  std::array<char, kPiece*(1 + kRemarkSpaces)> readBack;
+  for (size_t pieceStart = 0; pieceStart < body.size(); pieceStart += kPiece) {
+    const size_t pieceEnd = std::min(body.size(), pieceStart + kPiece);
+    char* out = written.data();
+    char* back = readBack.data();
+    const auto put = [&](std::string_view piece, bool swapCase) {
+      for (const char c : piece) *out++ = swapCase ? SwapCase(c) : c;
+    };
+    for (size_t i = pieceStart; i < pieceEnd; ++i) {
+      const auto byte = static_cast<uint8_t>(body[i]);
+      if (starts != nullptr)
+        starts->push_back(text.size() + static_cast<size_t>(out - written.data()));
+      const bool inCode = StepOver(byte, state);
+      // Without -s the spaces in code do not come back, by design.
+      if (!(inCode && byte == kSpace && !options.keepSpaces)) *back++ = body[i];
+      if (forced != nullptr && (*forced)[i] != 0) {
+        std::string name;
+        AppendForcedName(byte, name);
+        put(name, false);
+      } else if (inCode && IsKeywordCode(byte)) {
+        const Keyword& keyword = kKeywordTable[byte - kFirstKeywordCode];
+        put(options.keepSpaces ? keyword.keyword : keyword.listingText, options.upperCase);
+        if ((state.inRemark || state.inData) && !options.keepSpaces) {
+          for (size_t spaces = TrailingSpacesOf(byte); spaces > 0; --spaces) *back++ = ' ';
+        }
+      } else if (const char single = kSingleCharacters[byte]; single != '\0') {
+        *out++ = options.upperCase ? SwapCase(single) : single;
+      } else {
+        put(NamedByteText(byte), false);
+      }
+    }
+    text.append(written.data(), static_cast<size_t>(out - written.data()));
+    if (expected != nullptr)
+      expected->append(readBack.data(), static_cast<size_t>(back - readBack.data()));
+  }
+}
+
+ListingLineWriter::ListingLineWriter(const ListOptions& options)
+    : options_(options),
+      reader_(PackOptions{
+          .withNames = true, .upperCase = options.upperCase, .keepSpaces = options.keepSpaces}) {}
+
+void ListingLineWriter::Append(uint16_t number, std::string_view body, std::string& text) {
+  const size_t lineStart = text.size();
+  text += NumberToText(number);
+  text += ' ';
+  BodyState state;
+  if (!options_.withNames) {
+    AppendBodyText(body, text, state, options_);
+    return;
+  }
+  // Written with names, a line is read back before it is kept: where it
+  // would not give its bytes again, the first byte that differs is written by
+  // name and the line read again, until it does. At worst every byte is
+  // written by name, and that always reads back.
+  const size_t bodyStart = text.size();
+  expected_.clear();
+  AppendBodyText(body, text, state, options_, nullptr, nullptr, &expected_);
+  const std::string_view written = std::string_view(text).substr(lineStart);
+  if (reader_.Convert(written, packed_).fault == LineFault::None &&
+      std::string_view(packed_).substr(packed_.find(' ') + 1) == expected_) {
+    return;  // most lines read back as written
+  }
+  size_t differing = FirstDiffering(body, written, nullptr);
+  if (differing == kReadsBack) return;
+  forced_.assign(body.size(), 0);
+  for (bool allForced = false; differing != kReadsBack && !allForced;) {
+    if (differing < body.size() && forced_[differing] == 0) {
+      forced_[differing] = 1;
+    } else {
+      // No one byte to blame: every byte by name but the spaces in code,
+      // which do not come back without -s.
+      allForced = true;
+      BodyState places;
+      for (size_t i = 0; i < body.size(); ++i) {
+        const auto byte = static_cast<uint8_t>(body[i]);
+        const bool inCode = StepOver(byte, places);
+        if (!(inCode && byte == kSpace && !options_.keepSpaces)) forced_[i] = 1;
+      }
+    }
+    text.resize(bodyStart);
+    starts_.clear();
+    state = {};
+    AppendBodyText(body, text, state, options_, &forced_, &starts_);
+    differing = FirstDiffering(body, std::string_view(text).substr(lineStart), &forced_);
+  }
+}
+
+size_t ListingLineWriter::FirstDiffering(std::string_view body, std::string_view written,
+                                         const std::vector<uint8_t>* forced) {
+  const FaultPlace fault = reader_.Convert(written, packed_);
+  if (fault.fault != LineFault::None) {
+    // The byte whose text holds the fault's column; the texts' places are
+    // taken only when a line needs it.
+    if (forced == nullptr) {
+      starts_.clear();
+      BodyState state;
+      std::string scratch(written.substr(0, written.find(' ') + 1));
+      AppendBodyText(body, scratch, state, options_, nullptr, &starts_);
+    }
+    if (fault.column == 0 || starts_.empty()) return body.size();
+    size_t index = 0;
+    while (index + 1 < starts_.size() && starts_[index + 1] < fault.column) ++index;
+    return index;
+  }
+  // What must come back: every byte, but without -s the spaces in code go,
+  // and rem and data bring the spaces that end their listing texts.
+  const std::string_view packed = std::string_view(packed_).substr(packed_.find(' ') + 1);
+  size_t at = 0;
+  BodyState state;
+  for (size_t i = 0; i < body.size(); ++i) {
+    const auto byte = static_cast<uint8_t>(body[i]);
+    const bool inCode = StepOver(byte, state);
+    if (inCode && byte == kSpace && !options_.keepSpaces) continue;
+    if (at == packed.size() || static_cast<uint8_t>(packed[at]) != byte) return i;
+    ++at;
+    const bool spelled = forced == nullptr || (*forced)[i] == 0;
+    if (inCode && spelled && (state.inRemark || state.inData) && !options_.keepSpaces) {
+      for (size_t spaces = TrailingSpacesOf(byte); spaces > 0; --spaces) {
+        if (at == packed.size() || packed[at] != ' ') return i;
+        ++at;
+      }
+    }
+  }
+  return at == packed.size() ? kReadsBack : body.size();
+}
+
+}  // namespace c64

@@ -1,0 +1,278 @@
+#include "core/typed_line.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/keyword_table.h"
+#include "core/numbers.h"
+#include "core/tokenizer.h"
+#include "core/utf8.h"
+
+namespace c64 {
+
+namespace {
+
+constexpr bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+constexpr bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+size_t LeadingBlanks(std::string_view text) {
+  size_t blanks = 0;
+  while (blanks < text.size() && IsBlank(text[blanks])) ++blanks;
+  return blanks;
+}
+
+}  // namespace
+
+ListingStart CheckListingStart(std::string_view firstBytes) {
+  if (firstBytes.empty()) return ListingStart::NeedMore;
+  const auto first = static_cast<uint8_t>(firstBytes[0]);
+  if (first != 0xFF && first != 0xFE) return ListingStart::Text;
+  if (firstBytes.size() < 2) return ListingStart::NeedMore;
+  const auto second = static_cast<uint8_t>(firstBytes[1]);
+  return (first == 0xFF && second == 0xFE) || (first == 0xFE && second == 0xFF)
+             ? ListingStart::Utf16
+             : ListingStart::Text;
+}
+
+bool IsCommentLine(std::string_view sourceLine) {
+  const size_t blanks = LeadingBlanks(sourceLine);
+  return blanks < sourceLine.size() && sourceLine[blanks] == ';';
+}
+
+bool IsBlankLine(std::string_view sourceLine) {
+  return LeadingBlanks(sourceLine) == sourceLine.size();
+}
+
+namespace {
+
+// Where the line number ends and the body begins. As designed, the text
+// before the first space is the number and the body follows that space; when
+// that text is no number but the line starts with digits, those digits are
+// the number, as the machine's editor reads `10print`, and the body starts
+// after the blanks that follow them.
+struct NumberSplit {
+  std::string_view number;  // as typed, without the space
+  std::string_view body;
+};
+
+NumberSplit SplitNumber(std::string_view text) {
+  const size_t space = text.find(' ');
+  const std::string_view designed = text.substr(0, space);
+  if (TextToNumber(designed).errorPosition == 0 || !IsDigit(text[0])) {
+    return {designed,
+            space == std::string_view::npos ? text.substr(text.size()) : text.substr(space + 1)};
+  }
+  size_t digits = 0;
+  while (digits < text.size() && IsDigit(text[digits])) ++digits;
+  const std::string_view rest = text.substr(digits);
+  return {text.substr(0, digits), rest.substr(LeadingBlanks(rest))};
+}
+
+void SwapLetterCase(std::string_view text, std::string& swapped) {
+  swapped.resize(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    swapped[i] = letter ? static_cast<char>(c ^ 0x20) : c;
+  }
+}
+
+// The first byte from 0x80 up at or after `from`, or the end.
+size_t NextHighByte(std::string_view text, size_t from) {
+  constexpr uint64_t kHighBits = 0x8080808080808080u;
+  size_t at = from;
+  for (; at + 8 <= text.size(); at += 8) {
+    uint64_t word;
+    std::memcpy(&word, text.data() + at, sizeof word);
+    if ((word & kHighBits) != 0) break;
+  }
+  while (at < text.size() && static_cast<uint8_t>(text[at]) < 0x80) ++at;
+  return at;
+}
+
+// The characters beyond ASCII that the machine has, as the byte it shows for
+// each: the pound sign, the arrows up and left, and pi.
+struct CommodoreCharacter {
+  uint32_t codePoint;
+  uint8_t byte;
+};
+constexpr CommodoreCharacter kCommodoreCharacters[] = {
+    {0x00A3, 0x5C},  // £
+    {0x2191, 0x5E},  // ↑
+    {0x2190, 0x5F},  // ←
+    {0x03C0, 0xFF},  // π
+};
+
+}  // namespace
+
+FaultPlace SourceLineConverter::Convert(std::string_view sourceLine, std::string& line,
+                                        std::string* typed) {
+  if (options_.upperCase) {
+    SwapLetterCase(sourceLine, swapped_);
+    sourceLine = swapped_;
+  }
+  const size_t blanks = LeadingBlanks(sourceLine);
+  if (blanks == sourceLine.size()) return {LineFault::NoNumber, 0, 0};  // blanks alone
+  const NumberSplit split = SplitNumber(sourceLine.substr(blanks));
+  std::string_view typedBody = split.body;
+  // Between the number and the body the machine's editor skips every blank.
+  if (options_.keepSpaces) typedBody.remove_prefix(LeadingBlanks(typedBody));
+  const size_t lastKept = typedBody.find_last_not_of(' ');
+  const std::string_view body =
+      typedBody.substr(0, lastKept == std::string_view::npos ? 0 : lastKept + 1);
+  const size_t bodyColumn = static_cast<size_t>(body.data() - sourceLine.data()) + 1;
+  // A 00 would end the line early; in a body read with names it also stands
+  // for a name, so it is refused before the reading.
+  if (const size_t zero = body.find(static_cast<char>(kLineTerminator));
+      zero != std::string_view::npos) {
+    return {LineFault::ZeroByte, bodyColumn + zero, 1};
+  }
+  names_.clear();
+  repeats_ = false;
+  if (options_.withNames) {
+    FaultPlace fault = PlaceNames(body, line);
+    if (fault.fault != LineFault::None) {
+      fault.column += bodyColumn;
+      return fault;
+    }
+  } else {
+    line.assign(body);
+  }
+  if (typed != nullptr) *typed = line;
+  const TokenizedBody tokenized =
+      TokenizeBody(line, options_.keepSpaces ? Spaces::Kept : Spaces::Dropped);
+  if (tokenized.code == BodyCode::StrayByte) {
+    const size_t offset = TypedOffsetOf(tokenized.firstStray);
+    const auto stray = static_cast<uint8_t>(body[offset]);
+    const size_t width = std::max<size_t>(1, Utf8SequenceAt(body.substr(offset)).length);
+    const bool capital = stray >= 'A' && stray <= 'Z' && !options_.upperCase;
+    return {capital ? LineFault::UpperCaseLetter : LineFault::StrayByte, bodyColumn + offset,
+            width};
+  }
+  MapLettersToProgram(line);
+  if (!names_.empty()) ExpandNames(line);
+  line.insert(0, 1, ' ');
+  line.insert(0, split.number);
+  if (typed != nullptr) {
+    MapLettersToProgram(*typed);
+    if (!names_.empty()) ExpandNames(*typed);
+    typed->insert(0, 1, ' ');
+    typed->insert(0, split.number);
+  }
+  return {};
+}
+
+FaultPlace SourceLineConverter::PlaceCharacter(std::string_view body, size_t at,
+                                               std::string& placed) {
+  const Utf8Sequence sequence = Utf8SequenceAt(body.substr(at));
+  for (const CommodoreCharacter& character : kCommodoreCharacters) {
+    if (sequence.length > 0 && sequence.codePoint == character.codePoint) {
+      names_.push_back({character.byte, 1, true, placed.size(), at, sequence.length});
+      placed += static_cast<char>(character.byte);
+      return {};
+    }
+  }
+  return {LineFault::NoCommodoreCharacter, at, std::max<size_t>(1, sequence.length)};
+}
+
+FaultPlace SourceLineConverter::PlaceNames(std::string_view body, std::string& placed) {
+  placed.clear();
+  const char* const text = body.data();
+  const size_t size = body.size();
+  // The next `{`, `~` and byte beyond ASCII, each found by a search of its own.
+  const auto next = [&](char c, size_t from) {
+    const void* found = from < size ? std::memchr(text + from, c, size - from) : nullptr;
+    return found == nullptr ? size : static_cast<size_t>(static_cast<const char*>(found) - text);
+  };
+  size_t nextOpen = next(kNameOpen, 0);
+  size_t nextPi = next(kPiSign, 0);
+  size_t nextHigh = NextHighByte(body, 0);
+  size_t at = 0;
+  while (true) {
+    const size_t start = std::min({nextOpen, nextPi, nextHigh});
+    placed.append(text + at, start - at);
+    if (start == size) break;
+    if (start == nextHigh) {
+      if (FaultPlace fault = PlaceCharacter(body, start, placed); fault.fault != LineFault::None) {
+        return fault;
+      }
+      at = start + names_.back().width;
+    } else if (start == nextPi) {
+      names_.push_back({kPiCode, 1, false, placed.size(), start, 1});
+      placed += kNamePlace;
+      at = start + 1;
+    } else {
+      const size_t close = next(kNameClose, start + 1);
+      if (close == size) return {LineFault::UnclosedName, start, size - start};
+      at = close + 1;
+      units_.clear();
+      if (!ReadControlName(body.substr(start + 1, close - start - 1), units_)) {
+        return {LineFault::UnknownName, start, at - start};
+      }
+      size_t width = at - start;  // the first unit stands for the name's text
+      for (const NameUnit& unit : units_) {
+        if (unit.code == kLineTerminator && !unit.typed) {
+          return {LineFault::ZeroByte, start, at - start};
+        }
+        names_.push_back({unit.code, unit.count, unit.typed, placed.size(), start, width});
+        width = 0;
+        if (unit.typed) {
+          placed.append(unit.count, static_cast<char>(unit.code));
+        } else {
+          repeats_ = repeats_ || unit.count > 1;
+          placed += kNamePlace;
+        }
+      }
+    }
+    if (nextOpen < at) nextOpen = next(kNameOpen, at);
+    if (nextPi < at) nextPi = next(kPiSign, at);
+    if (nextHigh < at) nextHigh = NextHighByte(body, at);
+  }
+  return {};
+}
+
+size_t SourceLineConverter::TypedOffsetOf(size_t place) const {
+  size_t offset = place;
+  for (const PlacedName& name : names_) {
+    if (name.place >= place) break;
+    offset += name.width;
+    offset -= name.typed ? name.count : 1;
+  }
+  return offset;
+}
+
+void SourceLineConverter::ExpandNames(std::string& body) {
+  // Each name read as bytes left one 00 in the body, and nothing else there
+  // is 00; names read as typed characters are in the body already.
+  char* const text = body.data();
+  const size_t size = body.size();
+  if (!repeats_) {  // one byte a name: in place
+    size_t at = 0;
+    for (const PlacedName& name : names_) {
+      if (name.typed) continue;
+      at = static_cast<size_t>(static_cast<char*>(std::memchr(text + at, kNamePlace, size - at)) -
+                               text);
+      text[at++] = static_cast<char>(name.code);
+    }
+    return;
+  }
+  expanded_.clear();
+  size_t at = 0;
+  for (const PlacedName& name : names_) {
+    if (name.typed) continue;
+    const size_t place = static_cast<size_t>(
+        static_cast<char*>(std::memchr(text + at, kNamePlace, size - at)) - text);
+    expanded_.append(text + at, place - at);
+    expanded_.append(name.count, static_cast<char>(name.code));
+    at = place + 1;
+  }
+  expanded_.append(text + at, size - at);
+  body.swap(expanded_);
+}
+
+}  // namespace c64

@@ -1,0 +1,38 @@
+// The option -k ALG of both programs: the magazines' line codes (core/
+// line_codes.h) on the command line, in NAME.ref, and on the console.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "core/checksums.h"
+#include "core/line_codes.h"
+#include "files/files.h"
+#include "ports/file_system.h"
+
+namespace c64 {
+
+// Takes `-k ALG` off a command line whose last argument is the file name:
+// `-k` among the ones before it, once, followed by one of the names of
+// kChecksums (then in `checksum`) that is not the last argument itself. The
+// other arguments go to `rest` in their order. False for a wrong -k.
+bool TakeChecksumOption(std::span<const std::string_view> arguments,
+                        std::vector<std::string_view>& rest, const ChecksumInfo*& checksum);
+
+// NAME.ref beside a listing `path`: the same folder and name, its
+// extension replaced.
+std::string CodeTableName(std::string_view path);
+
+// Reads the code table `name`; a missing file is an empty table, any other
+// failure the stop.
+CodeTable ReadCodeTableFile(const std::string& name, FileSystem& files);
+
+// After a packing run: a CHECK line for each faulty row of the table, each
+// line whose code differs, or, when no line had a printed code, one saying so.
+void WriteCodeChecks(Console& console, const PackCodeCheck& check, const CodeTable* table,
+                     std::string_view tableName);
+
+}  // namespace c64
