@@ -144,7 +144,10 @@ int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {
       c64::WriteFileError(console, inputName, "` not in current directory!");
       return;
     }
-    if (ListIfImage(input, inputName, commandLine->options, console, ports.files)) return;
+    if (ListIfImage(input, inputName, {commandLine->options, commandLine->checksum}, console,
+                    ports.files)) {
+      return;
+    }
     const std::string baseName = c64::SplitFileName(inputName).name;
     ConvertProgram(input, inputName, baseName + ".txt", commandLine->options, console, ports.files,
                    commandLine->checksum, baseName + ".ref");

@@ -1,12 +1,15 @@
 #include "baslist/image_listing.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "core/d64/disk_image.h"
+#include "core/line_codes.h"
 #include "core/program_format.h"
 #include "run/console_conversion.h"
 #include "run/disk_image_files.h"
+#include "run/line_codes_run.h"
 #include "run/messages.h"
 
 namespace baslist {
@@ -26,32 +29,46 @@ std::string Hex4(uint16_t value) {
   return text;
 }
 
-// One program into its listing, as a single program file is listed; false
-// when the listing ended before the program's end marker.
-// The figure covers the banner's last row, or the question just asked, as
-// for a single program; else it takes a row of its own below what is shown.
+// One program into its listing (and with a table of line codes its NAME.ref),
+// as a single program file is listed; false when the listing ended before
+// the program's end marker. The figure covers the banner's last row, or the
+// question just asked, as for a single program; else it takes a row of its
+// own below what is shown.
 bool ListProgram(const c64::InputFile& input, const std::string& program,
-                 const std::string& outputName, c64::ListOptions options, bool firstOutput,
+                 const std::string& outputName, const ImageListing& how, bool firstOutput,
                  c64::Console& console, c64::FileSystem& files) {
   if (c64::RefuseOutputOverInput(input, outputName, console)) return true;
-  const bool asked = c64::OutputExists(outputName, files);
+  const bool withTable = how.checksum != nullptr && how.checksum->form == c64::CodeForm::TableOfRef;
+  const std::string tableName = c64::CodeTableName(outputName);
+  if (withTable && (c64::RefuseOutputOverInput(input, tableName, console) ||
+                    c64::RefuseOutputsThatAreOneFile(tableName, outputName, console, files))) {
+    return true;
+  }
+  bool asked = withTable && c64::OutputExists(tableName, files);
+  const bool writeTable = withTable && c64::MayReplace(tableName, console, files);
+  asked = c64::OutputExists(outputName, files) || asked;
   if (!c64::MayReplace(outputName, console, files)) return true;
   const int progressRow = console.CursorRow() - (firstOutput || asked ? 1 : 0);
   console.WriteLineEnd();
+  c64::OutputFile table(files);
+  if (writeTable) table.Create(tableName);
   c64::OutputFile listing(files);
   listing.Create(outputName);
   c64::ConsoleConversion conversion(console, progressRow, nullptr, &listing);
-  c64::Lister lister(program.size(), options);
+  c64::Lister lister(program.size(), how.options);
+  std::optional<c64::ListCodeWriter> codes;
+  if (how.checksum != nullptr) lister.SetLineHook(&codes.emplace(*how.checksum, how.options));
   lister.Feed(program, conversion);
   const c64::ListEnd end = lister.Finish(conversion);
   listing.TakeBack(lister.UnfinishedBytes());
-  c64::PutInPlace({&listing});
+  if (writeTable) table.Write(codes->Table());
+  c64::PutInPlace({&table, &listing});  // NAME.ref first
   return end != c64::ListEnd::Cut;
 }
 
 }  // namespace
 
-bool ListIfImage(c64::InputFile& input, const std::string& inputName, c64::ListOptions options,
+bool ListIfImage(c64::InputFile& input, const std::string& inputName, const ImageListing& how,
                  c64::Console& console, c64::FileSystem& files) {
   if (!d64::LayoutOfSize(input.Size())) return false;
   const std::string image = c64::ReadImageFile(input);
@@ -88,8 +105,7 @@ bool ListIfImage(c64::InputFile& input, const std::string& inputName, c64::ListO
                 "is stored for $" + Hex4(c64::WordAt(file.bytes, 0)) + ": not listed.");
     } else {
       const std::string outputName = d64::ListingName(entry.name, taken) + ".txt";
-      const bool complete =
-          ListProgram(input, file.bytes, outputName, options, first, console, files);
+      const bool complete = ListProgram(input, file.bytes, outputName, how, first, console, files);
       if (complete) continue;
       anyCut = true;
       if (file.fault.kind != d64::ImageFault::Kind::None) {

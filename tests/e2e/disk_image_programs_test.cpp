@@ -86,6 +86,21 @@ TEST(DiskImages, BaslistListsEveryProgramIntoItsOwnListing) {
   EXPECT_EQ(withNames.status, 0);
   EXPECT_EQ(named.Read("hello_2.txt"), "10 print \"{clr}\"\r\n");
 
+  // -k as for one program: the same listing, and the same table of codes.
+  for (const std::string algorithm : {"64er", "ahoy1"}) {
+    ScratchDir single;
+    single.Write("hello.prg", kSampleProgram);
+    ASSERT_EQ(Program(BASLIST_PATH, single, {"-k", algorithm, "hello.prg"}).status, 0);
+    ScratchDir onImage;
+    onImage.Write("games.d64", Put(d64::FormatImage("T", "00"), "HELLO", kSampleProgram));
+    ASSERT_EQ(Program(BASLIST_PATH, onImage, {"-k", algorithm, "games.d64"}).status, 0);
+    EXPECT_EQ(onImage.Read("hello.txt"), single.Read("hello.txt")) << algorithm;
+    EXPECT_EQ(onImage.Exists("hello.ref"), algorithm == "ahoy1");
+    if (algorithm == "ahoy1") {
+      EXPECT_EQ(onImage.Read("hello.ref"), single.Read("hello.ref"));
+    }
+  }
+
   // A program file of an image's size is still a program file.
   ScratchDir plain;
   plain.Write("big.prg", kSampleProgram + std::string(174848 - kSampleProgram.size(), '\0'));
