@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "baslist/image_listing.h"
 #include "core/file_names.h"
 #include "core/numbers.h"
 #include "run/command_line.h"
@@ -141,6 +142,10 @@ int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {
     c64::InputFile input(ports.files);
     if (input.TrialOpen(inputName) != 0) {
       c64::WriteFileError(console, inputName, "` not in current directory!");
+      return;
+    }
+    if (ListIfImage(input, inputName, {commandLine->options, commandLine->checksum}, console,
+                    ports.files)) {
       return;
     }
     const std::string baseName = c64::SplitFileName(inputName).name;

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "baspack/image_output.h"
 #include "core/file_names.h"
 #include "core/numbers.h"
 #include "run/command_line.h"
@@ -32,13 +33,15 @@ constexpr std::string_view kOptions[] = {
     "  -u         the listing is in capitals (10 PRINT \"HELLO\"), as magazines printed them",
     "  -v         after the run, the reason for every line left out, on standard output",
     "  -k ALG     check the magazine's line codes: 64er 64er3 ahoy1 ahoy2 ahoy3 compute",
+    "  -d IMAGE   also put the program on the disk image IMAGE (.d64), made if missing",
     "  --help     show this text",
     "  --version  show the version",
 };
 
 constexpr c64::ProgramTexts kTexts{
     .usage = kUsage,
-    .helpUsageLine = "Usage:  BASPACK [-o] [-c] [-s] [-u] [-v] [-k ALG] <FileName.Extension>",
+    .helpUsageLine =
+        "Usage:  BASPACK [-o] [-c] [-s] [-u] [-v] [-k ALG] [-d IMAGE] <FileName.Extension>",
     .options = kOptions,
     .nameLine = kBanner[1],
 };
@@ -51,9 +54,11 @@ constexpr uint64_t kBasicMemory = 0xA000 - c64::kLoadAddress;
 }  // namespace
 
 std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> allArguments) {
+  const std::optional<ImageOption> image = TakeImageOption(allArguments);
+  if (!image) return std::nullopt;
   std::vector<std::string_view> arguments;
   const c64::ChecksumInfo* checksum = nullptr;
-  if (!c64::TakeChecksumOption(allArguments, arguments, checksum)) return std::nullopt;
+  if (!c64::TakeChecksumOption(image->rest, arguments, checksum)) return std::nullopt;
   const auto read = c64::ReadOptionLetters(arguments, "ocsuv", kNoFileNames);
   if (!read) return std::nullopt;
   CommandLine line;
@@ -64,6 +69,7 @@ std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> all
   line.withReasons = read->Has('v');
   line.fileName = read->fileName;
   line.checksum = checksum;
+  line.imageName = image->imageName;
   return line;
 }
 
@@ -94,6 +100,8 @@ void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::
   }
   const bool writeListing = withListing && c64::MayReplace(listingName, console, files);
   if (!c64::MayReplace(programName, console, files)) return;
+  ImageOutput image(commandLine.imageName, baseName, console, files);
+  if (!image.Check(input, listingName, programName)) return;
   const c64::ChecksumInfo* checksum = commandLine.checksum;
   const std::string tableName = c64::CodeTableName(inputName);
   std::optional<c64::CodeTable> table;
@@ -114,18 +122,19 @@ void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::
   c64::ConsoleConversion conversion(console, progressRow, &program, &listing);
   std::string reasons;
   if (commandLine.withReasons) conversion.ReportReasonsInto(commandLine.fileName, reasons);
+  c64::ConversionSink& sink = image.Around(conversion);
   c64::PackOptions options = commandLine.options;
   options.withListing = writeListing;
   options.withReasons = commandLine.withReasons;
   c64::Packer packer(input.Size(), options);
   std::optional<c64::PackCodeCheck> check;
   if (checksum != nullptr) packer.SetLineHook(&check.emplace(*checksum, table ? &*table : nullptr));
-  packer.Feed(head, conversion);
+  packer.Feed(head, sink);
   for (std::string_view piece; !packer.TextEnded() && !(piece = input.ReadSome()).empty();) {
-    packer.Feed(piece, conversion);
+    packer.Feed(piece, sink);
   }
-  packer.Finish(conversion);
-  c64::PutInPlace({&listing, &program});  // NAME.out first
+  packer.Finish(sink);
+  image.PutInPlaceWith(listing, program);  // NAME.out first, the image last
   input.Close();
   if (check) c64::WriteCodeChecks(console, *check, table ? &*table : nullptr, tableName);
   // Such a program loads, but cannot run: say so.

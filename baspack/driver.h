@@ -21,15 +21,17 @@ struct CommandLine {
   bool withReasons = false;  // -v: the reasons report on standard output
   std::string_view fileName;
   const c64::ChecksumInfo* checksum = nullptr;  // -k ALG
+  std::string_view imageName;                   // -d IMAGE
 };
 
-// `[-o] [-c] [-s] [-u] [-v] [-k ALG] <FileName.Extension>`: the last
-// argument is the file name, the ones before it option letters, alone or
-// grouped (`-cs`), each at most once, in any order, and `-k` with its
-// algorithm. A lone `-o` is no file name. Empty for any other command line.
+// `[-o] [-c] [-s] [-u] [-v] [-k ALG] [-d IMAGE] <FileName.Extension>`: the
+// last argument is the file name, the ones before it option letters, alone or
+// grouped (`-cs`), each at most once, in any order, `-k` with its algorithm
+// and `-d` with its image. A lone `-o` is no file name. Empty for any other command line.
 std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arguments);
 
-// Asks about existing outputs, then converts the open input.
+// Asks about existing outputs, then converts the open input (and puts the
+// program on the image of -d, when given).
 void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::Console& console,
                     c64::FileSystem& files, c64::RunReport& report);
 

@@ -38,7 +38,7 @@ fuzz_targets() {
   mkdir -p build-fuzz/findings
   fuzz_passed=0
   fuzz_failed=0
-  for target in line_reader tokenizer baspack baslist names roundtrip; do
+  for target in line_reader tokenizer baspack baslist names roundtrip disk_image; do
     if fuzz_target "$target"; then
       fuzz_passed=$((fuzz_passed + 1))
     else

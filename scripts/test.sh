@@ -13,7 +13,7 @@
 . scripts/suites.sh
 suite_begin
 install_missing cmake make g++ libgtest-dev libbenchmark-dev tmux dpkg-dev groff-base man-db \
-  lintian
+  lintian cc1541
 
 release_tests() {
   echo "--- build" && build_with_tests &&

@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "core/d64/disk_image.h"
 #include "tests/support/run_program.h"
 #include "tests/support/samples.h"
 #include "tests/support/scratch_dir.h"
@@ -80,6 +81,15 @@ std::string PackedAlone(const std::string& listing) {
   const Finished run = RunWithoutTerminal({{BASPACK_PATH, "alone.txt"}, "", dir.path()});
   EXPECT_EQ(run.status, 0);
   return dir.Read("alone.bas");
+}
+
+// A formatted disk image with one block free, made by the programs' own
+// writer (checked against cc1541 in cc1541_test.cpp).
+std::string NearlyFullImage() {
+  const c64::d64::PutResult put =
+      c64::d64::PutFile(c64::d64::FormatImage("FULL", "00"), "FILLER", std::string(254 * 663, 'x'));
+  EXPECT_EQ(put.outcome, c64::d64::PutResult::Outcome::Written);
+  return put.image;
 }
 
 // The writing end of a FIFO. Opened for a program that waits, it waits in
@@ -511,6 +521,35 @@ std::vector<FaultCase> FaultCases() {
        .changes = {{"huge.bas", FileEntry(HugeProgram())}},
        // (0xFFFE - 0x0801) / 6 = 10580 lines fit; the other 59420 are left out.
        .shows = "invalid line or line number out of range #59420\r\n"},
+      {.what = "a disk image with too few free blocks: the program packed, the image as it was",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("big.txt", BigListing('a', 10));
+             d.Write("full.d64", NearlyFullImage());
+           },
+       .arguments = {BASPACK_PATH, "-d", "full.d64", "big.txt"},
+       .changes = {{"big.bas", FileEntry(PackedAlone(BigListing('a', 10)))}},
+       .shows = "\aERROR: `full.d64` has 1 blocks free; BIG needs 3!\r\n"},
+      {.what = "a read-only disk image: the stop 5, nothing written",
+       .prepare =
+           [](const ScratchDir& d) {
+             ::chmod(d.path().c_str(), 0777);
+             d.Write("ro.txt", kSampleListing);
+             d.Write("ro.d64", NearlyFullImage());
+             ::chmod(d.File("ro.txt").c_str(), 0644);
+             ::chmod(d.File("ro.d64").c_str(), 0444);
+           },
+       .arguments = {BASPACK_PATH, "-d", "ro.d64", "ro.txt"},
+       .status = 5,
+       .asNobody = true},
+      {.what = "a device as the disk image: read no further than an image, nothing written",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("z.txt", kSampleListing);
+             Link(d, "/dev/zero", "z.d64");
+           },
+       .arguments = {BASPACK_PATH, "-d", "z.d64", "z.txt"},
+       .shows = "is no disk image that can be read: its size is none of a 1541 disk image's!"},
       {.what = "memory runs out on a long line: the stop 203, nothing left behind",
        .prepare =
            [](const ScratchDir& d) {
@@ -582,6 +621,23 @@ TEST(Faults, AFifoInputWaitsForItsWriter) {
   Sleep(0.3);
   waiting.Signal(SIGINT);
   EXPECT_EQ(waiting.Wait(5).status, 255);
+  EXPECT_EQ(dir.Snapshot(), before);
+}
+
+// Ctrl-C while a program for a disk image is packed: the image, the old
+// program and the listing stay as they were.
+TEST(Faults, ABreakMidRunLeavesTheImageAsItWas) {
+  ScratchDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("feed.txt").c_str(), 0644), 0);
+  dir.Write("feed.bas", "old program");
+  dir.Write("disk.d64", NearlyFullImage());
+  const Snapshot before = dir.Snapshot();
+  FifoWriter writer(dir.File("feed.txt"), FifoWriter::Opened::AheadOfTheReader);
+  RunningProgram run({{BASPACK_PATH, "-d", "disk.d64", "feed.txt"}, "y", dir.path()});
+  writer.Write(BigListing('a', 400));
+  ASSERT_TRUE(run.WaitForError("converting file"));
+  run.Signal(SIGINT);
+  EXPECT_EQ(run.Wait(5).status, 255);
   EXPECT_EQ(dir.Snapshot(), before);
 }
 

@@ -23,7 +23,7 @@ size_t FilesIn(const ScratchDir& dir) {
 
 TEST(HelpAndVersion, AnswerOnStandardOutputAlone) {
   const std::string baspackUsage =
-      "Usage:  BASPACK [-o] [-c] [-s] [-u] [-v] [-k ALG] <FileName.Extension>\n\n"
+      "Usage:  BASPACK [-o] [-c] [-s] [-u] [-v] [-k ALG] [-d IMAGE] <FileName.Extension>\n\n"
       "Creates a c64 file <FileName>.bas plus an additional <FileName>.out if -o\n"
       "specified\n"
       "\n"
@@ -33,6 +33,7 @@ TEST(HelpAndVersion, AnswerOnStandardOutputAlone) {
       "  -u         the listing is in capitals (10 PRINT \"HELLO\"), as magazines printed them\n"
       "  -v         after the run, the reason for every line left out, on standard output\n"
       "  -k ALG     check the magazine's line codes: 64er 64er3 ahoy1 ahoy2 ahoy3 compute\n"
+      "  -d IMAGE   also put the program on the disk image IMAGE (.d64), made if missing\n"
       "  --help     show this text\n"
       "  --version  show the version\n";
   const std::string baslistUsage =

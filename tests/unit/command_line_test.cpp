@@ -58,6 +58,35 @@ TEST(CommandLine, Baspack) {
   }
 }
 
+// -d and its image stand among the options, once, with a file name after.
+TEST(CommandLine, BaspackImage) {
+  struct Case {
+    std::vector<std::string_view> arguments;
+    std::string_view image;  // empty: the usage text
+    std::string_view fileName;
+    bool withListing = false;
+  };
+  const Case cases[] = {
+      {{"-d", "x.d64", "a.txt"}, "x.d64", "a.txt"},
+      {{"-o", "-d", "x.d64", "a.txt"}, "x.d64", "a.txt", true},
+      {{"-d", "x.d64", "-o", "a.txt"}, "x.d64", "a.txt", true},
+      {{"-d", "-o", "a.txt"}, "-o", "a.txt"},  // the argument after -d is the image
+      {{"-d", "a.txt"}, "", ""},
+      {{"-d", "x.d64", "-d", "y.d64", "a.txt"}, "", ""},
+      {{"-d", "", "a.txt"}, "", ""},
+      {{"a.txt", "-d", "x.d64"}, "", ""},
+  };
+  for (const Case& c : cases) {
+    const auto line = baspack::ReadCommandLine(c.arguments);
+    ASSERT_EQ(line.has_value(), !c.image.empty()) << c.arguments.size() << c.image;
+    if (!line) continue;
+    EXPECT_EQ(line->imageName, c.image);
+    EXPECT_EQ(line->fileName, c.fileName);
+    EXPECT_EQ(line->options.withListing, c.withListing);
+  }
+  EXPECT_EQ(baspack::ReadCommandLine(std::vector<std::string_view>{"a.txt"})->imageName, "");
+}
+
 TEST(CommandLine, Baslist) {
   struct Case {
     std::vector<std::string_view> arguments;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 
+#include "core/d64/disk_image.h"
 #include "tests/support/run_program.h"
 #include "tests/support/samples.h"
 #include "tests/support/scratch_dir.h"
@@ -54,6 +55,44 @@ void PrintTo(const Case& c, std::ostream* out) {
 
 std::string FromSource(const std::string& path) {
   return ReadFile(std::string(SOURCE_DIR) + "/" + path);
+}
+
+// Disk images: BasList lists every program on one, BASPACK puts one on a new
+// image, over a file of its name, and meets a full disk.
+std::vector<Case> DiskImageCases() {
+  namespace d64 = c64::d64;
+  const auto put = [](const std::string& image, std::string_view name, std::string_view bytes) {
+    return d64::PutFile(image, name, bytes).image;
+  };
+  std::string games = put(d64::FormatImage("GAMES", "00"), "PROG", kSampleProgram);
+  games = put(games, "\xD0ROG", kSampleProgram);
+  games = put(games, "LOADER", std::string("\x00\xC0\x60", 3));
+  const std::string full =
+      put(d64::FormatImage("FULL", "00"), "FILLER", std::string(254 * 664, 'x'));
+  const std::vector<Entry> sample = {{"prog.txt", kSampleListing}};
+  return {
+      {"BaslistDiskImage",
+       Program::Baslist,
+       {"games.d64"},
+       "n",
+       {{"games.d64", games}, {"prog.txt", "mine"}}},
+      {"BaslistDiskImageWithNames",
+       Program::Baslist,
+       {"-c", "games.d64"},
+       "",
+       {{"games.d64", games}}},
+      {"BaspackNewDiskImage", Program::Baspack, {"-d", "new.d64", "prog.txt"}, "", sample},
+      {"BaspackOverAFileOnTheImage",
+       Program::Baspack,
+       {"-d", "games.d64", "prog.txt"},
+       "y",
+       {{"games.d64", games}, {"prog.txt", kSampleListing}}},
+      {"BaspackFullDiskImage",
+       Program::Baspack,
+       {"-d", "full.d64", "prog.txt"},
+       "",
+       {{"full.d64", full}, {"prog.txt", kSampleListing}}},
+  };
 }
 
 std::vector<Case> AllCases() {
@@ -347,6 +386,7 @@ std::vector<Case> AllCases() {
   for (const auto& [keys, name] : baslistKeys) {
     cases.push_back({"BaslistQuestion" + name, Program::Baslist, {"DEMO.PRG"}, keys, program});
   }
+  for (Case& c : DiskImageCases()) cases.push_back(std::move(c));
   return cases;
 }
 

@@ -1,0 +1,26 @@
+// BasList on a 1541 disk image: every program for 0x0801 on it listed into a
+// listing of its own, named after its name in the directory; a NOTE for
+// every other file.
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+#include "core/checksums.h"
+#include "core/convert.h"
+#include "files/files.h"
+
+namespace baslist {
+
+// The options of one program, for each program on the image.
+struct ImageListing {
+  c64::ListOptions options;
+  const c64::ChecksumInfo* checksum = nullptr;  // -k ALG
+};
+
+// When the open input is a disk image by its content, lists it and returns
+// true. Otherwise returns false with the input opened anew from its start.
+bool ListIfImage(c64::InputFile& input, const std::string& inputName, const ImageListing& how,
+                 c64::Console& console, c64::FileSystem& files);
+
+}  // namespace baslist

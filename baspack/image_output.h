@@ -1,0 +1,61 @@
+// BASPACK's option -d: the packed program also put on a 1541 disk image as
+// the PRG file NAME, the image made when missing. The image is an output
+// like NAME.bas, complete or untouched.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "core/convert.h"
+#include "files/files.h"
+
+namespace baspack {
+
+// The arguments without `-d IMAGE`, and the image, when `-d` stands among
+// the options (not last, its image not last either) once. Empty when `-d`
+// stands twice or has no image before the file name.
+struct ImageOption {
+  std::vector<std::string_view> rest;
+  std::string_view imageName;  // empty without -d
+};
+std::optional<ImageOption> TakeImageOption(std::span<const std::string_view> arguments);
+
+class ImageOutput final : public c64::ConversionSink {
+ public:
+  // Inactive when `imageName` is empty: then it only hands the conversion on.
+  ImageOutput(std::string_view imageName, const std::string& baseName, c64::Console& console,
+              c64::FileSystem& files);
+
+  // Before anything is written: the image is no other input or output, reads
+  // if it exists (else says why and returns false), and a file of the name
+  // on it may be replaced (the question; a no leaves the image alone).
+  bool Check(const c64::InputFile& input, const std::string& listingName,
+             const std::string& programName);
+
+  // The sink to convert into: `inner`, with the program's bytes kept for the
+  // image on the way.
+  c64::ConversionSink& Around(c64::ConversionSink& inner);
+  void WriteProgram(std::string_view bytes) override;
+  void WriteListing(std::string_view bytes) override { inner_->WriteListing(bytes); }
+  void Report(const c64::Event& event) override { inner_->Report(event); }
+
+  // After the conversion: puts the outputs in place, the image with them when
+  // the program fits on it (otherwise says so and leaves it as it was).
+  void PutInPlaceWith(c64::OutputFile& listing, c64::OutputFile& program);
+
+ private:
+  std::string imageName_;
+  std::string nameOnDisk_;
+  c64::ConversionSink* inner_ = nullptr;
+  c64::Console& console_;
+  c64::FileSystem& files_;
+  bool wanted_ = false;
+  std::string image_;  // as read, or a new formatted one
+  std::string program_;
+};
+
+}  // namespace baspack

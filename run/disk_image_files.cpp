@@ -1,0 +1,22 @@
+#include "run/disk_image_files.h"
+
+#include "run/messages.h"
+
+namespace c64 {
+
+std::string ReadImageFile(InputFile& input) {
+  const size_t limit = d64::kLayouts.back().bytes + 1;
+  std::string bytes;
+  bytes.reserve(limit);
+  for (std::string_view piece; bytes.size() < limit && !(piece = input.ReadSome()).empty();) {
+    bytes += piece.substr(0, limit - bytes.size());
+  }
+  return bytes;
+}
+
+void WriteBrokenImage(Console& console, std::string_view name, const d64::ImageFault& fault) {
+  WriteFileError(console, name,
+                 "` is no disk image that can be read: " + ImageFaultText(fault) + "!");
+}
+
+}  // namespace c64
