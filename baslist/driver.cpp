@@ -127,31 +127,28 @@ void ConvertProgram(c64::InputFile& input, std::string_view inputName,
 }
 
 int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (const auto status = c64::AnswerHelpOrVersion(args, kTexts, ports.writeStandardOutput)) {
-    return *status;
-  }
-  return c64::RunWithConsole(ports, [&](c64::Console& console, c64::RunReport&) {
-    c64::WriteLines(console, kBanner);
-    const std::optional<CommandLine> commandLine = ReadCommandLine(args);
-    if (!commandLine) {
-      c64::WriteLines(console, kUsage);
-      return;
-    }
-    const std::string inputName(commandLine->fileName);
-    c64::InputFile input(ports.files);
-    if (input.TrialOpen(inputName) != 0) {
-      c64::WriteFileError(console, inputName, "` not in current directory!");
-      return;
-    }
-    if (ListIfImage(input, inputName, {commandLine->options, commandLine->checksum}, console,
-                    ports.files)) {
-      return;
-    }
-    const std::string baseName = c64::SplitFileName(inputName).name;
-    ConvertProgram(input, inputName, baseName + ".txt", commandLine->options, console, ports.files,
-                   commandLine->checksum, baseName + ".ref");
-  });
+  std::optional<CommandLine> commandLine;
+  return c64::RunProgram(
+      argc, argv, ports,
+      {.texts = kTexts,
+       .banner = kBanner,
+       .fileNameOf =
+           [&](std::span<const std::string_view> arguments) -> std::optional<std::string_view> {
+         commandLine = ReadCommandLine(arguments);
+         if (!commandLine) return std::nullopt;
+         return commandLine->fileName;
+       },
+       .convert =
+           [&](c64::InputFile& input, c64::Console& console, c64::RunReport&) {
+             const std::string inputName(commandLine->fileName);
+             if (ListIfImage(input, inputName, {commandLine->options, commandLine->checksum},
+                             console, ports.files)) {
+               return;
+             }
+             const std::string baseName = c64::SplitFileName(inputName).name;
+             ConvertProgram(input, inputName, baseName + ".txt", commandLine->options, console,
+                            ports.files, commandLine->checksum, baseName + ".ref");
+           }});
 }
 
 }  // namespace baslist

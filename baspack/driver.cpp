@@ -149,25 +149,21 @@ void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::
 }
 
 int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
-  if (const auto status = c64::AnswerHelpOrVersion(args, kTexts, ports.writeStandardOutput)) {
-    return *status;
-  }
-  return c64::RunWithConsole(ports, [&](c64::Console& console, c64::RunReport& report) {
-    c64::WriteLines(console, kBanner);
-    const std::optional<CommandLine> commandLine = ReadCommandLine(args);
-    if (!commandLine) {
-      c64::WriteLines(console, kUsage);
-      return;
-    }
-    const std::string inputName(commandLine->fileName);
-    c64::InputFile input(ports.files);
-    if (input.TrialOpen(inputName) != 0) {
-      c64::WriteFileError(console, inputName, "` not in current directory!");
-      return;
-    }
-    ConvertListing(input, *commandLine, console, ports.files, report);
-  });
+  std::optional<CommandLine> commandLine;
+  return c64::RunProgram(
+      argc, argv, ports,
+      {.texts = kTexts,
+       .banner = kBanner,
+       .fileNameOf =
+           [&](std::span<const std::string_view> arguments) -> std::optional<std::string_view> {
+         commandLine = ReadCommandLine(arguments);
+         if (!commandLine) return std::nullopt;
+         return commandLine->fileName;
+       },
+       .convert =
+           [&](c64::InputFile& input, c64::Console& console, c64::RunReport& report) {
+             ConvertListing(input, *commandLine, console, ports.files, report);
+           }});
 }
 
 }  // namespace baspack

@@ -1,9 +1,11 @@
 #include "run/run_frame.h"
 
 #include <new>
+#include <vector>
 
 #include "files/files.h"
 #include "ports/process.h"
+#include "run/messages.h"
 #include "stop/stop.h"
 
 namespace c64 {
@@ -62,6 +64,28 @@ int RunWithConsole(const RunPorts& ports, const std::function<void(Console&, Run
     console.Release();
     return kBreakExitStatus;
   }
+}
+
+int RunProgram(int argc, const char* const* argv, const RunPorts& ports, const ProgramRun& run) {
+  const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+  if (const auto status = AnswerHelpOrVersion(arguments, run.texts, ports.writeStandardOutput)) {
+    return *status;
+  }
+  return RunWithConsole(ports, [&](Console& console, RunReport& report) {
+    WriteLines(console, run.banner);
+    const std::optional<std::string_view> fileName = run.fileNameOf(arguments);
+    if (!fileName) {
+      WriteLines(console, run.texts.usage);
+      return;
+    }
+    const std::string inputName(*fileName);
+    InputFile input(ports.files);
+    if (input.TrialOpen(inputName) != 0) {
+      WriteFileError(console, inputName, "` not in current directory!");
+      return;
+    }
+    run.convert(input, console, report);
+  });
 }
 
 }  // namespace c64

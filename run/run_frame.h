@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "files/files.h"
 #include "ports/file_system.h"
 #include "ports/terminal_port.h"
 
@@ -61,5 +62,17 @@ struct RunReport {
 // is released first; after a normal end the report follows on standard
 // output (a report that did not arrive ends with its error number).
 int RunWithConsole(const RunPorts& ports, const std::function<void(Console&, RunReport&)>& body);
+
+// The run both programs share, on `ports`: help and version, the banner,
+// the usage text for a command line that `fileNameOf` reads no file name
+// from, the input's trial open and the message for a missing input; then
+// `convert` with the open input. Returns the exit status.
+struct ProgramRun {
+  ProgramTexts texts;
+  std::span<const std::string_view> banner;
+  std::function<std::optional<std::string_view>(std::span<const std::string_view>)> fileNameOf;
+  std::function<void(InputFile&, Console&, RunReport&)> convert;
+};
+int RunProgram(int argc, const char* const* argv, const RunPorts& ports, const ProgramRun& run);
 
 }  // namespace c64
