@@ -7,9 +7,10 @@
 #include "core/file_names.h"
 #include "core/numbers.h"
 #include "run/command_line.h"
-#include "run/console_conversion.h"
+#include "run/console_sink.h"
 #include "run/line_codes_run.h"
 #include "run/messages.h"
+#include "run/questions.h"
 #include "run/run_frame.h"
 
 namespace baslist {
@@ -100,7 +101,7 @@ void ConvertProgram(c64::InputFile& input, std::string_view inputName,
   c64::OutputFile listing(files);
   listing.Create(outputName);
   if (input.IsTerminal()) console.LendTerminalForInput();
-  c64::ConsoleConversion conversion(console, progressRow, nullptr, &listing);
+  c64::ConsoleSink conversion(console, progressRow, nullptr, &listing);
   c64::Lister lister(input.Size(), options);
   std::optional<c64::ListCodeWriter> codes;
   if (checksum != nullptr) lister.SetLineHook(&codes.emplace(*checksum, options));

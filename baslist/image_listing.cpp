@@ -7,10 +7,11 @@
 #include "core/d64/disk_image.h"
 #include "core/line_codes.h"
 #include "core/program_format.h"
-#include "run/console_conversion.h"
+#include "run/console_sink.h"
 #include "run/disk_image_files.h"
 #include "run/line_codes_run.h"
 #include "run/messages.h"
+#include "run/questions.h"
 
 namespace baslist {
 
@@ -54,7 +55,7 @@ bool ListProgram(const c64::InputFile& input, const std::string& program,
   if (writeTable) table.Create(tableName);
   c64::OutputFile listing(files);
   listing.Create(outputName);
-  c64::ConsoleConversion conversion(console, progressRow, nullptr, &listing);
+  c64::ConsoleSink conversion(console, progressRow, nullptr, &listing);
   c64::Lister lister(program.size(), how.options);
   std::optional<c64::ListCodeWriter> codes;
   if (how.checksum != nullptr) lister.SetLineHook(&codes.emplace(*how.checksum, how.options));

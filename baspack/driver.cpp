@@ -6,9 +6,10 @@
 #include "core/file_names.h"
 #include "core/numbers.h"
 #include "run/command_line.h"
-#include "run/console_conversion.h"
+#include "run/console_sink.h"
 #include "run/line_codes_run.h"
 #include "run/messages.h"
+#include "run/questions.h"
 #include "run/run_frame.h"
 
 namespace baspack {
@@ -119,7 +120,7 @@ void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::
   program.Create(programName);
 
   if (input.IsTerminal()) console.LendTerminalForInput();
-  c64::ConsoleConversion conversion(console, progressRow, &program, &listing);
+  c64::ConsoleSink conversion(console, progressRow, &program, &listing);
   std::string reasons;
   if (commandLine.withReasons) conversion.ReportReasonsInto(commandLine.fileName, reasons);
   c64::ConversionSink& sink = image.Around(conversion);

@@ -8,6 +8,7 @@
 #include "core/numbers.h"
 #include "run/disk_image_files.h"
 #include "run/messages.h"
+#include "run/questions.h"
 
 namespace baspack {
 

@@ -30,21 +30,6 @@ void WriteNote(Console& console, std::string_view before, std::string_view name,
   console.WriteLineEnd();
 }
 
-bool RefuseOutputOverInput(const InputFile& input, const std::string& outputName,
-                           Console& console) {
-  if (!input.IsSameFile(outputName)) return false;
-  WriteFileError(console, outputName, "` is the input file itself!");
-  return true;
-}
-
-bool RefuseOutputsThatAreOneFile(const std::string& first, const std::string& second,
-                                 Console& console, FileSystem& files) {
-  if (!AreOneFile(first, second, files)) return false;
-  WriteFileError(console, first,
-                 "` is the same file as `" + NameAsShown(second, console.ShowsUtf8()) + "`!");
-  return true;
-}
-
 std::string InvalidLineMessage(uint64_t errorCount) {
   std::string message(1, static_cast<char>(kBell));
   message += "ERROR: invalid line or line number out of range #";
@@ -54,16 +39,6 @@ std::string InvalidLineMessage(uint64_t errorCount) {
 
 std::string ProgressFigure(int32_t percent) {
   return "converting file: " + NumberToText(percent) + "%";
-}
-
-bool MayReplace(const std::string& outputName, Console& console, FileSystem& files) {
-  if (!OutputExists(outputName, files)) return true;
-  console.DiscardTypedAhead();  // a key typed for something else never replaces a file
-  console.Write("File `");
-  console.Write(NameAsShown(outputName, console.ShowsUtf8()));
-  console.Write("` exists. Shall it be overwritten (y/n)?");
-  console.WriteLineEnd();
-  return console.ReadKey() == 'y';
 }
 
 }  // namespace c64

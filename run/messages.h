@@ -1,6 +1,6 @@
-// What both programs say to the user about files: the lines of a text, the
-// file messages, the output-over-input guard and the overwrite question, and
-// the progress figure's text.
+// What both programs say on the console: the lines of a text, the file
+// messages, the notes, the invalid-line message and the progress figure's
+// text.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +9,6 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "files/files.h"
-#include "ports/file_system.h"
 
 namespace c64 {
 
@@ -26,25 +24,11 @@ void WriteFileError(Console& console, std::string_view name, std::string_view af
 void WriteNote(Console& console, std::string_view before, std::string_view name,
                std::string_view after);
 
-// Replacing an output that is the input itself would empty the input before it
-// has been read: says so and returns true when `outputName` names the input.
-bool RefuseOutputOverInput(const InputFile& input, const std::string& outputName, Console& console);
-
-// Two outputs that are one file would overwrite each other: says so and
-// returns true when `first` and `second` lead to the same existing file.
-bool RefuseOutputsThatAreOneFile(const std::string& first, const std::string& second,
-                                 Console& console, FileSystem& files);
-
 // The bell and "ERROR: invalid line or line number out of range #N", as the
 // console shows every invalid line.
 std::string InvalidLineMessage(uint64_t errorCount);
 
 // "converting file: " followed by a whole number of per cent and "%".
 std::string ProgressFigure(int32_t percent);
-
-// Asks before an existing output is replaced (its name shown as by
-// WriteFileError); only a lower-case y says yes.
-// True when the output may be written.
-bool MayReplace(const std::string& outputName, Console& console, FileSystem& files);
 
 }  // namespace c64

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "run/console_conversion.h"
+#include "run/console_sink.h"
 #include "run/messages.h"
 #include "run/run_frame.h"
 #include "stop/stop.h"
@@ -310,7 +310,7 @@ TEST(ConsoleEnd, MessagesClearTheRestOfTheirRow) {
   FakeTerminalState terminal;
   terminal.cursorAnswer = ScreenPosition{1, 3};
   Console console(FakeTerminal(terminal));
-  ConsoleConversion conversion(console, 1, nullptr, nullptr);
+  ConsoleSink conversion(console, 1, nullptr, nullptr);
   Event invalid;
   invalid.kind = Event::Kind::InvalidLine;
   invalid.errorCount = 3;

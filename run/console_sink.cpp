@@ -1,19 +1,19 @@
-#include "run/console_conversion.h"
+#include "run/console_sink.h"
 
 #include "core/numbers.h"
 #include "run/messages.h"
 
 namespace c64 {
 
-void ConsoleConversion::WriteProgram(std::string_view bytes) {
+void ConsoleSink::WriteProgram(std::string_view bytes) {
   if (program_ != nullptr) program_->Write(bytes);
 }
 
-void ConsoleConversion::WriteListing(std::string_view bytes) {
+void ConsoleSink::WriteListing(std::string_view bytes) {
   if (listing_ != nullptr) listing_->Write(bytes);
 }
 
-void ConsoleConversion::Report(const Event& event) {
+void ConsoleSink::Report(const Event& event) {
   if (event.kind == Event::Kind::Progress) {
     if (event.percent != figurePercent_) {
       figurePercent_ = event.percent;

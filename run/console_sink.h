@@ -13,9 +13,9 @@ namespace c64 {
 
 // Where a conversion's bytes and events go in a console program: the output
 // files, and the progress figure and invalid-line messages on the console.
-class ConsoleConversion final : public ConversionSink {
+class ConsoleSink final : public ConversionSink {
  public:
-  ConsoleConversion(Console& console, int progressRow, OutputFile* program, OutputFile* listing)
+  ConsoleSink(Console& console, int progressRow, OutputFile* program, OutputFile* listing)
       : console_(console), progressRow_(progressRow), program_(program), listing_(listing) {}
   // Each invalid line's reason also goes into `report`, one line each, in
   // the form compilers use: `NAME:LINE:COLUMN: REASON` (without COLUMN where
