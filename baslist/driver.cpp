@@ -128,28 +128,19 @@ void ConvertProgram(c64::InputFile& input, std::string_view inputName,
 }
 
 int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {
-  std::optional<CommandLine> commandLine;
-  return c64::RunProgram(
-      argc, argv, ports,
-      {.texts = kTexts,
-       .banner = kBanner,
-       .fileNameOf =
-           [&](std::span<const std::string_view> arguments) -> std::optional<std::string_view> {
-         commandLine = ReadCommandLine(arguments);
-         if (!commandLine) return std::nullopt;
-         return commandLine->fileName;
-       },
-       .convert =
-           [&](c64::InputFile& input, c64::Console& console, c64::RunReport&) {
-             const std::string inputName(commandLine->fileName);
-             if (ListIfImage(input, inputName, {commandLine->options, commandLine->checksum},
-                             console, ports.files)) {
-               return;
-             }
-             const std::string baseName = c64::SplitFileName(inputName).name;
-             ConvertProgram(input, inputName, baseName + ".txt", commandLine->options, console,
-                            ports.files, commandLine->checksum, baseName + ".ref");
-           }});
+  return c64::RunProgram<CommandLine>(
+      argc, argv, ports, kTexts, kBanner, &ReadCommandLine,
+      [&](const CommandLine& commandLine, c64::InputFile& input, c64::Console& console,
+          c64::RunReport&) {
+        const std::string inputName(commandLine.fileName);
+        if (ListIfImage(input, inputName, {commandLine.options, commandLine.checksum}, console,
+                        ports.files)) {
+          return;
+        }
+        const std::string baseName = c64::SplitFileName(inputName).name;
+        ConvertProgram(input, inputName, baseName + ".txt", commandLine.options, console,
+                       ports.files, commandLine.checksum, baseName + ".ref");
+      });
 }
 
 }  // namespace baslist

@@ -150,21 +150,12 @@ void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::
 }
 
 int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {
-  std::optional<CommandLine> commandLine;
-  return c64::RunProgram(
-      argc, argv, ports,
-      {.texts = kTexts,
-       .banner = kBanner,
-       .fileNameOf =
-           [&](std::span<const std::string_view> arguments) -> std::optional<std::string_view> {
-         commandLine = ReadCommandLine(arguments);
-         if (!commandLine) return std::nullopt;
-         return commandLine->fileName;
-       },
-       .convert =
-           [&](c64::InputFile& input, c64::Console& console, c64::RunReport& report) {
-             ConvertListing(input, *commandLine, console, ports.files, report);
-           }});
+  return c64::RunProgram<CommandLine>(argc, argv, ports, kTexts, kBanner, &ReadCommandLine,
+                                      [&](const CommandLine& commandLine, c64::InputFile& input,
+                                          c64::Console& console, c64::RunReport& report) {
+                                        ConvertListing(input, commandLine, console, ports.files,
+                                                       report);
+                                      });
 }
 
 }  // namespace baspack

@@ -75,4 +75,27 @@ struct ProgramRun {
 };
 int RunProgram(int argc, const char* const* argv, const RunPorts& ports, const ProgramRun& run);
 
+// The same for a program whose command line `read` gives a CommandLine with
+// its `fileName`: `convert` gets the command line read.
+template <typename CommandLine>
+int RunProgram(
+    int argc, const char* const* argv, const RunPorts& ports, const ProgramTexts& texts,
+    std::span<const std::string_view> banner,
+    std::optional<CommandLine> (*read)(std::span<const std::string_view>),
+    const std::function<void(const CommandLine&, InputFile&, Console&, RunReport&)>& convert) {
+  std::optional<CommandLine> commandLine;
+  return RunProgram(
+      argc, argv, ports,
+      {.texts = texts,
+       .banner = banner,
+       .fileNameOf =
+           [&](std::span<const std::string_view> arguments) -> std::optional<std::string_view> {
+         commandLine = read(arguments);
+         if (!commandLine) return std::nullopt;
+         return commandLine->fileName;
+       },
+       .convert = [&](InputFile& input, Console& console,
+                      RunReport& report) { convert(*commandLine, input, console, report); }});
+}
+
 }  // namespace c64
