@@ -48,13 +48,6 @@ constexpr c64::ProgramTexts kTexts{
     .nameLine = kBanner[1],
 };
 
-std::string HexWord(uint16_t word) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  std::string text;
-  for (int shift = 12; shift >= 0; shift -= 4) text += kHex[(word >> shift) & 0xF];
-  return text;
-}
-
 }  // namespace
 
 std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> allArguments) {
@@ -82,7 +75,7 @@ void ConvertProgram(c64::InputFile& input, std::string_view inputName,
   if (c64::CheckProgramStart(head) == c64::ProgramStart::NotAProgram) {
     c64::WriteFileError(console, inputName,
                         "` is no program for address $0801 (it is stored for $" +
-                            HexWord(c64::WordAt(head, 0)) + ")!");
+                            c64::HexWord(c64::WordAt(head, 0)) + ")!");
     return;
   }
   if (c64::RefuseOutputOverInput(input, outputName, console)) return;

@@ -6,6 +6,7 @@
 
 #include "core/d64/disk_image.h"
 #include "core/line_codes.h"
+#include "core/numbers.h"
 #include "core/program_format.h"
 #include "run/console_sink.h"
 #include "run/disk_image_files.h"
@@ -21,13 +22,6 @@ namespace d64 = c64::d64;
 
 void WriteNote(c64::Console& console, const d64::DirectoryEntry& entry, std::string_view why) {
   c64::WriteNote(console, "\"", d64::NameAsListed(entry.name), "\" " + std::string(why));
-}
-
-std::string Hex4(uint16_t value) {
-  constexpr std::string_view kDigits = "0123456789ABCDEF";
-  std::string text(4, '0');
-  for (size_t i = 0; i < 4; ++i) text[3 - i] = kDigits[(value >> (4 * i)) & 0xF];
-  return text;
 }
 
 // One program into its listing (and with a table of line codes its NAME.ref),
@@ -103,7 +97,7 @@ bool ListIfImage(c64::InputFile& input, const std::string& inputName, const Imag
       WriteNote(console, entry, "holds no load address: not listed.");
     } else if (start == c64::ProgramStart::NotAProgram) {
       WriteNote(console, entry,
-                "is stored for $" + Hex4(c64::WordAt(file.bytes, 0)) + ": not listed.");
+                "is stored for $" + c64::HexWord(c64::WordAt(file.bytes, 0)) + ": not listed.");
     } else {
       const std::string outputName = d64::ListingName(entry.name, taken) + ".txt";
       const bool complete = ListProgram(input, file.bytes, outputName, how, first, console, files);

@@ -39,6 +39,13 @@ std::string NumberToText(int64_t number) {
   return std::to_string(number);
 }
 
+std::string HexWord(uint16_t word) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::string text;
+  for (int shift = 12; shift >= 0; shift -= 4) text += kHex[(word >> shift) & 0xF];
+  return text;
+}
+
 SplitText SplitAtFirstSpace(std::string_view text, SpaceMode mode) {
   const size_t space = text.find(' ');
   if (space == std::string_view::npos) return {{}, text};

@@ -30,6 +30,10 @@ ParsedNumber TextToNumber(std::string_view text);
 
 std::string NumberToText(int64_t number);
 
+// A 16-bit word as four upper-case hexadecimal digits, as addresses are shown
+// ("C000").
+std::string HexWord(uint16_t word);
+
 enum class SpaceMode { KeepSpace, DropSpace };
 
 struct SplitText {
