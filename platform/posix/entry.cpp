@@ -2,6 +2,7 @@
 #include "ports/process.h"
 
 int main(int argc, char** argv) {
-  c64::MendStandardStreams();  // before anything is opened or written
+  // Before anything is opened or written.
+  if (!c64::MendStandardStreams()) return c64::kStreamsNotMendedStatus;
   return c64::ProgramMain(argc, argv);
 }

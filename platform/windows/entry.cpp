@@ -25,7 +25,8 @@ void UseBinaryStreams() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  c64::MendStandardStreams();  // before anything is opened or written
+  // Before anything is opened or written.
+  if (!c64::MendStandardStreams()) return c64::kStreamsNotMendedStatus;
   UseBinaryStreams();
   std::vector<std::string> arguments;
   arguments.reserve(static_cast<size_t>(argc));
