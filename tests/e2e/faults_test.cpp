@@ -11,6 +11,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -215,6 +216,45 @@ void Folder(const ScratchDir& dir, const std::string& name) {
   ASSERT_EQ(::mkdir(dir.File(name).c_str(), 0755), 0) << name;
 }
 
+// An access control list as the system keeps it (system.posix_acl_access):
+// the owner, user 1234 and the mask read and write, the group read, others
+// nothing.
+std::string AclOfUser1234() {
+  const uint16_t entries[][4] = {{0x01, 6, 0xFFFF, 0xFFFF},   // the owner (no id)
+                                 {0x02, 6, 1234, 0},          // user 1234
+                                 {0x04, 4, 0xFFFF, 0xFFFF},   // the group
+                                 {0x10, 6, 0xFFFF, 0xFFFF},   // the mask
+                                 {0x20, 0, 0xFFFF, 0xFFFF}};  // others
+  std::string acl = testing_support::Bytes({2, 0, 0, 0});     // version 2, little-endian
+  for (const auto& entry : entries) {
+    for (const uint16_t half : entry)
+      acl += {static_cast<char>(half & 0xFF), static_cast<char>(half >> 8)};
+  }
+  return acl;
+}
+
+// The extended attributes of a file, by name.
+std::map<std::string, std::string> ExtendedAttributes(const std::string& file) {
+  std::map<std::string, std::string> attributes;
+  std::string names(4096, '\0');
+  const ssize_t listed = ::listxattr(file.c_str(), names.data(), names.size());
+  for (size_t start = 0; listed > 0 && start < static_cast<size_t>(listed);) {
+    const std::string name = names.c_str() + start;
+    start += name.size() + 1;
+    std::string value(4096, '\0');
+    const ssize_t got = ::getxattr(file.c_str(), name.c_str(), value.data(), value.size());
+    attributes[name] = value.substr(0, got > 0 ? static_cast<size_t>(got) : 0);
+  }
+  return attributes;
+}
+
+// A tmpfs of `options` mounted on the folder `name` for one case.
+void Mount(const ScratchDir& dir, const std::string& name, const std::string& options) {
+  Folder(dir, name);
+  ASSERT_EQ(::mount("tmpfs", dir.File(name).c_str(), "tmpfs", 0, options.c_str()), 0)
+      << std::strerror(errno);
+}
+
 void PrintTo(const FaultCase& c, std::ostream* out) {
   *out << c.what;
 }
@@ -222,6 +262,95 @@ void PrintTo(const FaultCase& c, std::ostream* out) {
 std::vector<FaultCase> FaultCases() {
   const std::string cutProgram = kSampleProgram.substr(0, kSampleProgram.size() - 4);
   return {
+      {.what = "every standard stream closed and no /dev/null to mend them: nothing opened",
+       .prepare = [](const ScratchDir& d) { d.Write("a.txt", kSampleListing); },
+       .arguments = {"/usr/bin/unshare", "-m", "/bin/sh", "-c",
+                     std::string("mount -t tmpfs none /dev && exec ") + BASPACK_PATH +
+                         " -o a.txt <&- >&- 2>&-"},
+       .streams = Streams::AllClosed,
+       .status = 162,
+       .needsRoot = "only root may hide /dev in a mount namespace of its own"},
+      {.what = "--version with standard output closed: the text went nowhere, 162",
+       .prepare = [](const ScratchDir&) {},
+       .arguments = {BASLIST_PATH, "--version"},
+       .streams = Streams::AllClosed,
+       .status = 162},
+      {.what = "no inode left for a temporary: the stop 101, a full disk",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("i.txt", kSampleListing);
+             Mount(d, "disk", "size=64k,nr_inodes=4");
+             d.Write("disk/i.bas", "old program");
+             for (int i = 0;
+                  ::mknod(d.File("disk/" + std::to_string(i)).c_str(), S_IFREG | 0644, 0) == 0;)
+               ++i;
+           },
+       .arguments = {BASPACK_PATH, "../i.txt"},
+       .keys = "y",
+       .directory = "disk",
+       .status = 101,
+       .needsRoot = "only root may mount a file system",
+       .cleanUp = [](const ScratchDir& d) { ::umount2(d.File("disk").c_str(), MNT_DETACH); }},
+      {.what = "the current folder removed before the outputs are made: the stop 3",
+       .prepare = [](const ScratchDir& d) { d.Write("r.txt", kSampleListing); },
+       .arguments = {"/bin/sh", "-c",
+                     std::string("d=$(pwd) && mkdir w && cd w && rmdir ../w && exec ") +
+                         BASPACK_PATH + " \"$d/r.txt\""},
+       .status = 3},
+      {.what = "a sticky folder, the listing another user's but writable: refused before "
+               "anything is made",
+       .prepare =
+           [](const ScratchDir& d) {
+             ::chmod(d.path().c_str(), 01777);  // only a file's owner may replace it
+             d.Write("k.txt", kSampleListing);
+             d.Write("k.out", "root's listing");
+             ::chmod(d.File("k.txt").c_str(), 0644);
+             ::chmod(d.File("k.out").c_str(), 0666);
+           },
+       .arguments = {BASPACK_PATH, "-o", "k.txt"},
+       .keys = "yy",
+       .status = 5,
+       .asNobody = true},
+      {.what = "a replaced file keeps its access control list and extended attributes",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("e.txt", kSampleListing);
+             d.Write("e.bas", "old program");
+             const std::string acl = AclOfUser1234();
+             ASSERT_EQ(::setxattr(d.File("e.bas").c_str(), "system.posix_acl_access", acl.data(),
+                                  acl.size(), 0),
+                       0)
+                 << "no access control lists here: " << std::strerror(errno);
+             ASSERT_EQ(::setxattr(d.File("e.bas").c_str(), "user.origin", "typed in", 8, 0), 0)
+                 << std::strerror(errno);
+           },
+       .arguments = {BASPACK_PATH, "e.txt"},
+       .keys = "y",
+       .changes = {{"e.bas", FileEntry(kSampleProgram, 0660)}},
+       .alsoCheck =
+           [](const ScratchDir& d) {
+             EXPECT_EQ(
+                 ExtendedAttributes(d.File("e.bas")),
+                 (std::map<std::string, std::string>{{"system.posix_acl_access", AclOfUser1234()},
+                                                     {"user.origin", "typed in"}}));
+           }},
+      {.what = "an extended attribute this user cannot give the replacement: nothing replaced",
+       .prepare =
+           [](const ScratchDir& d) {
+             ::chmod(d.path().c_str(), 0777);
+             d.Write("x.txt", kSampleListing);
+             d.Write("x.bas", "old program");
+             ::chmod(d.File("x.txt").c_str(), 0644);
+             ::chmod(d.File("x.bas").c_str(), 0666);
+             // Only an administrator may set an attribute of the security space.
+             ASSERT_EQ(::setxattr(d.File("x.bas").c_str(), "security.baspack-test", "mark", 4, 0),
+                       0)
+                 << std::strerror(errno);
+           },
+       .arguments = {BASPACK_PATH, "x.txt"},
+       .keys = "y",
+       .status = 5,
+       .asNobody = true},
       {.what = "started with every standard stream closed: console text goes nowhere",
        .prepare = [](const ScratchDir& d) { d.Write("a.txt", kSampleListing); },
        .arguments = {BASPACK_PATH, "-o", "a.txt"},
