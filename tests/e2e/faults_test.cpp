@@ -781,6 +781,46 @@ TEST(Faults, ASignalMidRunLeavesEveryFileAsItWas) {
   }
 }
 
+// An output FIFO whose reader stopped reading after a little: the first
+// Ctrl-C ends the run at once, and nothing more is written to it.
+TEST(Faults, TheFirstCtrlCEndsARunStuckOnAStalledOutput) {
+  ScratchDir dir;
+  dir.Write("s.prg", ProgramOfPrints(240));  // a listing far longer than a pipe holds
+  ASSERT_EQ(::mkfifo(dir.File("s.txt").c_str(), 0644), 0);
+  const Snapshot before = dir.Snapshot();
+  const int reader = ::open(dir.File("s.txt").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  RunningProgram program({{BASLIST_PATH, "s.prg"}, "y", dir.path()});
+  const auto queued = [reader] {
+    int bytes = 0;
+    return ::ioctl(reader, FIONREAD, &bytes) == 0 ? bytes : -1;
+  };
+  const auto waitUntilFull = [&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int unchanged = 0, last = -1; std::chrono::steady_clock::now() < deadline;) {
+      Sleep(0.005);
+      const int now = queued();
+      unchanged = now == last && now > 0 ? unchanged + 1 : 0;
+      last = now;
+      if (unchanged == 20) return now;
+    }
+    return -1;
+  };
+  const int full = waitUntilFull();
+  ASSERT_GT(full, 16384) << "the program never filled the FIFO";
+  // A little read, so that the program's waiting write has taken some more
+  // when the signal cuts it short.
+  std::string taken(16384, '\0');
+  ASSERT_EQ(::read(reader, taken.data(), taken.size()), 16384);
+  const int refilled = waitUntilFull();
+  ASSERT_GT(refilled, full - 16384);
+  program.Signal(SIGINT);
+  EXPECT_EQ(program.Wait(2).status, 255);
+  EXPECT_EQ(queued(), refilled);  // what it wrote before the break, and no more
+  ::close(reader);
+  EXPECT_EQ(dir.Snapshot(), before);
+}
+
 // Two runs that write the same name at once: the name ends up holding the
 // whole program of the run that finished last, never a mixture of the two.
 TEST(Faults, TwoRunsWritingOneNameLeaveOneWholeProgram) {
