@@ -21,6 +21,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <thread>
@@ -845,6 +846,45 @@ TEST(Faults, TwoRunsWritingOneNameLeaveOneWholeProgram) {
                                       {"b", FolderEntry()},
                                       {"b/p.txt", FileEntry(second)},
                                       {"p.bas", FileEntry(PackedAlone(first))}}));
+}
+
+// Forty runs at once into one folder, each packing its own listing of the
+// same name with -o: the program file and the listing left are always those
+// of one run, whichever came last. Each listing comes through a FIFO, all of
+// which end at one moment, so that the runs put their outputs in place
+// together; each is marked by the number of its run in a REM, which both
+// outputs keep as it is.
+TEST(Faults, ManyRunsAtOnceLeaveOneRunsPair) {
+  constexpr int kRuns = 40;
+  const auto markIn = [](const std::string& file) {
+    const size_t at = file.find("\x8f ");  // REM
+    return at == std::string::npos ? std::string("none") : file.substr(at + 2, 4);
+  };
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    ScratchDir dir;
+    dir.Write("p.bas", "old program");
+    dir.Write("p.out", "old listing");
+    std::vector<std::unique_ptr<FifoWriter>> listings;
+    std::vector<std::unique_ptr<RunningProgram>> runs;
+    for (int run = 0; run < kRuns; ++run) {
+      const std::string folder = "in" + std::to_string(run);
+      Folder(dir, folder);
+      ASSERT_EQ(::mkfifo(dir.File(folder + "/p.txt").c_str(), 0644), 0);
+      listings.push_back(std::make_unique<FifoWriter>(dir.File(folder + "/p.txt"),
+                                                      FifoWriter::Opened::AheadOfTheReader));
+      listings.back()->Write("1 rem " + std::to_string(1000 + run) + "\r\n" + BigListing('a', 200));
+      runs.push_back(std::make_unique<RunningProgram>(testing_support::NoTerminalRun{
+          {BASPACK_PATH, "-o", folder + "/p.txt"}, "yy", dir.path()}));
+    }
+    for (const auto& run : runs) ASSERT_TRUE(run->WaitForError("converting file: 100%"));
+    for (const auto& listing : listings) listing->Close();
+    for (const auto& run : runs) EXPECT_EQ(run->Wait().status, 0);
+    const std::string program = dir.Read("p.bas");
+    EXPECT_NE(markIn(program), "none");
+    EXPECT_EQ(markIn(program), markIn(dir.Read("p.out")));
+    EXPECT_EQ(dir.Snapshot().size(), 2u + 2u * kRuns);  // no temporary, no second name left
+  }
 }
 
 // A small file system of its own, mounted for one test where that is allowed.
