@@ -1059,6 +1059,62 @@ TEST(Faults, AFatalSignalAtAQuestionGivesTheTerminalBack) {
   }
 }
 
+// A run stopped at its question (Ctrl-Z, or SIGSTOP that it cannot catch)
+// and continued in the background or the foreground: whenever it reads its
+// key again in the foreground, the run's mode is back on the terminal, so
+// the key is taken alone and unechoed and nothing typed after it reaches the
+// shell.
+TEST(Faults, AStoppedQuestionTakesItsModeBackAfterEveryContinue) {
+  struct Case {
+    const char* what;
+    bool withSigstop;           // else Ctrl-Z
+    bool throughTheBackground;  // `bg` first: stopped again by its read
+  };
+  const Case cases[] = {{"Ctrl-Z, fg", false, false},
+                        {"Ctrl-Z, bg, fg", false, true},
+                        {"SIGSTOP, fg", true, false},
+                        {"SIGSTOP, bg, fg", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    dir.Write("prog.txt", kSampleListing);
+    dir.Write("prog.bas", "old program");
+    // Job control needs an interactive shell, typed into.
+    TmuxPane pane(dir.path(), "bash --norc --noprofile -i");
+    // set -b: a job that stops in the background is reported at once.
+    pane.Type("set -b; PS1='$ '; " + ShellQuoted(BASPACK_PATH) + " prog.txt");
+    pane.Press("Enter");
+    ASSERT_TRUE(pane.WaitForText("Shall it be overwritten"));
+    if (c.withSigstop) {
+      pane.SignalInnermostPrograms(SIGSTOP);
+    } else {
+      pane.Press("C-z");
+    }
+    ASSERT_TRUE(pane.WaitForText("Stopped"));
+    if (c.throughTheBackground) {
+      pane.Type("bg");
+      pane.Press("Enter");
+      // Its read stops it again: the shell says so a second time.
+      const auto stoppedTwice = [&pane] {
+        const std::vector<std::string> screen = pane.Screen();
+        return std::count_if(screen.begin(), screen.end(), [](const std::string& row) {
+                 return row.find("Stopped") != std::string::npos;
+               }) == 2;
+      };
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!stoppedTwice() && std::chrono::steady_clock::now() < deadline) Sleep(0.02);
+      ASSERT_TRUE(stoppedTwice());
+    }
+    pane.Type("fg");
+    pane.Press("Enter");
+    ASSERT_TRUE(pane.WaitForProgramsAsleep());
+    EXPECT_TRUE(pane.WaitForTerminalMode("-echo", 2));
+    pane.Type("y");
+    EXPECT_TRUE(pane.WaitForText("converting file: 100%"));
+    EXPECT_EQ(dir.Read("prog.bas"), kSampleProgram);
+  }
+}
+
 // Keys typed before a question never answer it: "yarn" and Enter, typed
 // while the program is about to start, are discarded at the question, and
 // nothing of them is left for the shell.
