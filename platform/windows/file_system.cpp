@@ -339,8 +339,10 @@ class WindowsFileSystem final : public FileSystem {
     uint16_t error = 0;
     const HANDLE mutex = FolderMutex(name, error);
     if (mutex == nullptr) return error;
+    // Without the break key's handler (no console yet) there is no event.
     const HANDLE waits[] = {mutex, windows::BreakEvent()};
-    const DWORD woken = ::WaitForMultipleObjects(2, waits, FALSE, INFINITE);
+    const DWORD woken =
+        ::WaitForMultipleObjects(waits[1] != nullptr ? 2 : 1, waits, FALSE, INFINITE);
     // An abandoned mutex (a run that ended without giving it back) is ours.
     if (woken == WAIT_OBJECT_0 || woken == WAIT_ABANDONED_0) {
       lock = AsFileHandle(mutex);
