@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -884,6 +885,49 @@ TEST(Faults, ManyRunsAtOnceLeaveOneRunsPair) {
     EXPECT_NE(markIn(program), "none");
     EXPECT_EQ(markIn(program), markIn(dir.Read("p.out")));
     EXPECT_EQ(dir.Snapshot().size(), 2u + 2u * kRuns);  // no temporary, no second name left
+  }
+}
+
+// What the program asks of the system to put its outputs in place, as strace
+// sees it: a temporary that replaces a file is synced before the renames,
+// the folder after them, and both renames are made under the folder's lock;
+// new names cost no sync.
+TEST(Faults, ReplacedOutputsReachTheDiskBeforeTheirRenames) {
+  constexpr const char* kStrace = "/usr/bin/strace";  // where Debian's package puts it
+  if (::access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  struct Case {
+    const char* what;
+    bool existing;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"both replaced", true, {"fsync", "fsync", "flock", "rename", "rename", "fsync", "fsync"}},
+      {"both new", false, {"flock", "rename", "rename"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    dir.Write("p.txt", kSampleListing);
+    if (c.existing) {
+      dir.Write("p.bas", "old program");
+      dir.Write("p.out", "old listing");
+    }
+    const Finished run = RunWithoutTerminal(
+        {{kStrace, "-o", dir.File("calls"), "-e",
+          "trace=fsync,fdatasync,rename,renameat,renameat2,flock", BASPACK_PATH, "-o", "p.txt"},
+         "yy",
+         dir.path()});
+    ASSERT_EQ(run.status, 0) << run.standardError;
+    std::vector<std::string> calls;
+    std::istringstream log(dir.Read("calls"));
+    for (std::string line; std::getline(log, line);) {
+      const std::string call = line.substr(0, line.find('('));
+      if (call.empty() || call[0] == '+') continue;  // the exit
+      if (call.rfind("flock", 0) == 0 && line.find("LOCK_UN") != std::string::npos) continue;
+      calls.push_back(call.rfind("rename", 0) == 0 ? "rename" : call);
+    }
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(dir.Read("p.bas"), kSampleProgram);
   }
 }
 
