@@ -8,12 +8,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 #include "platform/posix/error_numbers.h"
 #include "ports/error_numbers.h"
@@ -132,26 +134,36 @@ bool Fetched(Call call, std::string& bytes) {
 }
 #endif
 
+#if defined(__linux__)
+// The names of a list that listxattr gives, each ended by a zero byte.
+std::vector<std::string> AttributeNames(const std::string& list) {
+  std::vector<std::string> names;
+  for (size_t start = 0; start < list.size();) {
+    const size_t end = std::min(list.find('\0', start), list.size());
+    if (end > start) names.push_back(list.substr(start, end - start));
+    start = end + 1;
+  }
+  return names;
+}
+#endif
+
 // The extended attributes of `target`, its access control list among them
 // (system.posix_acl_access), given to the open replacement `fd`, as `cp -a`
 // keeps them: 0, or the error number of one that could not be given, so that
 // nothing is replaced without them.
 uint16_t CopyExtendedAttributes(const std::string& target, int fd) {
 #if defined(__linux__)
-  std::string names;
-  const auto list = [&](char* room, size_t size) {
+  std::string list;
+  const auto listOld = [&](char* room, size_t size) {
     return ::listxattr(target.c_str(), room, size);
   };
-  if (!Fetched(list, names)) {
+  if (!Fetched(listOld, list)) {
     // A file system without them has none to lose.
     return errno == ENOTSUP ? 0 : ErrorNumberForOpen(errno, target);
   }
+  const std::vector<std::string> names = AttributeNames(list);
   std::string value;
-  for (size_t start = 0; start < names.size();) {
-    const size_t end = names.find('\0', start);
-    const std::string name = names.substr(start, end - start);
-    start = end == std::string::npos ? names.size() : end + 1;
-    if (name.empty()) continue;
+  for (const std::string& name : names) {
     const auto get = [&](char* room, size_t size) {
       return ::getxattr(target.c_str(), name.c_str(), room, size);
     };
@@ -161,6 +173,17 @@ uint16_t CopyExtendedAttributes(const std::string& target, int fd) {
     }
     if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) {
       return ErrorNumberForOpen(errno, target);
+    }
+  }
+  // What the new file got that the old one had not (an access control list
+  // from the folder's default one) goes, so that it grants no one more; what
+  // the system puts on every file stays.
+  const auto listNew = [&](char* room, size_t size) { return ::flistxattr(fd, room, size); };
+  if (Fetched(listNew, list)) {
+    for (const std::string& name : AttributeNames(list)) {
+      if (std::find(names.begin(), names.end(), name) == names.end()) {
+        ::fremovexattr(fd, name.c_str());
+      }
     }
   }
 #else
@@ -389,14 +412,15 @@ class PosixFileSystem final : public FileSystem {
   }
 
   uint16_t LockFolderOf(const std::string& name, FileHandle& lock) override {
+    // A folder this user may not read (write and search only), or a file
+    // system without locks, puts the outputs in place without the lock, as
+    // before there was one: no reason to fail a run.
     const int fd = ::open(FolderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return ErrorNumberForOpen(errno, name);
+    if (fd < 0) return 0;
     if (::flock(fd, LOCK_EX) != 0) {
       const int err = errno;
       ::close(fd);
-      // A file system without locks leaves the runs as they were before.
-      if (err == ENOLCK || err == EOPNOTSUPP || err == EINVAL) return 0;
-      return err == EINTR ? kInterrupted : ErrorNumberForOpen(err, name);
+      return err == EINTR ? kInterrupted : 0;
     }
     lock = HandleOf(fd);
     return 0;

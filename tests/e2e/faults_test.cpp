@@ -336,6 +336,29 @@ std::vector<FaultCase> FaultCases() {
                  (std::map<std::string, std::string>{{"system.posix_acl_access", AclOfUser1234()},
                                                      {"user.origin", "typed in"}}));
            }},
+      {.what = "a folder's default access control list grants the replacement no more",
+       .prepare =
+           [](const ScratchDir& d) {
+             Folder(d, "shared");
+             d.Write("shared/g.txt", kSampleListing);
+             d.Write("shared/g.bas", "old program");
+             ::chmod(d.File("shared/g.bas").c_str(), 0640);
+             // New files in the folder get user 1234 read and write.
+             const std::string acl = AclOfUser1234();
+             ASSERT_EQ(::setxattr(d.File("shared").c_str(), "system.posix_acl_default", acl.data(),
+                                  acl.size(), 0),
+                       0)
+                 << std::strerror(errno);
+           },
+       .arguments = {BASPACK_PATH, "g.txt"},
+       .keys = "y",
+       .directory = "shared",
+       .changes = {{"shared/g.bas", FileEntry(kSampleProgram, 0640)}},
+       .alsoCheck =
+           [](const ScratchDir& d) {
+             EXPECT_EQ(ExtendedAttributes(d.File("shared/g.bas")),
+                       (std::map<std::string, std::string>{}));
+           }},
       {.what = "an extended attribute this user cannot give the replacement: nothing replaced",
        .prepare =
            [](const ScratchDir& d) {
