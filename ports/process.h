@@ -18,12 +18,9 @@ int ProgramMain(int argc, const char* const* argv);
 // anything else: no console text, key read or stop message ever goes to or
 // comes from a file the program opened itself. False when one of them could
 // not be mended (no null device, as in a bare chroot): the program must then
-// end before it opens any file, as the first file would take its place.
+// end before it opens any file, as the first file would take its place, with
+// the status of any other failure (162): nothing can be written safely.
 bool MendStandardStreams();
-
-// The exit status of a program whose standard streams cannot be mended:
-// nothing can be written safely.
-inline constexpr int kStreamsNotMendedStatus = 162;
 
 // Writes `text` whole to the standard output: 0, or the error number of the
 // write that failed (101 for a full disk, or when nothing more is taken; 162

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/windows/wide_text.h"
+#include "ports/error_numbers.h"
 #include "ports/process.h"
 
 namespace {
@@ -26,7 +27,7 @@ void UseBinaryStreams() {
 
 int wmain(int argc, wchar_t** argv) {
   // Before anything is opened or written.
-  if (!c64::MendStandardStreams()) return c64::kStreamsNotMendedStatus;
+  if (!c64::MendStandardStreams()) return c64::kGeneralFailure;
   UseBinaryStreams();
   std::vector<std::string> arguments;
   arguments.reserve(static_cast<size_t>(argc));
