@@ -936,7 +936,8 @@ TEST(Faults, ReplacedOutputsReachTheDiskBeforeTheirRenames) {
       dir.Write("p.out", "old listing");
     }
     const Finished run = RunWithoutTerminal(
-        {{kStrace, "-o", dir.File("calls"), "-e",
+        // The sanitizers' leak check cannot work under a tracer.
+        {{kStrace, "-E", "ASAN_OPTIONS=detect_leaks=0", "-o", dir.File("calls"), "-e",
           "trace=fsync,fdatasync,rename,renameat,renameat2,flock", BASPACK_PATH, "-o", "p.txt"},
          "yy",
          dir.path()});
