@@ -124,6 +124,25 @@ HANDLE FolderMutex(const std::string& name, uint16_t& error) {
   return nullptr;
 }
 
+// A rename over a file, or a link to it, is refused while anyone has the file
+// open, if only for a moment (another run looking at its status, a virus
+// scanner): `move` is tried again for a little while before the refusal
+// counts. True when it was made.
+template <typename Move>
+bool MovedWhenFree(Move move) {
+  constexpr int kTries = 40;
+  constexpr DWORD kPauseMilliseconds = 10;
+  for (int tried = 1;; ++tried) {
+    if (move()) return true;
+    const DWORD error = ::GetLastError();
+    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || tried == kTries) {
+      ::SetLastError(error);
+      return false;
+    }
+    ::Sleep(kPauseMilliseconds);
+  }
+}
+
 class WindowsFileSystem final : public FileSystem {
  public:
   uint16_t OpenForReading(const std::string& name, FileHandle& handle) override {
@@ -284,9 +303,12 @@ class WindowsFileSystem final : public FileSystem {
   }
 
   uint16_t Replace(const std::string& from, const std::string& to) override {
-    const bool moved =
-        ::MoveFileExW(windows::WideFromNarrow(from).c_str(), windows::WideFromNarrow(to).c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    const std::wstring source = windows::WideFromNarrow(from);
+    const std::wstring target = windows::WideFromNarrow(to);
+    const bool moved = MovedWhenFree([&] {
+      return ::MoveFileExW(source.c_str(), target.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    });
     return moved ? 0 : LastErrorNumber();
   }
 
