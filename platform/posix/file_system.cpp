@@ -163,6 +163,7 @@ uint16_t CopyExtendedAttributes(const std::string& target, int fd) {
   }
   const std::vector<std::string> names = AttributeNames(list);
   std::string value;
+  std::string given;
   for (const std::string& name : names) {
     const auto get = [&](char* room, size_t size) {
       return ::getxattr(target.c_str(), name.c_str(), room, size);
@@ -171,6 +172,12 @@ uint16_t CopyExtendedAttributes(const std::string& target, int fd) {
       if (errno == ENODATA) continue;  // gone since the list was taken
       return ErrorNumberForOpen(errno, target);
     }
+    // One the new file has already (a security label the system gave it) is
+    // not set again, which may take a right this user has not.
+    const auto getGiven = [&](char* room, size_t size) {
+      return ::fgetxattr(fd, name.c_str(), room, size);
+    };
+    if (Fetched(getGiven, given) && given == value) continue;
     if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) {
       return ErrorNumberForOpen(errno, target);
     }
