@@ -250,11 +250,13 @@ std::map<std::string, std::string> ExtendedAttributes(const std::string& file) {
   return attributes;
 }
 
-// A tmpfs of `options` mounted on the folder `name` for one case.
+// A tmpfs of `options` mounted on the folder `name` for one case, which is
+// skipped where no file system may be mounted (a container, say).
 void Mount(const ScratchDir& dir, const std::string& name, const std::string& options) {
   Folder(dir, name);
-  ASSERT_EQ(::mount("tmpfs", dir.File(name).c_str(), "tmpfs", 0, options.c_str()), 0)
-      << std::strerror(errno);
+  if (::mount("tmpfs", dir.File(name).c_str(), "tmpfs", 0, options.c_str()) != 0) {
+    GTEST_SKIP() << "no tmpfs may be mounted here: " << std::strerror(errno);
+  }
 }
 
 void PrintTo(const FaultCase& c, std::ostream* out) {
@@ -265,7 +267,15 @@ std::vector<FaultCase> FaultCases() {
   const std::string cutProgram = kSampleProgram.substr(0, kSampleProgram.size() - 4);
   return {
       {.what = "every standard stream closed and no /dev/null to mend them: nothing opened",
-       .prepare = [](const ScratchDir& d) { d.Write("a.txt", kSampleListing); },
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("a.txt", kSampleListing);
+             if (::system(
+                     "/usr/bin/unshare -m /bin/sh -c 'mount -t tmpfs none /dev' 2>/dev/null") !=
+                 0) {
+               GTEST_SKIP() << "no mount namespace of its own may be made here";
+             }
+           },
        .arguments = {"/usr/bin/unshare", "-m", "/bin/sh", "-c",
                      std::string("mount -t tmpfs none /dev && exec ") + BASPACK_PATH +
                          " -o a.txt <&- >&- 2>&-"},
@@ -696,6 +706,7 @@ TEST_P(Faults, EveryOutputIsCompleteOrUntouched) {
     }
   } cleanUp{c, dir};
   c.prepare(dir);
+  if (IsSkipped()) return;
   const Snapshot before = dir.Snapshot();
   testing_support::NoTerminalRun run{c.arguments, c.keys, dir.File(c.directory), c.asNobody};
   run.closedStandardStreams = c.streams == Streams::AllClosed;
