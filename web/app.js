@@ -138,8 +138,11 @@
           reasonBytes += left.reasonSize[i];
         }
         left.reasonBytes = new Uint8Array(reasonBytes);
+        const memoryBytes = new Uint8Array(memory.buffer);
         for (let i = 0; i < count; ++i) {
-          left.reasonBytes.set(new Uint8Array(memory.buffer, reasonPointer[i], left.reasonSize[i]),
+          const size = left.reasonSize[i];
+          if (size === 0) continue;  // the fault's own words say it all
+          left.reasonBytes.set(memoryBytes.subarray(reasonPointer[i], reasonPointer[i] + size),
             left.reasonStart[i]);
         }
         return {
