@@ -215,16 +215,16 @@
           const line = layout.WebLineCode;
           const count = word(record, codes.count);
           const first = word(record, codes.codesPointer);
-          const texts = [];
+          const codeTexts = [];
           for (let code = 0; code < 256; ++code) {
-            texts.push(text(exports.web_code_text(options.magazine, code)));
+            codeTexts.push(text(exports.web_code_text(options.magazine, code)));
           }
           const lines = [];
           for (let i = 0; i < count; ++i) {
             const at = first + i * line.recordSize;
             const printed = word(at, line.printed);
-            lines.push({ sourceLine: word(at, line.sourceLine), code: texts[word(at, line.code)],
-              printed: printed === line.noPrinted ? null : texts[printed],
+            lines.push({ sourceLine: word(at, line.sourceLine), code: codeTexts[word(at, line.code)],
+              printed: printed === line.noPrinted ? null : codeTexts[printed],
               check: word(at, line.differs) !== 0 ? text(at + line.check) : null });
           }
           return { lines, checks: texts(word(record, codes.checksPointer),
@@ -1124,7 +1124,7 @@
 
   // A disk image: its directory, a listing to download for each BASIC
   // program on it, and the NOTE lines baslist writes for the other files.
-  function ShowImage(image, fileName) {
+  function ShowImage(image, fileName, took) {
     if (image.broken !== undefined) {
       SetStatus("refused", "refused", "Nothing was listed from " + fileName + ".");
       AddNotice("File `" + fileName + "` is no disk image that can be read: " + image.broken + "!");
@@ -1136,7 +1136,7 @@
       ? fileName + " holds no BASIC program to list."
       : Plural(listed.length, "program", "programs") + " listed from the disk image " + fileName + ".";
     SetStatus("listed", listed.length > 0 && image.entries.every((e) => e.note === "")
-      ? "good" : "refused", text);
+      ? "good" : "refused", text, took);
     ShowFigures([["Files", image.entries.length], ["Programs listed", listed.length],
       ["Blocks free", image.blocksFree]]);
     imageHeading.textContent = "Directory of \"" + image.diskName + "\" " + image.diskId;
@@ -1174,7 +1174,7 @@
 
   function ShowListed(listed, bytes, fileName) {
     if (listed.image) {
-      ShowImage(listed.image, fileName);
+      ShowImage(listed.image, fileName, listed.took);
       return;
     }
     const textName = listed.name + ".txt";
@@ -1269,7 +1269,11 @@
     }
     codesRunning = true;
     const bytes = new TextEncoder().encode(listingText.value);
-    codeConverter.Run({ type: "codes", bytes, options: Options() }).then(ShowCodes, (error) => {
+    codeConverter.Run({ type: "codes", bytes, options: Options() }).then((answer) => {
+      // For scripts that drive the page: the size of the text the codes are of.
+      codes.dataset.bytes = String(bytes.length);
+      ShowCodes(answer);
+    }, (error) => {
       if (!(error instanceof Cancelled)) console.error(error);
     }).finally(() => {
       codesRunning = false;
