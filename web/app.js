@@ -279,11 +279,12 @@
         const progress = (done, total) => self.postMessage({ id: job.id, progress: done / total });
         const start = performance.now();
         const packed = core.Pack(job.bytes, job.options, progress);
+        const took = performance.now() - start;
+        // The image, as baspack -d is a choice, is no part of the time packing takes.
         packed.image = packed.linesPacked > 0 ? core.ProgramImage(name) : new Uint8Array(0);
         // Blank lines and comments are read, but neither packed nor left out.
         const linesSkipped = Math.max(0, packed.linesRead - packed.linesPacked - packed.left.count);
-        return { name, took: performance.now() - start, utf8: IsUtf8(job.bytes), linesSkipped,
-          ...packed };
+        return { name, took, utf8: IsUtf8(job.bytes), linesSkipped, ...packed };
       }
       const start = performance.now();
       const image = core.Image(job.bytes, job.options);
