@@ -6,6 +6,7 @@
 #include "core/control_names.h"
 #include "core/keyword_table.h"
 #include "core/numbers.h"
+#include "core/program_format.h"
 #include "core/tokenizer.h"
 
 namespace c64 {
@@ -59,6 +60,10 @@ constexpr size_t kWidestByteText =
     std::max({kLongestByteText, LongestKeywordText(), std::string_view("{space}").size()});
 // The most spaces a keyword's listing text ends in.
 constexpr size_t kRemarkSpaces = 2;
+
+// Bytes written by name one at a time before a line is written all by name:
+// each costs a reading of the line.
+constexpr size_t kMostForcedOneByOne = 32;
 
 // The spaces that end the listing text of a keyword: for rem and data they
 // stand in the remark or DATA item that follows, and come back as part of it.
@@ -176,7 +181,10 @@ void ListingLineWriter::Append(uint16_t number, std::string_view body, std::stri
   text += NumberToText(number);
   text += ' ';
   BodyState state;
-  if (!options_.withNames) {
+  // A body longer than BASPACK packs comes back in no case: it is written as
+  // it stands, and never read back (which could take as long as its length
+  // squared).
+  if (!options_.withNames || body.size() > kLongestBody) {
     AppendBodyText(body, text, state, options_);
     return;
   }
@@ -194,13 +202,14 @@ void ListingLineWriter::Append(uint16_t number, std::string_view body, std::stri
   size_t differing = FirstDiffering(body, written, nullptr);
   if (differing == kReadsBack) return;
   forced_.assign(body.size(), 0);
-  for (bool allForced = false; differing != kReadsBack && !allForced;) {
-    if (differing < body.size() && forced_[differing] == 0) {
+  for (size_t round = 0, allForced = 0; differing != kReadsBack && allForced == 0; ++round) {
+    if (differing < body.size() && forced_[differing] == 0 && round < kMostForcedOneByOne) {
       forced_[differing] = 1;
     } else {
-      // No one byte to blame: every byte by name but the spaces in code,
-      // which do not come back without -s.
-      allForced = true;
+      // No one byte to blame, or so many that the line is no text a program
+      // was typed as: every byte by name but the spaces in code, which do not
+      // come back without -s.
+      allForced = 1;
       BodyState places;
       for (size_t i = 0; i < body.size(); ++i) {
         const auto byte = static_cast<uint8_t>(body[i]);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "core/convert.h"
 #include "tests/support/samples.h"
 
@@ -174,6 +176,24 @@ TEST(List, LongLinesAreListedWholeAndTheNextLineFollows) {
   ASSERT_EQ(listed.lines.size(), 2u);
   EXPECT_EQ(listed.lines[0].size(), 3u + 250 * 6);
   EXPECT_EQ(listed.lines[1], "20 a");
+}
+
+// With names, a body of bytes that all need their names is written by name
+// byte by byte, and a body longer than BASPACK packs is written as it stands
+// without being read back: neither takes long, however long the line.
+TEST(List, WithNamesAnyBodyIsWrittenInTime) {
+  for (const size_t length : {size_t{250}, size_t{600000}}) {
+    std::string file = Bytes({0x01, 0x08, 0x01, 0x01, 0x0A, 0x00});
+    for (size_t i = 0; i < length; ++i) file += static_cast<char>(0x01 + i % 0x7F);
+    file += Bytes({0x00, 0x00, 0x00});
+    const auto start = std::chrono::steady_clock::now();
+    const ListResult listed = List(file, {.withNames = true});
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(listed.end, ListEnd::Complete);
+#ifndef BASPACK_SANITIZED
+    EXPECT_LT(took.count(), 0.5) << length;
+#endif
+  }
 }
 
 }  // namespace
