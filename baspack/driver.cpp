@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "baspack/image_output.h"
+#include "core/bracket_names.h"
 #include "core/file_names.h"
 #include "core/numbers.h"
 #include "run/command_line.h"
@@ -67,6 +68,9 @@ std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> all
                   .withNames = read->Has('c'),
                   .upperCase = read->Has('u'),
                   .keepSpaces = read->Has('s')};
+  // Ahoy!'s listings were printed with brackets: read them with its codes.
+  line.options.bracketNames =
+      read->Has('c') && checksum != nullptr && c64::ListingsUseBrackets(checksum->checksum);
   line.withReasons = read->Has('v');
   line.fileName = read->fileName;
   line.checksum = checksum;

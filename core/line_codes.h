@@ -61,7 +61,8 @@ class ListCodeWriter final : public ListLineHook {
         options_(options),
         converter_(PackOptions{.withNames = options.withNames,
                                .upperCase = options.upperCase,
-                               .keepSpaces = options.keepSpaces}) {}
+                               .keepSpaces = options.keepSpaces,
+                               .bracketNames = options.bracketNames}) {}
 
   void StartLine(uint16_t number) override;
   void Body(std::string_view bytes) override;
