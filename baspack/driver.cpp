@@ -133,7 +133,12 @@ void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::
   options.withReasons = commandLine.withReasons;
   c64::Packer packer(input.Size(), options);
   std::optional<c64::PackCodeCheck> check;
-  if (checksum != nullptr) packer.SetLineHook(&check.emplace(*checksum, table ? &*table : nullptr));
+  std::optional<c64::CodeReasons> codeReasons;
+  if (checksum != nullptr) {
+    check.emplace(*checksum, table ? &*table : nullptr);
+    packer.SetLineHook(commandLine.withReasons ? &codeReasons.emplace(*check, conversion)
+                                               : static_cast<c64::PackLineHook*>(&*check));
+  }
   packer.Feed(head, sink);
   for (std::string_view piece; !packer.TextEnded() && !(piece = input.ReadSome()).empty();) {
     packer.Feed(piece, sink);

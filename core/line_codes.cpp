@@ -18,7 +18,7 @@ std::string CodeMismatchMessage(const CodeMismatch& mismatch, CodeForm form) {
   return message;
 }
 
-std::string_view PackCodeCheck::Before(std::string_view sourceLine) {
+std::string_view PackCodeCheck::Before(std::string_view sourceLine, uint64_t) {
   if (checksum_.form == CodeForm::TableOfRef) return sourceLine;
   const PrintedCode printed = TakeOffPrintedCode(checksum_.form, sourceLine);
   printed_ = printed.code;
