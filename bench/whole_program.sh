@@ -30,7 +30,8 @@ awk -v lines="${4:-$fit}" -v names="$options" 'BEGIN {
   if (names == "-c") split("print \"{clr}core:\";s;tab(20);\"lives:\";l|for i=1 to 40:poke 1024+i,160:next{$20}i|if peek(197)=64 then goto 120:rem{rvon}|x=int(rnd(1)*38)+1:y=int(rnd(1)*23)+~|rem *** draw the {CBM-A} field ***|data 169,0,141,{$33}2,208,141,33,208,96|gosub 500:a$=chr$(147):print a$;\"{3 down}\"|if x<1 or x>38 then dx=-dx:goto 200:rem{wht}", body, "|")
   for (i = 1; i <= lines; i++) printf "%d %s\r\n", i, body[(i - 1) % 8 + 1]
 }' > big.txt
-printf 'y' > yes.txt
+# One answer for each output that is there from the run before (NAME.ref too).
+printf 'yy' > yes.txt
 
 setsid sh -c '
   build=$0 runs=$1 blocks=$2 options="$3 $4"

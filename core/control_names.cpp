@@ -284,6 +284,7 @@ static_assert(NamedByteTextsFit());
 constexpr size_t kLongestNameText = 24;
 constexpr size_t kLongestNameList = 96;
 
+// A name of the tables, in any case.
 const NameSlot* FindName(std::string_view text) {
   return kNameTable.Find(text);
 }
