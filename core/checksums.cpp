@@ -309,7 +309,13 @@ CodeTable ReadCodeTable(std::string_view text) {
 }
 
 void AppendCodeTableRow(uint16_t number, uint8_t code, std::string& table) {
-  table += NumberToText(number);
+  // A row for every line: the number's digits written as they come.
+  char digits[5];
+  size_t count = 0;
+  for (unsigned rest = number; count == 0 || rest > 0; rest /= 10) {
+    digits[count++] = static_cast<char>('0' + rest % 10);
+  }
+  while (count > 0) table += digits[--count];
   AppendPrintedCode(CodeForm::TableOfRef, code, table);
   table += "\r\n";
 }

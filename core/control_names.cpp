@@ -429,6 +429,10 @@ bool ReadControlName(std::string_view text, std::vector<NameUnit>& units) {
 }
 
 size_t ReadBracketName(std::string_view text, std::vector<NameUnit>& units) {
+  // The longest bracket there is, `[255"[LTGREEN]"]`, is well within this:
+  // a line of brackets that name nothing is read in one pass.
+  constexpr size_t kLongestBracket = 2 * kLongestName;
+  text = text.substr(0, kLongestBracket);
   // A word: up to the first `]`, with no bracket inside.
   if (const size_t close = text.find_first_of("[]", 1);
       close != std::string_view::npos && text[close] == kBracketClose) {
