@@ -59,6 +59,31 @@ std::string CharacterAsNamed(std::string_view text) {
   return byte;
 }
 
+// Text of the line as a reason quotes it: at most kLongestQuote bytes (cut
+// after a whole character, "..." after it), and every control character
+// (C1 controls and bytes that are no UTF-8 included) as '?', so that a
+// reason written to a terminal can never act on it.
+constexpr size_t kLongestQuote = 40;
+
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  size_t at = 0;
+  while (at < text.size() && quoted.size() < kLongestQuote) {
+    const Utf8Sequence sequence = Utf8SequenceAt(text.substr(at));
+    const bool control = sequence.length == 0 || sequence.codePoint < 0x20 ||
+                         (sequence.codePoint >= 0x7F && sequence.codePoint < 0xA0);
+    if (control) {
+      quoted += '?';
+      ++at;
+    } else {
+      quoted += text.substr(at, sequence.length);
+      at += sequence.length;
+    }
+  }
+  if (at < text.size()) quoted += "...";
+  return quoted;
+}
+
 }  // namespace
 
 std::string LineFaultReason(const FaultPlace& fault, std::string_view line) {
@@ -78,7 +103,7 @@ std::string LineFaultReason(const FaultPlace& fault, std::string_view line) {
       break;
     case LineFault::UnknownName:
     case LineFault::UnclosedName:
-      if (placed) (reason += ": ") += named;
+      if (placed) (reason += ": ") += Quoted(named);
       break;
     case LineFault::StrayByte:
     case LineFault::UpperCaseLetter:

@@ -32,6 +32,26 @@ uint16_t UntilNotInterrupted(Call call) {
   return error;
 }
 
+// The folder's lock while a run puts its outputs in place; none without a
+// file system to take it on.
+class FolderLock {
+ public:
+  FolderLock(FileSystem* files, const std::string& name, const SourcePlace& where) : files_(files) {
+    if (files_ == nullptr) return;
+    const uint16_t error = UntilNotInterrupted([&] { return files_->LockFolderOf(name, lock_); });
+    if (error != 0) RaiseStop(error, where);
+  }
+  ~FolderLock() {
+    if (files_ != nullptr) files_->Unlock(lock_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  FileSystem* files_;
+  FileHandle lock_ = kNoFile;
+};
+
 }  // namespace
 
 BeforeFileWaits::BeforeFileWaits(std::function<void()> action) {
@@ -109,7 +129,9 @@ OutputFile::~OutputFile() {
 
 void OutputFile::Abandon() {
   if (handle_ != kNoFile) {
-    if (temporary_.empty()) WriteOut();  // a device keeps what it was given
+    // A device keeps what it was given, unless the break key ends the run:
+    // then a reader that stopped reading must not hold it up again.
+    if (temporary_.empty() && !BreakRequested()) WriteOut();
     files_.Close(handle_);
     handle_ = kNoFile;
   }
@@ -198,6 +220,14 @@ void OutputFile::TakeBack(uint64_t count, const SourcePlace& where) {
 void OutputFile::Close(const SourcePlace& where) {
   if (handle_ == kNoFile) return;
   Flush(where);
+  // A temporary that will replace a file reaches the disk before the rename,
+  // so that a power cut leaves the old file or the new one, never an empty
+  // one. A new name loses nothing if it is cut, so it costs no wait.
+  FileStatus replaced;
+  if (!temporary_.empty() && files_.StatusOfName(target_, replaced) == 0) {
+    if (const uint16_t error = files_.Sync(handle_); error != 0) RaiseStop(error, where);
+    syncFolder_ = true;
+  }
   const FileHandle handle = handle_;
   handle_ = kNoFile;
   if (const uint16_t error = files_.Close(handle); error != 0) RaiseStop(error, where);
@@ -223,6 +253,12 @@ uint16_t OutputFile::WriteOut() {
     if (error == 0 && wrote == 0) error = kDiskFull;  // nothing more fits
     if (error != 0) break;
     done += wrote;
+    // A write that a signal cut short is no reason to wait again when the
+    // signal was the break key.
+    if (done < buffer_.size() && BreakRequested()) {
+      error = kInterrupted;
+      break;
+    }
   }
   buffer_.erase(0, done);
   written_ += done;
@@ -245,6 +281,10 @@ void PutInPlace(std::initializer_list<OutputFile*> outputs, const SourcePlace& w
     bool undoable;
   };
   std::vector<Placed> placed;
+  // Another run putting the same names in place waits until this one has
+  // made all its renames: never its NAME.out beside this run's NAME.bas.
+  FolderLock lock(waiting.size() > 1 ? &waiting.front()->files_ : nullptr,
+                  waiting.empty() ? std::string() : waiting.front()->target_, where);
   const SignalsHeld held;
   for (size_t i = 0; i < waiting.size(); ++i) {
     OutputFile& output = *waiting[i];
@@ -290,6 +330,12 @@ void PutInPlace(std::initializer_list<OutputFile*> outputs, const SourcePlace& w
     if (!step.oldFile.empty()) step.output->files_.Remove(step.oldFile);
     ForgetTemporary(step.output->temporary_);
     step.output->temporary_.clear();
+  }
+  // The renames reach the disk too. The outputs are in place by now, so a
+  // folder that cannot be synced is no reason to report a failure.
+  for (OutputFile* output : waiting) {
+    if (output->syncFolder_) output->files_.SyncFolderOf(output->target_);
+    output->syncFolder_ = false;
   }
 }
 

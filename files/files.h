@@ -109,9 +109,10 @@ class OutputFile {
 
   FileSystem& files_;
   FileHandle handle_ = kNoFile;
-  std::string target_;     // the name a temporary replaces
-  std::string temporary_;  // while a temporary waits on the disk; empty for a direct output
-  uint64_t written_ = 0;   // bytes on the disk, not counting the buffer
+  std::string target_;       // the name a temporary replaces
+  std::string temporary_;    // while a temporary waits on the disk; empty for a direct output
+  uint64_t written_ = 0;     // bytes on the disk, not counting the buffer
+  bool syncFolder_ = false;  // the temporary was synced: its rename is synced too
   std::string buffer_;
 };
 

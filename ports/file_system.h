@@ -113,6 +113,18 @@ class FileSystem {
   // is kept this way instead.
   virtual uint16_t RenameBeside(const std::string& name, std::string& newName) = 0;
   virtual uint16_t Remove(const std::string& name) = 0;
+
+  // Forces what was written to the open file onto the disk, so that a power
+  // cut after a rename finds the new file whole, not empty.
+  virtual uint16_t Sync(FileHandle handle) = 0;
+  // Forces the folder of `name` (its renames) onto the disk, where the
+  // system keeps folders apart from their files.
+  virtual uint16_t SyncFolderOf(const std::string& name) = 0;
+  // Takes the advisory lock of the folder of `name`, which every run that
+  // puts outputs in place there takes too, waiting while another run holds
+  // it (kInterrupted when a signal ends the wait). Unlock gives it up.
+  virtual uint16_t LockFolderOf(const std::string& name, FileHandle& lock) = 0;
+  virtual void Unlock(FileHandle lock) = 0;
 };
 
 // The file system of the system the programs run on.

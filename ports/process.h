@@ -16,11 +16,16 @@ int ProgramMain(int argc, const char* const* argv);
 // Standard input, output or error that the program was started without are
 // opened on the null device in their place, before the program opens
 // anything else: no console text, key read or stop message ever goes to or
-// comes from a file the program opened itself.
-void MendStandardStreams();
+// comes from a file the program opened itself. False when one of them could
+// not be mended (no null device, as in a bare chroot): the program must then
+// end before it opens any file, as the first file would take its place, with
+// the status of any other failure (162): nothing can be written safely.
+bool MendStandardStreams();
 
 // Writes `text` whole to the standard output: 0, or the error number of the
-// write that failed (101 for a full disk, or when nothing more is taken).
+// write that failed (101 for a full disk, or when nothing more is taken; 162
+// when the program was started without a standard output, so that the text
+// went nowhere).
 uint16_t WriteToStandardOutput(std::string_view text);
 
 // What must happen before the process ends abruptly (a fatal signal, the

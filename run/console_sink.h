@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "console/names_shown.h"
 #include "core/convert.h"
 #include "files/files.h"
 
@@ -20,8 +21,10 @@ class ConsoleSink final : public ConversionSink {
   // Each invalid line's reason also goes into `report`, one line each, in
   // the form compilers use: `NAME:LINE:COLUMN: REASON` (without COLUMN where
   // the fault is the line's as a whole).
+  // The name is outside input, bound for a stream that may be a terminal:
+  // its control characters are shown as '?', as the console shows them.
   void ReportReasonsInto(std::string_view inputName, std::string& report) {
-    inputName_ = inputName;
+    inputName_ = NameAsShown(inputName);
     report_ = &report;
   }
   // One more line of that report, for a text line that is no invalid line
@@ -39,7 +42,7 @@ class ConsoleSink final : public ConversionSink {
   std::string figure_;
   OutputFile* program_;
   OutputFile* listing_;
-  std::string_view inputName_;
+  std::string inputName_;
   std::string* report_ = nullptr;
 };
 

@@ -12,16 +12,33 @@ seconds=${1:-30}
 suite_begin
 install_missing cmake make clang libclang-rt-dev
 
+# Seeds no fixture reaches: a listing whose last line would pass the end of
+# memory (249 lines of 250 codes each, from 0x0801), and a text line and a
+# program line of more than 1 MiB, for the run with long inputs.
+make_seeds() {
+  mkdir -p build-fuzz/seeds/short build-fuzz/seeds/long
+  awk 'BEGIN { body = ""; for (i = 0; i < 250; i++) body = body "?"
+               for (n = 1; n <= 249; n++) printf "%d %s\n", n, body }' \
+    > build-fuzz/seeds/short/end_of_memory.txt
+  { printf '10 print "'; head -c 1048577 /dev/zero | tr '\000' x; printf '"\r\n20 ?\r\n'; } \
+    > build-fuzz/seeds/long/long_line.txt
+  { printf '\001\010\007\010\012\000\231'; head -c 1100000 /dev/zero | tr '\000' A; } \
+    > build-fuzz/seeds/long/long_program_line.prg
+}
+
 # The corpus a run grows is kept in build-fuzz/corpus until the next run.
-fuzz_target() {
-  target=$1
+# RUN is one run of a target for SECONDS with inputs of at most MAX_LEN bytes.
+fuzz_run() {
+  target=$1 run_seconds=$2 max_len=$3
+  shift 3
   corpus=build-fuzz/corpus/$target
-  log=build-fuzz/corpus/$target.log
+  log=build-fuzz/corpus/$target.$max_len.log
   mkdir -p "$corpus"
-  if build-fuzz/tests/fuzz/"${target}_fuzz" -max_total_time="$seconds" -max_len=65536 \
-      -timeout=10 -artifact_prefix="build-fuzz/findings/$target-" "$corpus" tests/fixtures \
-      examples > "$log" 2>&1; then
-    echo "ok   $target: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log")"
+  if build-fuzz/tests/fuzz/"${target}_fuzz" -max_total_time="$run_seconds" -max_len="$max_len" \
+      -timeout=10 -artifact_prefix="build-fuzz/findings/$target-" "$corpus" "$@" \
+      > "$log" 2>&1; then
+    echo "ok   $target (inputs up to $max_len bytes):" \
+      "$(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log")"
   else
     tail -n 40 "$log"
     echo "FAIL $target: found a failure, saved in build-fuzz/findings/"
@@ -29,13 +46,23 @@ fuzz_target() {
   fi
 }
 
+# Two thirds of a target's time on inputs of up to 64 KiB, the rest on
+# inputs long enough for the 1 MiB line bounds, which shorter ones never
+# reach; both grow one corpus.
+fuzz_target() {
+  short_seconds=$((seconds * 2 / 3))
+  fuzz_run "$1" "$short_seconds" 65536 tests/fixtures examples build-fuzz/seeds/short &&
+    fuzz_run "$1" $((seconds - short_seconds)) 1200000 build-fuzz/seeds/long
+}
+
 # Each target runs whether or not an earlier one failed.
 fuzz_targets() {
   echo "--- build" &&
     build_tree build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DBASPACK_FUZZ=ON \
       -DBASPACK_BUILD_TESTS=OFF -DBASPACK_BUILD_BENCHMARKS=OFF || return 1
-  rm -rf build-fuzz/corpus
+  rm -rf build-fuzz/corpus build-fuzz/seeds
   mkdir -p build-fuzz/findings
+  make_seeds
   fuzz_passed=0
   fuzz_failed=0
   for target in line_reader tokenizer baspack baslist names roundtrip disk_image; do

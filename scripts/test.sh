@@ -12,7 +12,7 @@
 . "$(dirname "$0")/setup.sh"
 . scripts/suites.sh
 suite_begin
-install_missing cmake make g++ libgtest-dev libbenchmark-dev tmux dpkg-dev groff-base man-db \
+install_missing cmake make g++ libgtest-dev libbenchmark-dev tmux strace dpkg-dev groff-base man-db \
   lintian cc1541
 
 release_tests() {

@@ -8,9 +8,10 @@
 . scripts/suites.sh
 suite_begin
 
-# The console programs' build, the browser and the HTTP server; npm comes
+# The console programs' build, the browser, the HTTP server and cc1541 (an
+# independent maker of the disk images the tests list); npm comes
 # with this machine's nodejs. web.sh installs what the page needs.
-packages="cmake make g++ chromium python3 util-linux"
+packages="cmake make g++ chromium python3 util-linux cc1541"
 command -v npm >/dev/null 2>&1 || packages="$packages npm"
 install_missing $packages
 

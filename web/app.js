@@ -24,21 +24,8 @@
   function ConverterWorker() {
     "use strict";
 
-    // The records of web/binding.cpp: byte offsets of their 32-bit fields,
-    // little endian (its static_asserts keep the two in step).
-    const kResult = {
-      programPointer: 0, programSize: 4, listingPointer: 8, listingSize: 12, listEnd: 16,
-      loadAddress: 20, programLoadAddress: 24, linesRead: 28, linesPacked: 32,
-      messageCount: 36, messagesPointer: 40, utf16: 44, programBytes: 48, size: 52,
-    };
-    const kMessage = {
-      sourceLine: 0, sourceOffset: 4, sourceLength: 8, fault: 12, column: 16, width: 20,
-      reasonPointer: 24, reasonSize: 28, size: 32,
-    };
     // The options as web_pack_start and web_list take them, one bit each.
     const kOptionBits = { names: 1, capitals: 2, spaces: 4 };
-    const kText = { pointer: 0, size: 4, recordSize: 8 };
-    const kName = { code: 0, text: 4, recordSize: 12 };
     const kListEnds = ["complete", "not-a-program", "cut"];
 
     // The core imports a few WASI functions through the C library (fd_write
@@ -92,8 +79,26 @@
       const exports = instance.exports;
       const word = (pointer, offset) => new DataView(memory.buffer).getUint32(pointer + offset, true);
       const copy = (pointer, size) => new Uint8Array(memory.buffer, pointer, size).slice();
+      // The records' fields where the binding says they are (web_layout).
+      const layout = {};
+      const layoutRecord = exports.web_layout();
+      const layoutText = new TextDecoder().decode(
+        copy(word(layoutRecord, 0), word(layoutRecord, 4)));
+      for (const place of layoutText.split(";")) {
+        if (!place) continue;
+        const [name, offset] = place.split("=");
+        const [record, field] = name.split(".");
+        (layout[record] = layout[record] || {})[field] = Number(offset);
+      }
+      const kText = layout.WebText;
+      const kResult = layout.WebResult;
+      const kMessage = layout.WebMessage;
+      const kName = layout.WebName;
       const text = (record) =>
         new TextDecoder().decode(copy(word(record, kText.pointer), word(record, kText.size)));
+      const bytesOf = (record) => copy(word(record, kText.pointer), word(record, kText.size));
+      const texts = (at, count) =>
+        Array.from({ length: count }, (unused, i) => text(at + i * kText.recordSize));
 
       function Input(bytes) {
         const pointer = exports.web_alloc(bytes.length);
@@ -108,11 +113,11 @@
         const field = (name) => word(pointer, kResult[name]);
         const count = field("messageCount");
         const at = field("messagesPointer");
-        const records = new Uint32Array(copy(at, count * kMessage.size).buffer);
+        const records = new Uint32Array(copy(at, count * kMessage.recordSize).buffer);
         const column = (name) => {
           const values = new Uint32Array(count);
           const index = kMessage[name] / 4;
-          const stride = kMessage.size / 4;
+          const stride = kMessage.recordSize / 4;
           for (let i = 0; i < count; ++i) values[i] = records[i * stride + index];
           return values;
         };
@@ -129,8 +134,11 @@
         // line's own, with what its fault names, in one block of bytes.
         const reasons = {};
         for (const fault of new Set(left.fault)) reasons[fault] = text(exports.web_fault_text(fault));
-        const reasonPointer = column("reasonPointer");
-        left.reasonSize = column("reasonSize");
+        const reasonPointer = column("reason");
+        left.reasonSize = new Uint32Array(count);
+        for (let i = 0; i < count; ++i) {
+          left.reasonSize[i] = records[i * (kMessage.recordSize / 4) + (kMessage.reason + kText.size) / 4];
+        }
         left.reasonStart = new Uint32Array(count);
         let reasonBytes = 0;
         for (let i = 0; i < count; ++i) {
@@ -138,8 +146,11 @@
           reasonBytes += left.reasonSize[i];
         }
         left.reasonBytes = new Uint8Array(reasonBytes);
+        const memoryBytes = new Uint8Array(memory.buffer);
         for (let i = 0; i < count; ++i) {
-          left.reasonBytes.set(new Uint8Array(memory.buffer, reasonPointer[i], left.reasonSize[i]),
+          const size = left.reasonSize[i];
+          if (size === 0) continue;  // the fault's own words say it all
+          left.reasonBytes.set(memoryBytes.subarray(reasonPointer[i], reasonPointer[i] + size),
             left.reasonStart[i]);
         }
         return {
@@ -152,6 +163,7 @@
           linesPacked: field("linesPacked"),
           utf16: field("utf16") !== 0,
           programBytes: field("programBytes"),
+          checks: texts(field("checksPointer"), field("checkCount")),
           left,
           reasons,
         };
@@ -159,7 +171,8 @@
 
       return {
         Pack(bytes, options, progress) {
-          exports.web_pack_start(Input(bytes), bytes.length, OptionBits(options));
+          exports.web_pack_start(Input(bytes), bytes.length, OptionBits(options),
+            options.magazine || 0);
           let fed = 0;
           let reported = performance.now();
           while (fed < bytes.length) {
@@ -170,6 +183,64 @@
             }
           }
           return Result(exports.web_pack_finish());
+        },
+        // The program just packed on a new disk image named after NAME.
+        ProgramImage(name) {
+          const encoded = new TextEncoder().encode(name);
+          return bytesOf(exports.web_program_image(Input(encoded), encoded.length));
+        },
+        // An image's directory and listings; null for bytes that are no image.
+        Image(bytes, options) {
+          const record = exports.web_image(Input(bytes), bytes.length, OptionBits(options));
+          const image = layout.WebImage;
+          const entry = layout.WebImageEntry;
+          const at = (name) => word(record, image[name]);
+          if (at("isImage") === 0) return null;
+          if (at("broken") !== 0) return { broken: text(record + image.fault) };
+          const entries = [];
+          for (let i = 0; i < at("entryCount"); ++i) {
+            const e = at("entriesPointer") + i * entry.recordSize;
+            entries.push({
+              name: text(e + entry.name), type: text(e + entry.type),
+              typeByte: word(e, entry.typeByte), blocks: word(e, entry.blocks),
+              listingName: text(e + entry.listingName), listing: bytesOf(e + entry.listing),
+              note: text(e + entry.note),
+            });
+          }
+          return { diskName: text(record + image.diskName), diskId: text(record + image.diskId),
+            blocksFree: at("blocksFree"), tracks: at("tracks"), entries };
+        },
+        // Each accepted line's code for magazine `magazine`, by its text line.
+        LineCodes(bytes, options) {
+          const record = exports.web_line_codes(Input(bytes), bytes.length, OptionBits(options),
+            options.magazine);
+          const codes = layout.WebCodes;
+          const line = layout.WebLineCode;
+          const count = word(record, codes.count);
+          const first = word(record, codes.codesPointer);
+          const codeTexts = [];
+          for (let code = 0; code < 256; ++code) {
+            codeTexts.push(text(exports.web_code_text(options.magazine, code)));
+          }
+          const lines = [];
+          for (let i = 0; i < count; ++i) {
+            const at = first + i * line.recordSize;
+            const printed = word(at, line.printed);
+            lines.push({ sourceLine: word(at, line.sourceLine), code: codeTexts[word(at, line.code)],
+              printed: printed === line.noPrinted ? null : codeTexts[printed],
+              check: word(at, line.differs) !== 0 ? text(at + line.check) : null });
+          }
+          return { lines, checks: texts(word(record, codes.checksPointer),
+            word(record, codes.checkCount)) };
+        },
+        ImageSizes() {
+          const countAt = exports.web_alloc(4);
+          const first = exports.web_image_sizes(countAt);
+          return Array.from({ length: word(countAt, 0) }, (unused, i) => word(first, 4 * i));
+        },
+        Magazines() {
+          const countAt = exports.web_alloc(4);
+          return texts(exports.web_checksums(countAt), word(countAt, 0));
         },
         List: (bytes, options) =>
           Result(exports.web_list(Input(bytes), bytes.length, OptionBits(options))),
@@ -187,7 +258,7 @@
           const names = [];
           for (let i = 0; i < word(countAt, 0); ++i) {
             const record = first + i * kName.recordSize;
-            names.push({ code: word(record, kName.code), name: text(record + kName.text) });
+            names.push({ code: word(record, kName.code), name: text(record + kName.name) });
           }
           return names;
         },
@@ -203,17 +274,24 @@
     function Run(job) {
       const core = NewCore();
       const name = job.fileName === null ? null : core.FileName(job.fileName);
-      if (job.type === "names") return { names: core.Names() };
+      if (job.type === "names") {
+        return { names: core.Names(), magazines: core.Magazines(), imageSizes: core.ImageSizes() };
+      }
+      if (job.type === "codes") return core.LineCodes(job.bytes, job.options);
       if (job.type === "pack") {
         const progress = (done, total) => self.postMessage({ id: job.id, progress: done / total });
         const start = performance.now();
         const packed = core.Pack(job.bytes, job.options, progress);
+        const took = performance.now() - start;
+        // The image, as baspack -d is a choice, is no part of the time packing takes.
+        packed.image = packed.linesPacked > 0 ? core.ProgramImage(name) : new Uint8Array(0);
         // Blank lines and comments are read, but neither packed nor left out.
         const linesSkipped = Math.max(0, packed.linesRead - packed.linesPacked - packed.left.count);
-        return { name, took: performance.now() - start, utf8: IsUtf8(job.bytes), linesSkipped,
-          ...packed };
+        return { name, took, utf8: IsUtf8(job.bytes), linesSkipped, ...packed };
       }
       const start = performance.now();
+      const image = core.Image(job.bytes, job.options);
+      if (image) return { name, took: performance.now() - start, image };
       const listed = core.List(job.bytes, job.options);
       return { name, took: performance.now() - start, ...listed };
     }
@@ -256,7 +334,9 @@
 
   // One worker, one job at a time. Cancel ends the worker (a conversion in
   // the middle of a piece cannot be stopped otherwise) and starts a new one.
-  const converter = {
+  // The line codes have a worker of their own, so that typing never waits
+  // for a conversion, nor a conversion for the codes.
+  const NewConverter = () => ({
     module: null,
     url: null,
     worker: null,
@@ -315,7 +395,9 @@
       this.Restart();
       job.reject(new Cancelled("cancelled"));
     },
-  };
+  });
+  const converter = NewConverter();
+  const codeConverter = NewConverter();
 
   // ---- Bytes and text ----
 
@@ -416,8 +498,9 @@
   const capitals = $("capitals");
   const spaces = $("spaces");
   // The options of both conversions, as the console's -c, -u and -s.
+  const magazine = $("magazine");
   const Options = () => ({ names: names.checked, capitals: capitals.checked,
-    spaces: spaces.checked });
+    spaces: spaces.checked, magazine: Number(magazine.value) });
   const listingFile = $("listing-file");
   const listingText = $("listing-text");
   const listingSource = $("listing-source");
@@ -446,6 +529,16 @@
   const downloadRow = $("download-row");
   const copyButton = $("copy");
   const copyNote = $("copy-note");
+  const downloadImage = $("download-image");
+  const checks = $("checks");
+  const codes = $("codes");
+  const codeRows = $("code-rows");
+  const codeChecks = $("code-checks");
+  const imageArea = $("image-area");
+  const imageHeading = $("image-heading");
+  const directoryRows = $("directory-rows");
+  const blocksFree = $("blocks-free");
+  const imageNotes = $("image-notes");
   const pager = $("pager");
   const previousPage = $("previous-page");
   const nextPage = $("next-page");
@@ -465,8 +558,10 @@
   let program = null;  // the File to list, read again for every List
   let lastRun = null;  // Pack or List, run again when the names option changes
   let downloadUrl = null;
+  let imageUrls = [];  // the image's downloads and the packed program's image
   let progressTimer = 0;
   let ready = false;  // the converter has loaded
+  let imageSizes = [];  // the sizes a disk image may have, from the core
   let runStarter = null;  // the control that started the running conversion, for after Cancel
   // Counts the conversions begun and cancelled: one that waited for its file
   // goes on only if nothing came meanwhile.
@@ -548,6 +643,15 @@
     download.setAttribute("download", "");
     if (downloadUrl) URL.revokeObjectURL(downloadUrl);
     downloadUrl = null;
+    for (const url of imageUrls) URL.revokeObjectURL(url);
+    imageUrls = [];
+    downloadImage.hidden = true;
+    downloadImage.removeAttribute("href");
+    checks.replaceChildren();
+    checks.hidden = true;
+    imageArea.hidden = true;
+    directoryRows.replaceChildren();
+    imageNotes.replaceChildren();
     resultArea.hidden = true;
     result.replaceChildren();
     shownResult.bytes = null;
@@ -595,6 +699,22 @@
     download.setAttribute("download", fileName);
     download.textContent = label;
     downloadRow.hidden = false;
+  }
+
+  // A download link of its own (an image's listings, the packed program's image).
+  function OfferLink(link, fileName, bytes, label) {
+    const url = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+    imageUrls.push(url);
+    link.href = url;
+    link.setAttribute("download", fileName);
+    link.textContent = label;
+    link.hidden = false;
+  }
+
+  function ShowChecks(list, lines) {
+    list.replaceChildren(...lines.map((line) =>
+      Object.assign(document.createElement("li"), { textContent: line })));
+    list.hidden = lines.length === 0;
   }
 
   // The summary into view (its top at the top, when it is not all in view
@@ -861,7 +981,10 @@
         if (mine !== attempt) return;
         // The file as it is now in the text area, when it is short enough.
         const text = bytes.length > kShownFileBytes ? "" : DecoderFor(IsUtf8(bytes)).decode(bytes);
-        if (listingText.value !== text.replace(/\r\n?/g, "\n")) listingText.value = text;
+        if (listingText.value !== text.replace(/\r\n?/g, "\n")) {
+          listingText.value = text;
+          UpdateCodes();
+        }
       } else if (pasted) {
         bytes = pasted.bytes;
       } else {
@@ -899,6 +1022,13 @@
       ["Blank or comment lines", packed.linesSkipped], ["Bytes written", packed.program.length]]);
     // A program without a line is no use to anyone: nothing to download.
     if (lines > 0) Offer(programName, packed.program, "Download " + programName);
+    // The program on a new disk image too, as `baspack -d NAME.d64` makes one.
+    if (lines > 0 && packed.image.length > 0) {
+      OfferLink(downloadImage, name + ".d64", packed.image,
+        "Download " + name + ".d64, a disk image holding it");
+    }
+    // The magazine's CHECK lines, as the console writes them after the run.
+    ShowChecks(checks, packed.checks);
     // Such a program loads, but cannot run: said as the console says it.
     const basicMemory = 0xa000 - packed.programLoadAddress;
     if (lines > 0 && packed.program.length - 2 > basicMemory) {
@@ -996,7 +1126,61 @@
     copyButton.textContent = done ? "Copied" : "Copy failed: use the download";
   }
 
+  // A disk image: its directory, a listing to download for each BASIC
+  // program on it, and the NOTE lines baslist writes for the other files.
+  function ShowImage(image, fileName, took) {
+    if (image.broken !== undefined) {
+      SetStatus("refused", "refused", "Nothing was listed from " + fileName + ".");
+      AddNotice("File `" + fileName + "` is no disk image that can be read: " + image.broken + "!");
+      PresentSummary();
+      return;
+    }
+    const listed = image.entries.filter((entry) => entry.listingName !== "");
+    const text = listed.length === 0
+      ? fileName + " holds no BASIC program to list."
+      : Plural(listed.length, "program", "programs") + " listed from the disk image " + fileName + ".";
+    SetStatus("listed", listed.length > 0 && image.entries.every((e) => e.note === "")
+      ? "good" : "refused", text, took);
+    ShowFigures([["Files", image.entries.length], ["Programs listed", listed.length],
+      ["Blocks free", image.blocksFree]]);
+    imageHeading.textContent = "Directory of \"" + image.diskName + "\" " + image.diskId;
+    const rows = document.createDocumentFragment();
+    for (const entry of image.entries) {
+      const row = document.createElement("tr");
+      const cell = (content) => row.appendChild(document.createElement("td")).append(content);
+      cell(String(entry.blocks));
+      cell("\"" + entry.name + "\"");
+      cell(entry.type);
+      const last = row.appendChild(document.createElement("td"));
+      if (entry.listingName !== "") {
+        const link = Object.assign(document.createElement("a"), { className: "image-download" });
+        OfferLink(link, entry.listingName, entry.listing, "Download " + entry.listingName);
+        // The listing laid out only when opened: a full image holds dozens.
+        const shown = document.createElement("details");
+        const heading = Object.assign(document.createElement("summary"),
+          { textContent: "Show " + Plural(LineStarts(entry.listing).length - 1, "line", "lines") });
+        const pre = document.createElement("pre");
+        shown.addEventListener("toggle", () => {
+          if (shown.open && !pre.firstChild) ShowBytes(pre, entry.listing);
+        });
+        shown.append(heading, pre);
+        last.append(link, shown);
+      }
+      rows.appendChild(row);
+    }
+    directoryRows.replaceChildren(rows);
+    blocksFree.textContent = Plural(image.blocksFree, "block", "blocks") + " free.";
+    imageNotes.replaceChildren(...image.entries.filter((e) => e.note !== "").map((e) =>
+      Object.assign(document.createElement("li"), { textContent: e.note })));
+    imageArea.hidden = false;
+    PresentSummary();
+  }
+
   function ShowListed(listed, bytes, fileName) {
+    if (listed.image) {
+      ShowImage(listed.image, fileName, listed.took);
+      return;
+    }
     const textName = listed.name + ".txt";
     const lines = LineStarts(listed.listing).length - 1;
     const programAt = "$" + Hex(listed.programLoadAddress, 4);
@@ -1059,15 +1243,100 @@
     PresentSummary();
   }
 
+  // ---- The magazine's code of each line, beside the text box ----
+
+  // At most this many CHECK lines under the text box; the marks show all.
+  const kShownChecks = 100;
+  const kCodeMargin = 30;  // rows laid out above and below the text box's view
+  // The codes of the text as it was last computed, by row of the text box.
+  const codeView = { byRow: new Map() };
+  let codesRunning = false;
+  let codesPending = false;
+
+  function CodesWanted() {
+    return ready && Number(magazine.value) !== 0 && !listing.pasted &&
+      !(listing.file && listing.file.size > kShownFileBytes);
+  }
+
+  // The codes computed again for the text as it is now: one computation at a
+  // time, and only the latest text waits, however fast the typing.
+  function UpdateCodes() {
+    if (!CodesWanted()) {
+      codes.hidden = true;
+      codeChecks.hidden = true;
+      codeView.byRow = new Map();
+      return;
+    }
+    if (codesRunning) {
+      codesPending = true;
+      return;
+    }
+    codesRunning = true;
+    const bytes = new TextEncoder().encode(listingText.value);
+    codeConverter.Run({ type: "codes", bytes, options: Options() }).then((answer) => {
+      // For scripts that drive the page: the size of the text the codes are of.
+      codes.dataset.bytes = String(bytes.length);
+      ShowCodes(answer);
+    }, (error) => {
+      if (!(error instanceof Cancelled)) console.error(error);
+    }).finally(() => {
+      codesRunning = false;
+      if (codesPending) {
+        codesPending = false;
+        UpdateCodes();
+      }
+    });
+  }
+
+  function ShowCodes(answer) {
+    if (!CodesWanted()) return;
+    codeView.byRow = new Map(answer.lines.map((line) => [line.sourceLine - 1, line]));
+    codes.hidden = false;
+    const shown = answer.checks.slice(0, kShownChecks);
+    if (answer.checks.length > kShownChecks) {
+      shown.push("… and " + Count(answer.checks.length - kShownChecks) + " more lines marked.");
+    }
+    ShowChecks(codeChecks, shown);
+    PaintCodes();
+  }
+
+  // Only the rows around the text box's view are laid out, so that a long
+  // listing costs no more than a short one.
+  function PaintCodes() {
+    if (codes.hidden) return;
+    const lineHeight = parseFloat(getComputedStyle(listingText).lineHeight);
+    const top = listingText.scrollTop;
+    const first = Math.max(0, Math.floor(top / lineHeight) - kCodeMargin);
+    const last = Math.floor((top + listingText.clientHeight) / lineHeight) + kCodeMargin;
+    const fragment = document.createDocumentFragment();
+    for (let row = first; row < last; ++row) {
+      const line = codeView.byRow.get(row);
+      const item = Object.assign(document.createElement("div"), { className: "code" });
+      if (line) {
+        item.textContent = line.code;
+        item.dataset.line = String(row + 1);
+        if (line.check) {
+          item.classList.add("differs");
+          item.title = line.check;
+        }
+      }
+      fragment.appendChild(item);
+    }
+    codeRows.replaceChildren(fragment);
+    codeRows.style.transform = "translateY(" + (first * lineHeight - top) + "px)";
+  }
+
   // ---- Files: chosen or dropped, each to the side it belongs to ----
 
   // A program file goes to List and a text file to Pack, whichever side it
   // came to: a file that begins with BASIC's load address is a program, as is
   // a .prg or .bas file that is no text; text that does not begin so is a listing.
+  // A file of a disk image's size that is no text goes to List, which knows
+  // an image by its content.
   function SideOf(file, head, side) {
     if (side === "pack") {
-      return StartsAsProgram(head) || (/\.(prg|bas)$/i.test(file.name) && !LooksLikeText(head))
-        ? "list" : "pack";
+      return StartsAsProgram(head) || (/\.(prg|bas)$/i.test(file.name) && !LooksLikeText(head)) ||
+        (imageSizes.includes(file.size) && !LooksLikeText(head)) ? "list" : "pack";
     }
     return head.length > 0 && !StartsAsProgram(head) && LooksLikeText(head) ? "pack" : "list";
   }
@@ -1109,6 +1378,7 @@
     if (!listing.file && !listing.pasted) return;
     listing = { file: null, pasted: null };
     ShowSource();
+    UpdateCodes();
   }
 
   // A paste too long for the text box (laying it out would hold up the page
@@ -1141,6 +1411,12 @@
     listingText.scrollTop = 0;
   });
   listingText.addEventListener("input", Typed);
+  listingText.addEventListener("input", UpdateCodes);
+  listingText.addEventListener("scroll", PaintCodes, { passive: true });
+  magazine.addEventListener("change", () => {
+    UpdateCodes();
+    if (lastRun && output.dataset.state !== "nothing") lastRun();
+  });
   packButton.addEventListener("click", Pack);
   listButton.addEventListener("click", List);
   copyButton.addEventListener("click", Copy);
@@ -1153,6 +1429,7 @@
     else summary.focus();
   });
   for (const option of [names, capitals, spaces]) {
+    option.addEventListener("change", UpdateCodes);
     option.addEventListener("change", () => {
       if (lastRun && output.dataset.state !== "nothing") lastRun();
     });
@@ -1275,13 +1552,20 @@
     Dropped(event, null);
   });
 
-  WebAssembly.compile(DecodeBase64(kCoreWasmBase64)).then((module) => {
+  let module = null;
+  WebAssembly.compile(DecodeBase64(kCoreWasmBase64)).then((compiled) => {
+    module = compiled;
     converter.Start(module);
     return converter.Run({ type: "names" });
   }).then((answer) => {
     ShowNames(answer.names);
+    imageSizes = answer.imageSizes;
+    answer.magazines.forEach((name, i) => magazine.appendChild(
+      Object.assign(document.createElement("option"), { value: String(i + 1), textContent: name })));
+    codeConverter.Start(module);
     ready = true;
-    for (const control of [listingFile, packButton, programFile, listButton, exampleButton]) {
+    for (const control of [listingFile, packButton, programFile, listButton, exampleButton,
+      magazine]) {
       control.disabled = false;
     }
     SetStatus("ready", "", "Ready: open or paste a listing, or open a program file.");

@@ -5,36 +5,52 @@
 // module for every conversion, so that a conversion always starts from clean
 // memory. Packing goes in steps (start, feed piece by piece, finish), so that
 // the page can show how far it got and stop it between pieces.
+#include "web/binding.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/checksums.h"
 #include "core/control_names.h"
 #include "core/convert.h"
+#include "core/d64/disk_image.h"
 #include "core/file_names.h"
+#include "core/line_codes.h"
 #include "core/program_format.h"
 
+namespace web {
+
+void AppendPlaces(const FieldPlace* first, size_t count, std::string& layout) {
+  for (size_t i = 0; i < count; ++i) {
+    layout += first[i].record;
+    layout += '.';
+    layout += first[i].field;
+    layout += '=';
+    layout += std::to_string(first[i].offset);
+    layout += ';';
+  }
+}
+
+}  // namespace web
+
 namespace {
+
+using web::Address;
+using web::TextOf;
+using web::WebText;
+using web::Word;
 
 // How a listing of a program file ended, as the page reads it.
 enum class WebListEnd : uint32_t { Complete = 0, NotAProgram = 1, Cut = 2 };
 
-// The records the page reads are all 32-bit fields, little endian. Their
-// offsets are named in web/app.js (kResult, kMessage, kText, kName); the
-// checks after each record keep the two in step.
-
-// A text in the module's memory: a reason, a file name.
-struct WebText {
-  uint32_t pointer;
-  uint32_t size;
-};
-static_assert(offsetof(WebText, pointer) == 0);
-static_assert(offsetof(WebText, size) == 4);
-static_assert(sizeof(WebText) == 8);
+// The records the page reads are all 32-bit fields, little endian; the page
+// finds their fields through web_layout.
 
 // A line left out of the program.
 struct WebMessage {
@@ -46,14 +62,6 @@ struct WebMessage {
   uint32_t width;         // bytes from the column on
   WebText reason;         // the core's words, with what the fault names
 };
-static_assert(offsetof(WebMessage, sourceLine) == 0);
-static_assert(offsetof(WebMessage, sourceOffset) == 4);
-static_assert(offsetof(WebMessage, sourceLength) == 8);
-static_assert(offsetof(WebMessage, fault) == 12);
-static_assert(offsetof(WebMessage, column) == 16);
-static_assert(offsetof(WebMessage, width) == 20);
-static_assert(offsetof(WebMessage, reason) == 24);
-static_assert(sizeof(WebMessage) == 32);
 
 struct WebResult {
   uint32_t programPointer;  // NAME.bas (packing only)
@@ -69,27 +77,8 @@ struct WebResult {
   uint32_t messagesPointer;  // WebMessage[messageCount]
   uint32_t utf16;            // packing: the listing is UTF-16 text, refused unread
   uint32_t programBytes;     // listing: the file's bytes up to its end marker
-};
-static_assert(offsetof(WebResult, programPointer) == 0);
-static_assert(offsetof(WebResult, programSize) == 4);
-static_assert(offsetof(WebResult, listingPointer) == 8);
-static_assert(offsetof(WebResult, listingSize) == 12);
-static_assert(offsetof(WebResult, listEnd) == 16);
-static_assert(offsetof(WebResult, loadAddress) == 20);
-static_assert(offsetof(WebResult, programLoadAddress) == 24);
-static_assert(offsetof(WebResult, linesRead) == 28);
-static_assert(offsetof(WebResult, linesPacked) == 32);
-static_assert(offsetof(WebResult, messageCount) == 36);
-static_assert(offsetof(WebResult, messagesPointer) == 40);
-static_assert(offsetof(WebResult, utf16) == 44);
-static_assert(offsetof(WebResult, programBytes) == 48);
-static_assert(sizeof(WebResult) == 52);
-
-// The options of a conversion as the page passes them, one bit each.
-enum WebOption : uint32_t {
-  kWebNames = 1,     // -c
-  kWebCapitals = 2,  // -u
-  kWebSpaces = 4,    // -s
+  uint32_t checkCount;       // packing with a magazine's codes: the CHECK lines
+  uint32_t checksPointer;    // WebText[checkCount]
 };
 
 // One of the names the lister writes, for the page's table of names.
@@ -97,22 +86,6 @@ struct WebName {
   uint32_t code;
   WebText name;
 };
-static_assert(offsetof(WebName, code) == 0);
-static_assert(offsetof(WebName, name) == 4);
-static_assert(sizeof(WebName) == 12);
-
-// The module's memory is 32 bits wide, so every size and offset in it fits.
-uint32_t Address(const void* pointer) {
-  return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(pointer));
-}
-
-uint32_t Word(uint64_t value) {
-  return static_cast<uint32_t>(value);
-}
-
-WebText TextOf(std::string_view text) {
-  return {Address(text.data()), Word(text.size())};
-}
 
 // Collects what a conversion writes and reports.
 class Collector : public c64::ConversionSink {
@@ -146,6 +119,11 @@ struct Kept {
   std::string name;
   WebText nameRecord{};
   WebResult result{};
+  std::unique_ptr<c64::PackCodeCheck> check;  // the packer's hook, when a magazine is chosen
+  std::vector<std::string> checks;
+  std::vector<WebText> checkRecords;
+  std::string image;
+  WebText imageRecord{};
 };
 
 Kept& Current() {
@@ -178,6 +156,50 @@ const WebResult* Finished(Kept& kept) {
 
 extern "C" {
 
+// Where each field of every record is: `Record.field=offset;` for each, and
+// `Record.size=bytes;`, taken from the records, so the page copies none.
+__attribute__((export_name("web_layout"))) const WebText* web_layout() {
+  static std::string layout;
+  static WebText record;
+  static constexpr web::FieldPlace kPlaces[] = {
+      WEB_FIELD(WebText, pointer),
+      WEB_FIELD(WebText, size),
+      WEB_SIZE(WebText),
+      WEB_FIELD(WebMessage, sourceLine),
+      WEB_FIELD(WebMessage, sourceOffset),
+      WEB_FIELD(WebMessage, sourceLength),
+      WEB_FIELD(WebMessage, fault),
+      WEB_FIELD(WebMessage, column),
+      WEB_FIELD(WebMessage, width),
+      WEB_FIELD(WebMessage, reason),
+      WEB_SIZE(WebMessage),
+      WEB_FIELD(WebResult, programPointer),
+      WEB_FIELD(WebResult, programSize),
+      WEB_FIELD(WebResult, listingPointer),
+      WEB_FIELD(WebResult, listingSize),
+      WEB_FIELD(WebResult, listEnd),
+      WEB_FIELD(WebResult, loadAddress),
+      WEB_FIELD(WebResult, programLoadAddress),
+      WEB_FIELD(WebResult, linesRead),
+      WEB_FIELD(WebResult, linesPacked),
+      WEB_FIELD(WebResult, messageCount),
+      WEB_FIELD(WebResult, messagesPointer),
+      WEB_FIELD(WebResult, utf16),
+      WEB_FIELD(WebResult, programBytes),
+      WEB_FIELD(WebResult, checkCount),
+      WEB_FIELD(WebResult, checksPointer),
+      WEB_FIELD(WebName, code),
+      WEB_FIELD(WebName, name),
+      WEB_SIZE(WebName),
+  };
+  layout.clear();
+  web::AppendPlaces(kPlaces, std::size(kPlaces), layout);
+  web::AppendCodePlaces(layout);
+  web::AppendImagePlaces(layout);
+  record = TextOf(layout);
+  return &record;
+}
+
 __attribute__((export_name("web_alloc"))) void* web_alloc(uint32_t size) {
   return std::malloc(size == 0 ? 1 : size);
 }
@@ -186,15 +208,21 @@ __attribute__((export_name("web_alloc"))) void* web_alloc(uint32_t size) {
 // left out: start with the whole input, feed it in pieces, finish.
 // `options` are WebOption bits. A UTF-16 listing is refused unread, as the
 // console refuses it: feeding it packs nothing.
+// `checksum` is 0, or one more than a magazine's place in c64::kChecksums:
+// its printed codes are taken off the lines and compared, as `-k` does.
 __attribute__((export_name("web_pack_start"))) void web_pack_start(const char* input, uint32_t size,
-                                                                   uint32_t options) {
+                                                                   uint32_t options,
+                                                                   uint32_t checksum) {
   Kept& kept = NewResult();
   kept.input = std::string_view(input, size);
-  kept.packer.emplace(size, c64::PackOptions{.withListing = true,
-                                             .withNames = (options & kWebNames) != 0,
-                                             .upperCase = (options & kWebCapitals) != 0,
-                                             .keepSpaces = (options & kWebSpaces) != 0,
-                                             .withReasons = true});
+  c64::PackOptions packOptions = web::PackOptionsOf(options);
+  packOptions.withListing = true;
+  packOptions.withReasons = true;
+  kept.packer.emplace(size, packOptions);
+  if (const c64::ChecksumInfo* info = web::ChecksumOf(checksum)) {
+    kept.check = std::make_unique<c64::PackCodeCheck>(*info, nullptr);
+    kept.packer->SetLineHook(kept.check.get());
+  }
   if (c64::CheckListingStart(kept.input) == c64::ListingStart::Utf16) {
     kept.result.utf16 = 1;
     kept.fed = size;
@@ -218,6 +246,12 @@ __attribute__((export_name("web_pack_finish"))) const WebResult* web_pack_finish
   kept.packer->Finish(kept.out);
   kept.result.linesRead = Word(kept.packer->LinesRead());
   kept.result.linesPacked = Word(kept.out.listingWrites);
+  if (kept.check) {
+    kept.checks = web::CheckLines(*kept.check);
+    for (const std::string& line : kept.checks) kept.checkRecords.push_back(TextOf(line));
+    kept.result.checkCount = Word(kept.checkRecords.size());
+    kept.result.checksPointer = Address(kept.checkRecords.data());
+  }
   return Finished(kept);
 }
 
@@ -225,9 +259,7 @@ __attribute__((export_name("web_pack_finish"))) const WebResult* web_pack_finish
 __attribute__((export_name("web_list"))) const WebResult* web_list(const char* input, uint32_t size,
                                                                    uint32_t options) {
   const std::string_view program(input, size);
-  c64::ListResult listed = c64::List(program, {.withNames = (options & kWebNames) != 0,
-                                               .upperCase = (options & kWebCapitals) != 0,
-                                               .keepSpaces = (options & kWebSpaces) != 0});
+  c64::ListResult listed = c64::List(program, web::ListOptionsOf(options));
   Kept& kept = NewResult();
   kept.out.listing = std::move(listed.listing);
   WebResult& result = kept.result;
@@ -254,6 +286,20 @@ __attribute__((export_name("web_file_name"))) const WebText* web_file_name(const
   kept.name = c64::SplitFileName(std::string_view(path, size)).name;
   kept.nameRecord = TextOf(kept.name);
   return &kept.nameRecord;
+}
+
+// The program just packed on a new disk image, as `baspack -d IMAGE` makes
+// one for a missing IMAGE: the PRG file and the disk named after NAME.
+// Empty when it does not fit (it always does, as BASIC memory is smaller).
+__attribute__((export_name("web_program_image"))) const WebText* web_program_image(const char* name,
+                                                                                   uint32_t size) {
+  Kept& kept = Current();
+  const std::string onDisk = c64::d64::NameOnDisk(std::string_view(name, size));
+  c64::d64::PutResult put =
+      c64::d64::PutFile(c64::d64::FormatImage(onDisk, "00"), onDisk, kept.out.program);
+  kept.image = put.outcome == c64::d64::PutResult::Outcome::Written ? std::move(put.image) : "";
+  kept.imageRecord = TextOf(kept.image);
+  return &kept.imageRecord;
 }
 
 // Why a line was left out, in words, for a fault of a WebMessage.

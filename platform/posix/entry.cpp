@@ -1,7 +1,9 @@
 // The program's entry point on POSIX systems: argv as the shell passed it.
+#include "ports/error_numbers.h"
 #include "ports/process.h"
 
 int main(int argc, char** argv) {
-  c64::MendStandardStreams();  // before anything is opened or written
+  // Before anything is opened or written.
+  if (!c64::MendStandardStreams()) return c64::kGeneralFailure;
   return c64::ProgramMain(argc, argv);
 }

@@ -2,23 +2,27 @@
 #include "ports/file_system.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <vector>
 
 #include "platform/posix/error_numbers.h"
 #include "ports/error_numbers.h"
 
 #if defined(__linux__)
 #include <linux/fs.h>  // the inode flags: append-only, immutable
+#include <sys/xattr.h>
 #endif
 
 namespace c64 {
@@ -90,6 +94,13 @@ std::string NameBeside(const std::string& target, const std::string& suffix) {
   return target.substr(0, leafStart) + leaf + "." + suffix;
 }
 
+// The folder a name is in, as a name of its own: "." for a name without one.
+std::string FolderOf(const std::string& name) {
+  const size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
 // The replacement of a file another user owns stays theirs, as the file was
 // (a run as root over a user's listing): owner and group where the system
 // allows it, else the group alone, else neither. Nothing else depends on it.
@@ -102,14 +113,112 @@ void KeepOwner(const std::string& target, int fd) {
   ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);  // fails unless this user is in the group
 }
 
+#if defined(__linux__)
+// The names (each ended by a zero byte) or the value that `call` gives, asked
+// for with room enough: a call with no room tells the size, which may grow
+// before the next call.
+template <typename Call>
+bool Fetched(Call call, std::string& bytes) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const ssize_t size = call(nullptr, 0);
+    if (size < 0) return false;
+    bytes.resize(static_cast<size_t>(size));
+    const ssize_t got = call(bytes.data(), bytes.size());
+    if (got >= 0) {
+      bytes.resize(static_cast<size_t>(got));
+      return true;
+    }
+    if (errno != ERANGE) return false;
+  }
+  return false;
+}
+#endif
+
+#if defined(__linux__)
+// The names of a list that listxattr gives, each ended by a zero byte.
+std::vector<std::string> AttributeNames(const std::string& list) {
+  std::vector<std::string> names;
+  for (size_t start = 0; start < list.size();) {
+    const size_t end = std::min(list.find('\0', start), list.size());
+    if (end > start) names.push_back(list.substr(start, end - start));
+    start = end + 1;
+  }
+  return names;
+}
+#endif
+
+// The extended attributes of `target`, its access control list among them
+// (system.posix_acl_access), given to the open replacement `fd`, as `cp -a`
+// keeps them: 0, or the error number of one that could not be given, so that
+// nothing is replaced without them.
+uint16_t CopyExtendedAttributes(const std::string& target, int fd) {
+#if defined(__linux__)
+  std::string list;
+  const auto listOld = [&](char* room, size_t size) {
+    return ::listxattr(target.c_str(), room, size);
+  };
+  if (!Fetched(listOld, list)) {
+    // A file system without them has none to lose.
+    return errno == ENOTSUP ? 0 : ErrorNumberForOpen(errno, target);
+  }
+  const std::vector<std::string> names = AttributeNames(list);
+  std::string value;
+  std::string given;
+  for (const std::string& name : names) {
+    const auto get = [&](char* room, size_t size) {
+      return ::getxattr(target.c_str(), name.c_str(), room, size);
+    };
+    if (!Fetched(get, value)) {
+      if (errno == ENODATA) continue;  // gone since the list was taken
+      return ErrorNumberForOpen(errno, target);
+    }
+    // One the new file has already (a security label the system gave it) is
+    // not set again, which may take a right this user has not.
+    const auto getGiven = [&](char* room, size_t size) {
+      return ::fgetxattr(fd, name.c_str(), room, size);
+    };
+    if (Fetched(getGiven, given) && given == value) continue;
+    if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) {
+      return ErrorNumberForOpen(errno, target);
+    }
+  }
+  // What the new file got that the old one had not (an access control list
+  // from the folder's default one) goes, so that it grants no one more; what
+  // the system puts on every file stays.
+  const auto listNew = [&](char* room, size_t size) { return ::flistxattr(fd, room, size); };
+  if (Fetched(listNew, list)) {
+    for (const std::string& name : AttributeNames(list)) {
+      if (std::find(names.begin(), names.end(), name) == names.end()) {
+        ::fremovexattr(fd, name.c_str());
+      }
+    }
+  }
+#else
+  (void)target;
+  (void)fd;
+#endif
+  return 0;
+}
+
 // 5 when a replacement of `target` could never be put in place or taken
 // away again: its folder only takes new names (append-only) or none
 // (immutable), or the file itself may not be replaced. Asked before a
 // temporary is made, which such a folder would keep for ever.
 uint16_t RefusesReplacement(const std::string& target) {
-#ifdef FS_IOC_GETFLAGS
   const size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  // A sticky folder (/tmp) lets only the owner of a file, or of the folder,
+  // rename over it or remove it, whoever may write the file: the rename would
+  // be refused, and a second name of the old file could not be removed.
+  struct stat folderInfo {};
+  struct stat targetInfo {};
+  const uid_t user = ::geteuid();
+  if (::stat(folder.c_str(), &folderInfo) == 0 && (folderInfo.st_mode & S_ISVTX) != 0 &&
+      ::lstat(target.c_str(), &targetInfo) == 0 && user != 0 && targetInfo.st_uid != user &&
+      folderInfo.st_uid != user) {
+    return ErrorNumberForOpen(EPERM, target);
+  }
+#ifdef FS_IOC_GETFLAGS
   for (const std::string& name : {folder, target}) {
     const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) continue;  // a new name; or the create tells
@@ -119,8 +228,6 @@ uint16_t RefusesReplacement(const std::string& target) {
     if (known && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0)
       return ErrorNumberForOpen(EPERM, name);
   }
-#else
-  (void)target;
 #endif
   return 0;
 }
@@ -204,6 +311,13 @@ class PosixFileSystem final : public FileSystem {
         ::unlink(name.c_str());
         return ErrorNumberForOpen(err, name);
       }
+      if (permissions) {
+        if (const uint16_t refused = CopyExtendedAttributes(target, fd); refused != 0) {
+          ::close(fd);
+          ::unlink(name.c_str());
+          return refused;
+        }
+      }
       temporaryName = name;
       handle = HandleOf(fd);
       return 0;
@@ -286,6 +400,41 @@ class PosixFileSystem final : public FileSystem {
   uint16_t Remove(const std::string& name) override {
     if (::unlink(name.c_str()) != 0) return ErrorNumberForOpen(errno, name);
     return 0;
+  }
+
+  uint16_t Sync(FileHandle handle) override {
+    // A file system that cannot sync (EINVAL) has nothing it could lose.
+    if (::fsync(DescriptorOf(handle)) != 0 && errno != EINVAL) return ErrorNumberForWrite(errno);
+    return 0;
+  }
+
+  uint16_t SyncFolderOf(const std::string& name) override {
+    const int fd = ::open(FolderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return ErrorNumberForOpen(errno, name);
+    const int synced = ::fsync(fd);
+    const int err = errno;
+    ::close(fd);
+    if (synced != 0 && err != EINVAL) return ErrorNumberForWrite(err);
+    return 0;
+  }
+
+  uint16_t LockFolderOf(const std::string& name, FileHandle& lock) override {
+    // A folder this user may not read (write and search only), or a file
+    // system without locks, puts the outputs in place without the lock, as
+    // before there was one: no reason to fail a run.
+    const int fd = ::open(FolderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    if (::flock(fd, LOCK_EX) != 0) {
+      const int err = errno;
+      ::close(fd);
+      return err == EINTR ? kInterrupted : 0;
+    }
+    lock = HandleOf(fd);
+    return 0;
+  }
+
+  void Unlock(FileHandle lock) override {
+    if (lock != kNoFile) ::close(DescriptorOf(lock));  // the lock goes with the descriptor
   }
 
  private:

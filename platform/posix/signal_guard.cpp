@@ -16,6 +16,7 @@ namespace {
 // async-signal-safe calls touch it there.
 volatile sig_atomic_t gTerminalFd = -1;
 volatile sig_atomic_t gRunModeOn = 0;      // the terminal is in the run's mode
+volatile sig_atomic_t gRunModeWanted = 0;  // the run's mode belongs on it in the foreground
 volatile sig_atomic_t gScreenChanged = 0;  // a resize, or a stop and a continue
 struct termios gSavedMode {};
 struct termios gRunMode {};
@@ -79,11 +80,28 @@ void OnFatalSignal(int signalNumber) {
   ::raise(signalNumber);  // delivered when the handler returns
 }
 
-void OnSuspend(int) {
-  // Give the shell its mode while stopped, and take the run's mode back after
-  // unless the program goes on in the background.
+// After every continue (from Ctrl-Z, `kill -STOP` or a stop for reading in
+// the background; `fg` or `bg`) the shell may have left its own mode on the
+// terminal: in the foreground the run's mode goes back on before the next key
+// is read, which the signal interrupts; in the background it waits for the
+// next continue.
+void TakeRunModeAgain() {
+  if (gRunModeWanted == 0 || !InForeground(gTerminalFd)) return;
+  ::tcsetattr(gTerminalFd, TCSANOW, &gRunMode);
+  gRunModeOn = 1;
+}
+
+void OnContinue(int) {
   const int savedErrno = errno;
-  const bool hadRunMode = gRunModeOn != 0;
+  gScreenChanged = 1;  // the shell wrote while the program was stopped
+  TakeRunModeAgain();
+  errno = savedErrno;
+}
+
+void OnSuspend(int) {
+  // Give the shell its mode while stopped; the continue takes the run's mode
+  // back.
+  const int savedErrno = errno;
   GiveModeBack();
   struct sigaction byDefault {};
   struct sigaction ours {};
@@ -97,10 +115,7 @@ void OnSuspend(int) {
   ::sigprocmask(SIG_UNBLOCK, &suspend, nullptr);  // stops here until SIGCONT
   ::sigaction(SIGTSTP, &ours, nullptr);
   gScreenChanged = 1;  // the shell wrote while the program was stopped
-  if (hadRunMode && InForeground(gTerminalFd)) {
-    ::tcsetattr(gTerminalFd, TCSANOW, &gRunMode);
-    gRunModeOn = 1;
-  }
+  TakeRunModeAgain();
   errno = savedErrno;
 }
 
@@ -153,8 +168,10 @@ void SignalGuard::GuardTerminalMode(int fd, const termios& savedMode, const term
   gRunMode = runMode;
   gTerminalFd = fd;
   gRunModeOn = 1;
+  gRunModeWanted = 1;
   gScreenChanged = 0;
   Catch(SIGTSTP, OnSuspend);
+  Catch(SIGCONT, OnContinue);
   Catch(SIGWINCH, OnResize);
 }
 
@@ -163,6 +180,7 @@ bool SignalGuard::ScreenMayHaveChanged() {
 }
 
 void SignalGuard::RestoreTerminalMode() {
+  gRunModeWanted = 0;
   GiveModeBack();
 }
 

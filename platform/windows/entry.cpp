@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/windows/wide_text.h"
+#include "ports/error_numbers.h"
 #include "ports/process.h"
 
 namespace {
@@ -25,7 +26,8 @@ void UseBinaryStreams() {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  c64::MendStandardStreams();  // before anything is opened or written
+  // Before anything is opened or written.
+  if (!c64::MendStandardStreams()) return c64::kGeneralFailure;
   UseBinaryStreams();
   std::vector<std::string> arguments;
   arguments.reserve(static_cast<size_t>(argc));

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "platform/windows/error_numbers.h"
+#include "platform/windows/interrupts.h"
 #include "platform/windows/pipe_reader.h"
 #include "platform/windows/wide_text.h"
 #include "ports/error_numbers.h"
@@ -85,6 +86,61 @@ std::string NameBeside(const std::string& target, const std::string& suffix) {
   if (cut > 0 && leaf[cut] >= 0xDC00 && leaf[cut] <= 0xDFFF) --cut;  // not half a pair
   leaf.resize(cut);
   return target.substr(0, leafStart) + windows::NarrowFromWide(leaf) + suffix;
+}
+
+// The folder `name` is in: everything before its last separator, or "." for
+// a name without one ("C:" alone is the current folder of that drive).
+std::string FolderOf(const std::string& name) {
+  const size_t separator = name.find_last_of("\\/:");
+  if (separator == std::string::npos) return ".";
+  if (name[separator] == ':') return name.substr(0, separator + 1) + ".";
+  return name.substr(0, separator + 1);
+}
+
+// The mutex that stands for the lock of a folder, named after the folder's
+// identity so that every name of it (a drive letter, a share, a link) leads
+// to one lock. Seen from every session where that is allowed.
+HANDLE FolderMutex(const std::string& name, uint16_t& error) {
+  const HANDLE folder = ::CreateFileW(windows::WideFromNarrow(FolderOf(name)).c_str(), 0, kShareAll,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) {
+    error = LastErrorNumber();
+    return nullptr;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  const bool known = ::GetFileInformationByHandle(folder, &info);
+  ::CloseHandle(folder);
+  if (!known) {
+    error = LastErrorNumber();
+    return nullptr;
+  }
+  for (const wchar_t* space : {L"Global", L"Local"}) {
+    wchar_t mutexName[96];
+    std::swprintf(mutexName, std::size(mutexName), L"%ls\\baspack-outputs-%08lx-%08lx%08lx", space,
+                  info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow);
+    if (const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, mutexName)) return mutex;
+  }
+  error = LastErrorNumber();
+  return nullptr;
+}
+
+// A rename over a file, or a link to it, is refused while anyone has the file
+// open, if only for a moment (another run looking at its status, a virus
+// scanner): `move` is tried again for a little while before the refusal
+// counts. True when it was made.
+template <typename Move>
+bool MovedWhenFree(Move move) {
+  constexpr int kTries = 40;
+  constexpr DWORD kPauseMilliseconds = 10;
+  for (int tried = 1;; ++tried) {
+    if (move()) return true;
+    const DWORD error = ::GetLastError();
+    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || tried == kTries) {
+      ::SetLastError(error);
+      return false;
+    }
+    ::Sleep(kPauseMilliseconds);
+  }
 }
 
 class WindowsFileSystem final : public FileSystem {
@@ -247,9 +303,12 @@ class WindowsFileSystem final : public FileSystem {
   }
 
   uint16_t Replace(const std::string& from, const std::string& to) override {
-    const bool moved =
-        ::MoveFileExW(windows::WideFromNarrow(from).c_str(), windows::WideFromNarrow(to).c_str(),
-                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    const std::wstring source = windows::WideFromNarrow(from);
+    const std::wstring target = windows::WideFromNarrow(to);
+    const bool moved = MovedWhenFree([&] {
+      return ::MoveFileExW(source.c_str(), target.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    });
     return moved ? 0 : LastErrorNumber();
   }
 
@@ -288,6 +347,37 @@ class WindowsFileSystem final : public FileSystem {
 
   uint16_t Remove(const std::string& name) override {
     return ::DeleteFileW(windows::WideFromNarrow(name).c_str()) ? 0 : LastErrorNumber();
+  }
+
+  uint16_t Sync(FileHandle handle) override {
+    return ::FlushFileBuffers(AsHandle(handle)) ? 0 : LastErrorNumber();
+  }
+
+  // The renames are written through (MOVEFILE_WRITE_THROUGH): a folder has
+  // nothing more to sync.
+  uint16_t SyncFolderOf(const std::string&) override { return 0; }
+
+  uint16_t LockFolderOf(const std::string& name, FileHandle& lock) override {
+    uint16_t error = 0;
+    const HANDLE mutex = FolderMutex(name, error);
+    if (mutex == nullptr) return error;
+    // Without the break key's handler (no console yet) there is no event.
+    const HANDLE waits[] = {mutex, windows::BreakEvent()};
+    const DWORD woken =
+        ::WaitForMultipleObjects(waits[1] != nullptr ? 2 : 1, waits, FALSE, INFINITE);
+    // An abandoned mutex (a run that ended without giving it back) is ours.
+    if (woken == WAIT_OBJECT_0 || woken == WAIT_ABANDONED_0) {
+      lock = AsFileHandle(mutex);
+      return 0;
+    }
+    ::CloseHandle(mutex);
+    return woken == WAIT_OBJECT_0 + 1 ? kInterrupted : LastErrorNumber();
+  }
+
+  void Unlock(FileHandle lock) override {
+    if (lock == kNoFile) return;
+    ::ReleaseMutex(AsHandle(lock));
+    ::CloseHandle(AsHandle(lock));
   }
 
  private:

@@ -18,19 +18,25 @@ bool IsUsable(HANDLE handle) {
   return ::GetFileType(handle) != FILE_TYPE_UNKNOWN || ::GetLastError() == NO_ERROR;
 }
 
+bool gStartedWithoutOutput = false;  // standard output is the null device, put there
+
 }  // namespace
 
-void MendStandardStreams() {
+bool MendStandardStreams() {
   for (const DWORD which : {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) {
     if (IsUsable(::GetStdHandle(which))) continue;
     const HANDLE null =
         ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (null != INVALID_HANDLE_VALUE) ::SetStdHandle(which, null);
+    if (null == INVALID_HANDLE_VALUE) return false;
+    ::SetStdHandle(which, null);
+    if (which == STD_OUTPUT_HANDLE) gStartedWithoutOutput = true;
   }
+  return true;
 }
 
 uint16_t WriteToStandardOutput(std::string_view bytes) {
+  if (gStartedWithoutOutput && !bytes.empty()) return kGeneralFailure;
   const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
   while (!bytes.empty()) {
     // WriteFile takes at most a DWORD's worth at once.

@@ -11,6 +11,7 @@
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +21,9 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -225,6 +228,47 @@ void Folder(const ScratchDir& dir, const std::string& name) {
   ASSERT_EQ(::mkdir(dir.File(name).c_str(), 0755), 0) << name;
 }
 
+// An access control list as the system keeps it (system.posix_acl_access):
+// the owner, user 1234 and the mask read and write, the group read, others
+// nothing.
+std::string AclOfUser1234() {
+  const uint16_t entries[][4] = {{0x01, 6, 0xFFFF, 0xFFFF},   // the owner (no id)
+                                 {0x02, 6, 1234, 0},          // user 1234
+                                 {0x04, 4, 0xFFFF, 0xFFFF},   // the group
+                                 {0x10, 6, 0xFFFF, 0xFFFF},   // the mask
+                                 {0x20, 0, 0xFFFF, 0xFFFF}};  // others
+  std::string acl = testing_support::Bytes({2, 0, 0, 0});     // version 2, little-endian
+  for (const auto& entry : entries) {
+    for (const uint16_t half : entry)
+      acl += {static_cast<char>(half & 0xFF), static_cast<char>(half >> 8)};
+  }
+  return acl;
+}
+
+// The extended attributes of a file, by name.
+std::map<std::string, std::string> ExtendedAttributes(const std::string& file) {
+  std::map<std::string, std::string> attributes;
+  std::string names(4096, '\0');
+  const ssize_t listed = ::listxattr(file.c_str(), names.data(), names.size());
+  for (size_t start = 0; listed > 0 && start < static_cast<size_t>(listed);) {
+    const std::string name = names.c_str() + start;
+    start += name.size() + 1;
+    std::string value(4096, '\0');
+    const ssize_t got = ::getxattr(file.c_str(), name.c_str(), value.data(), value.size());
+    attributes[name] = value.substr(0, got > 0 ? static_cast<size_t>(got) : 0);
+  }
+  return attributes;
+}
+
+// A tmpfs of `options` mounted on the folder `name` for one case, which is
+// skipped where no file system may be mounted (a container, say).
+void Mount(const ScratchDir& dir, const std::string& name, const std::string& options) {
+  Folder(dir, name);
+  if (::mount("tmpfs", dir.File(name).c_str(), "tmpfs", 0, options.c_str()) != 0) {
+    GTEST_SKIP() << "no tmpfs may be mounted here: " << std::strerror(errno);
+  }
+}
+
 void PrintTo(const FaultCase& c, std::ostream* out) {
   *out << c.what;
 }
@@ -232,6 +276,126 @@ void PrintTo(const FaultCase& c, std::ostream* out) {
 std::vector<FaultCase> FaultCases() {
   const std::string cutProgram = kSampleProgram.substr(0, kSampleProgram.size() - 4);
   return {
+      {.what = "every standard stream closed and no /dev/null to mend them: nothing opened",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("a.txt", kSampleListing);
+             if (::system(
+                     "/usr/bin/unshare -m /bin/sh -c 'mount -t tmpfs none /dev' 2>/dev/null") !=
+                 0) {
+               GTEST_SKIP() << "no mount namespace of its own may be made here";
+             }
+           },
+       .arguments = {"/usr/bin/unshare", "-m", "/bin/sh", "-c",
+                     std::string("mount -t tmpfs none /dev && exec ") + BASPACK_PATH +
+                         " -o a.txt <&- >&- 2>&-"},
+       .streams = Streams::AllClosed,
+       .status = 162,
+       .needsRoot = "only root may hide /dev in a mount namespace of its own"},
+      {.what = "--version with standard output closed: the text went nowhere, 162",
+       .prepare = [](const ScratchDir&) {},
+       .arguments = {BASLIST_PATH, "--version"},
+       .streams = Streams::AllClosed,
+       .status = 162},
+      {.what = "no inode left for a temporary: the stop 101, a full disk",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("i.txt", kSampleListing);
+             Mount(d, "disk", "size=64k,nr_inodes=4");
+             d.Write("disk/i.bas", "old program");
+             for (int i = 0;
+                  ::mknod(d.File("disk/" + std::to_string(i)).c_str(), S_IFREG | 0644, 0) == 0;)
+               ++i;
+           },
+       .arguments = {BASPACK_PATH, "../i.txt"},
+       .keys = "y",
+       .directory = "disk",
+       .status = 101,
+       .needsRoot = "only root may mount a file system",
+       .cleanUp = [](const ScratchDir& d) { ::umount2(d.File("disk").c_str(), MNT_DETACH); }},
+      {.what = "the current folder removed before the outputs are made: the stop 3",
+       .prepare = [](const ScratchDir& d) { d.Write("r.txt", kSampleListing); },
+       .arguments = {"/bin/sh", "-c",
+                     std::string("d=$(pwd) && mkdir w && cd w && rmdir ../w && exec ") +
+                         BASPACK_PATH + " \"$d/r.txt\""},
+       .status = 3},
+      {.what = "a sticky folder, the listing another user's but writable: refused before "
+               "anything is made",
+       .prepare =
+           [](const ScratchDir& d) {
+             ::chmod(d.path().c_str(), 01777);  // only a file's owner may replace it
+             d.Write("k.txt", kSampleListing);
+             d.Write("k.out", "root's listing");
+             ::chmod(d.File("k.txt").c_str(), 0644);
+             ::chmod(d.File("k.out").c_str(), 0666);
+           },
+       .arguments = {BASPACK_PATH, "-o", "k.txt"},
+       .keys = "yy",
+       .status = 5,
+       .asNobody = true},
+      {.what = "a replaced file keeps its access control list and extended attributes",
+       .prepare =
+           [](const ScratchDir& d) {
+             d.Write("e.txt", kSampleListing);
+             d.Write("e.bas", "old program");
+             const std::string acl = AclOfUser1234();
+             ASSERT_EQ(::setxattr(d.File("e.bas").c_str(), "system.posix_acl_access", acl.data(),
+                                  acl.size(), 0),
+                       0)
+                 << "no access control lists here: " << std::strerror(errno);
+             ASSERT_EQ(::setxattr(d.File("e.bas").c_str(), "user.origin", "typed in", 8, 0), 0)
+                 << std::strerror(errno);
+           },
+       .arguments = {BASPACK_PATH, "e.txt"},
+       .keys = "y",
+       .changes = {{"e.bas", FileEntry(kSampleProgram, 0660)}},
+       .alsoCheck =
+           [](const ScratchDir& d) {
+             EXPECT_EQ(
+                 ExtendedAttributes(d.File("e.bas")),
+                 (std::map<std::string, std::string>{{"system.posix_acl_access", AclOfUser1234()},
+                                                     {"user.origin", "typed in"}}));
+           }},
+      {.what = "a folder's default access control list grants the replacement no more",
+       .prepare =
+           [](const ScratchDir& d) {
+             Folder(d, "shared");
+             d.Write("shared/g.txt", kSampleListing);
+             d.Write("shared/g.bas", "old program");
+             ::chmod(d.File("shared/g.bas").c_str(), 0640);
+             // New files in the folder get user 1234 read and write.
+             const std::string acl = AclOfUser1234();
+             ASSERT_EQ(::setxattr(d.File("shared").c_str(), "system.posix_acl_default", acl.data(),
+                                  acl.size(), 0),
+                       0)
+                 << std::strerror(errno);
+           },
+       .arguments = {BASPACK_PATH, "g.txt"},
+       .keys = "y",
+       .directory = "shared",
+       .changes = {{"shared/g.bas", FileEntry(kSampleProgram, 0640)}},
+       .alsoCheck =
+           [](const ScratchDir& d) {
+             EXPECT_EQ(ExtendedAttributes(d.File("shared/g.bas")),
+                       (std::map<std::string, std::string>{}));
+           }},
+      {.what = "an extended attribute this user cannot give the replacement: nothing replaced",
+       .prepare =
+           [](const ScratchDir& d) {
+             ::chmod(d.path().c_str(), 0777);
+             d.Write("x.txt", kSampleListing);
+             d.Write("x.bas", "old program");
+             ::chmod(d.File("x.txt").c_str(), 0644);
+             ::chmod(d.File("x.bas").c_str(), 0666);
+             // Only an administrator may set an attribute of the security space.
+             ASSERT_EQ(::setxattr(d.File("x.bas").c_str(), "security.baspack-test", "mark", 4, 0),
+                       0)
+                 << std::strerror(errno);
+           },
+       .arguments = {BASPACK_PATH, "x.txt"},
+       .keys = "y",
+       .status = 5,
+       .asNobody = true},
       {.what = "started with every standard stream closed: console text goes nowhere",
        .prepare = [](const ScratchDir& d) { d.Write("a.txt", kSampleListing); },
        .arguments = {BASPACK_PATH, "-o", "a.txt"},
@@ -581,6 +745,7 @@ TEST_P(Faults, EveryOutputIsCompleteOrUntouched) {
     }
   } cleanUp{c, dir};
   c.prepare(dir);
+  if (IsSkipped()) return;
   const Snapshot before = dir.Snapshot();
   testing_support::NoTerminalRun run{c.arguments, c.keys, dir.File(c.directory), c.asNobody};
   run.closedStandardStreams = c.streams == Streams::AllClosed;
@@ -708,6 +873,46 @@ TEST(Faults, ASignalMidRunLeavesEveryFileAsItWas) {
   }
 }
 
+// An output FIFO whose reader stopped reading after a little: the first
+// Ctrl-C ends the run at once, and nothing more is written to it.
+TEST(Faults, TheFirstCtrlCEndsARunStuckOnAStalledOutput) {
+  ScratchDir dir;
+  dir.Write("s.prg", ProgramOfPrints(240));  // a listing far longer than a pipe holds
+  ASSERT_EQ(::mkfifo(dir.File("s.txt").c_str(), 0644), 0);
+  const Snapshot before = dir.Snapshot();
+  const int reader = ::open(dir.File("s.txt").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  RunningProgram program({{BASLIST_PATH, "s.prg"}, "y", dir.path()});
+  const auto queued = [reader] {
+    int bytes = 0;
+    return ::ioctl(reader, FIONREAD, &bytes) == 0 ? bytes : -1;
+  };
+  const auto waitUntilFull = [&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int unchanged = 0, last = -1; std::chrono::steady_clock::now() < deadline;) {
+      Sleep(0.005);
+      const int now = queued();
+      unchanged = now == last && now > 0 ? unchanged + 1 : 0;
+      last = now;
+      if (unchanged == 20) return now;
+    }
+    return -1;
+  };
+  const int full = waitUntilFull();
+  ASSERT_GT(full, 16384) << "the program never filled the FIFO";
+  // A little read, so that the program's waiting write has taken some more
+  // when the signal cuts it short.
+  std::string taken(16384, '\0');
+  ASSERT_EQ(::read(reader, taken.data(), taken.size()), 16384);
+  const int refilled = waitUntilFull();
+  ASSERT_GT(refilled, full - 16384);
+  program.Signal(SIGINT);
+  EXPECT_EQ(program.Wait(2).status, 255);
+  EXPECT_EQ(queued(), refilled);  // what it wrote before the break, and no more
+  ::close(reader);
+  EXPECT_EQ(dir.Snapshot(), before);
+}
+
 // Two runs that write the same name at once: the name ends up holding the
 // whole program of the run that finished last, never a mixture of the two.
 TEST(Faults, TwoRunsWritingOneNameLeaveOneWholeProgram) {
@@ -732,6 +937,89 @@ TEST(Faults, TwoRunsWritingOneNameLeaveOneWholeProgram) {
                                       {"b", FolderEntry()},
                                       {"b/p.txt", FileEntry(second)},
                                       {"p.bas", FileEntry(PackedAlone(first))}}));
+}
+
+// Forty runs at once into one folder, each packing its own listing of the
+// same name with -o: the program file and the listing left are always those
+// of one run, whichever came last. Each listing comes through a FIFO, all of
+// which end at one moment, so that the runs put their outputs in place
+// together; each is marked by the number of its run in a REM, which both
+// outputs keep as it is.
+TEST(Faults, ManyRunsAtOnceLeaveOneRunsPair) {
+  constexpr int kRuns = 40;
+  const auto markIn = [](const std::string& file) {
+    const size_t at = file.find("\x8f ");  // REM
+    return at == std::string::npos ? std::string("none") : file.substr(at + 2, 4);
+  };
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    ScratchDir dir;
+    dir.Write("p.bas", "old program");
+    dir.Write("p.out", "old listing");
+    std::vector<std::unique_ptr<FifoWriter>> listings;
+    std::vector<std::unique_ptr<RunningProgram>> runs;
+    for (int run = 0; run < kRuns; ++run) {
+      const std::string folder = "in" + std::to_string(run);
+      Folder(dir, folder);
+      ASSERT_EQ(::mkfifo(dir.File(folder + "/p.txt").c_str(), 0644), 0);
+      listings.push_back(std::make_unique<FifoWriter>(dir.File(folder + "/p.txt"),
+                                                      FifoWriter::Opened::AheadOfTheReader));
+      listings.back()->Write("1 rem " + std::to_string(1000 + run) + "\r\n" + BigListing('a', 200));
+      runs.push_back(std::make_unique<RunningProgram>(testing_support::NoTerminalRun{
+          {BASPACK_PATH, "-o", folder + "/p.txt"}, "yy", dir.path()}));
+    }
+    for (const auto& run : runs) ASSERT_TRUE(run->WaitForError("converting file: 100%"));
+    for (const auto& listing : listings) listing->Close();
+    for (const auto& run : runs) EXPECT_EQ(run->Wait().status, 0);
+    const std::string program = dir.Read("p.bas");
+    EXPECT_NE(markIn(program), "none");
+    EXPECT_EQ(markIn(program), markIn(dir.Read("p.out")));
+    EXPECT_EQ(dir.Snapshot().size(), 2u + 2u * kRuns);  // no temporary, no second name left
+  }
+}
+
+// What the program asks of the system to put its outputs in place, as strace
+// sees it: a temporary that replaces a file is synced before the renames,
+// the folder after them, and both renames are made under the folder's lock;
+// new names cost no sync.
+TEST(Faults, ReplacedOutputsReachTheDiskBeforeTheirRenames) {
+  constexpr const char* kStrace = "/usr/bin/strace";  // where Debian's package puts it
+  if (::access(kStrace, X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  struct Case {
+    const char* what;
+    bool existing;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"both replaced", true, {"fsync", "fsync", "flock", "rename", "rename", "fsync", "fsync"}},
+      {"both new", false, {"flock", "rename", "rename"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    dir.Write("p.txt", kSampleListing);
+    if (c.existing) {
+      dir.Write("p.bas", "old program");
+      dir.Write("p.out", "old listing");
+    }
+    const Finished run = RunWithoutTerminal(
+        // The sanitizers' leak check cannot work under a tracer.
+        {{kStrace, "-E", "ASAN_OPTIONS=detect_leaks=0", "-o", dir.File("calls"), "-e",
+          "trace=fsync,fdatasync,rename,renameat,renameat2,flock", BASPACK_PATH, "-o", "p.txt"},
+         "yy",
+         dir.path()});
+    ASSERT_EQ(run.status, 0) << run.standardError;
+    std::vector<std::string> calls;
+    std::istringstream log(dir.Read("calls"));
+    for (std::string line; std::getline(log, line);) {
+      const std::string call = line.substr(0, line.find('('));
+      if (call.empty() || call[0] == '+') continue;  // the exit
+      if (call.rfind("flock", 0) == 0 && line.find("LOCK_UN") != std::string::npos) continue;
+      calls.push_back(call.rfind("rename", 0) == 0 ? "rename" : call);
+    }
+    EXPECT_EQ(calls, c.calls);
+    EXPECT_EQ(dir.Read("p.bas"), kSampleProgram);
+  }
 }
 
 // A small file system of its own, mounted for one test where that is allowed.
@@ -903,6 +1191,62 @@ TEST(Faults, AFatalSignalAtAQuestionGivesTheTerminalBack) {
     ASSERT_EQ(pane.WaitForExit(), 128 + c.signalNumber);
     EXPECT_EQ(pane.ModeAfter(), pane.ModeBefore());
     EXPECT_EQ(dir.Snapshot(), before);
+  }
+}
+
+// A run stopped at its question (Ctrl-Z, or SIGSTOP that it cannot catch)
+// and continued in the background or the foreground: whenever it reads its
+// key again in the foreground, the run's mode is back on the terminal, so
+// the key is taken alone and unechoed and nothing typed after it reaches the
+// shell.
+TEST(Faults, AStoppedQuestionTakesItsModeBackAfterEveryContinue) {
+  struct Case {
+    const char* what;
+    bool withSigstop;           // else Ctrl-Z
+    bool throughTheBackground;  // `bg` first: stopped again by its read
+  };
+  const Case cases[] = {{"Ctrl-Z, fg", false, false},
+                        {"Ctrl-Z, bg, fg", false, true},
+                        {"SIGSTOP, fg", true, false},
+                        {"SIGSTOP, bg, fg", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    dir.Write("prog.txt", kSampleListing);
+    dir.Write("prog.bas", "old program");
+    // Job control needs an interactive shell, typed into.
+    TmuxPane pane(dir.path(), "bash --norc --noprofile -i");
+    // set -b: a job that stops in the background is reported at once.
+    pane.Type("set -b; PS1='$ '; " + ShellQuoted(BASPACK_PATH) + " prog.txt");
+    pane.Press("Enter");
+    ASSERT_TRUE(pane.WaitForText("Shall it be overwritten"));
+    if (c.withSigstop) {
+      pane.SignalInnermostPrograms(SIGSTOP);
+    } else {
+      pane.Press("C-z");
+    }
+    ASSERT_TRUE(pane.WaitForText("Stopped"));
+    if (c.throughTheBackground) {
+      pane.Type("bg");
+      pane.Press("Enter");
+      // Its read stops it again: the shell says so a second time.
+      const auto stoppedTwice = [&pane] {
+        const std::vector<std::string> screen = pane.Screen();
+        return std::count_if(screen.begin(), screen.end(), [](const std::string& row) {
+                 return row.find("Stopped") != std::string::npos;
+               }) == 2;
+      };
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+      while (!stoppedTwice() && std::chrono::steady_clock::now() < deadline) Sleep(0.02);
+      ASSERT_TRUE(stoppedTwice());
+    }
+    pane.Type("fg");
+    pane.Press("Enter");
+    ASSERT_TRUE(pane.WaitForProgramsAsleep());
+    EXPECT_TRUE(pane.WaitForTerminalMode("-echo", 2));
+    pane.Type("y");
+    EXPECT_TRUE(pane.WaitForText("converting file: 100%"));
+    EXPECT_EQ(dir.Read("prog.bas"), kSampleProgram);
   }
 }
 

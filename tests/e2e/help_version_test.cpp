@@ -83,15 +83,16 @@ TEST(HelpAndVersion, ElsewhereTheyAreFileNames) {
   EXPECT_EQ(afterOption.standardOutput, "");
 }
 
-// A closed standard output is the null device, as for every other run.
-TEST(HelpAndVersion, AClosedStandardOutputTakesTheAnswer) {
+// A closed standard output is the null device, as for every other run, but
+// the answer never arrived there: no success.
+TEST(HelpAndVersion, AClosedStandardOutputIsNoSuccess) {
   ScratchDir dir;
   for (const char* argument : {"--help", "--version"}) {
     const Finished run = RunWithoutTerminal(
         {{"/bin/sh", "-c", std::string("exec ") + BASPACK_PATH + " " + argument + " >&-"},
          "",
          dir.path()});
-    EXPECT_EQ(run.status, 0) << argument;
+    EXPECT_EQ(run.status, 162) << argument;
     EXPECT_EQ(run.standardError, "") << argument;
   }
 }

@@ -122,6 +122,10 @@ TEST(ListingOptions, TheReasonsReport) {
             "bad.txt:8:1: line number 5 not above the line before\n"
             "bad.txt:9:8: a character that the Commodore 64 does not have: \"\xc3\xbc\"\n"
             "bad.txt:10:1: line number 64000 out of range (0 to 63999)\n");
+  // A name's control characters never reach standard output raw.
+  dir.Write("e\x1b[2J.txt", "x\r\n");
+  EXPECT_EQ(RunIn(dir, {BASPACK_PATH, "-v", "e\x1b[2J.txt"}).standardOutput,
+            "e?[2J.txt:1: no line number\n");
   // The console shows what it shows without -v.
   const Finished without = RunIn(dir, {BASPACK_PATH, "-c", "bad.txt"}, "y");
   EXPECT_EQ(without.standardOutput, "");

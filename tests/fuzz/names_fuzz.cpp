@@ -1,14 +1,19 @@
 // Any bytes in the strings of a program come back through BasList -c and
 // BASPACK -c: the fuzzer's bytes, cut at 00 and at the quote, are the strings
 // of PRINT lines; the listing with names is printable ASCII and packs into
-// the same program.
+// the same program. The first byte sets how long a string may grow before it
+// is cut (16 to 200 bytes): a line whose bytes must each be named costs the
+// lister a reading of the line for each, so lines of every length are tried
+// without every input paying for the longest.
 #include <cstdlib>
 #include <string>
 
 #include "core/convert.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  if (size == 0) return 0;
+  const size_t longest = 16 + data[0] % 185;
+  const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   c64::WriterState state;
   std::string program(c64::kLoadAddressBytes);
   std::string body = "\x99\"";
@@ -23,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   };
   for (const char c : bytes) {
     if (state.nextAddress > 0xF000 || number > 60000) break;  // the program is full
-    if (c == '\0' || c == '"' || body.size() >= 200) {
+    if (c == '\0' || c == '"' || body.size() >= longest) {
       endLine();
       if (c == '\0' || c == '"') continue;
     }

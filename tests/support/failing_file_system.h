@@ -24,6 +24,7 @@ enum class FileOperation {
   Close,
   Replace,
   LinkBeside,
+  Sync,
 };
 
 class FailingFileSystem final : public c64::FileSystem {
@@ -35,6 +36,10 @@ class FailingFileSystem final : public c64::FileSystem {
   bool writesNothing = false;  // Write reports 0 bytes and no error
   bool refusesLinks = false;   // LinkBeside gives 5, whatever else fails
   std::vector<std::pair<std::string, std::string>> replaced;  // from, to
+  // What was asked of the system to bring outputs safely in place, in order:
+  // "sync NAME" and "close NAME" (NAME the file that a temporary replaces),
+  // "lock", "rename to NAME", "unlock", "sync folder of NAME".
+  std::vector<std::string> placing;
 
   uint16_t OpenForReading(const std::string& name, c64::FileHandle& handle) override {
     if (Fails(FileOperation::OpenForReading)) return errorNumber;
@@ -62,7 +67,10 @@ class FailingFileSystem final : public c64::FileSystem {
                                  const std::optional<uint32_t>& permissions,
                                  std::string& temporaryName, c64::FileHandle& handle) override {
     if (Fails(FileOperation::CreateTemporaryBeside)) return errorNumber;
-    return system_.CreateTemporaryBeside(target, permissions, temporaryName, handle);
+    const uint16_t error =
+        system_.CreateTemporaryBeside(target, permissions, temporaryName, handle);
+    if (error == 0) temporaries_.emplace_back(handle, target);
+    return error;
   }
   uint16_t Read(c64::FileHandle handle, char* bytes, size_t capacity, size_t& got) override {
     if (Fails(FileOperation::Read)) return errorNumber;
@@ -77,6 +85,8 @@ class FailingFileSystem final : public c64::FileSystem {
     return system_.Write(handle, bytes, count, wrote);
   }
   uint16_t Close(c64::FileHandle handle) override {
+    if (const std::string* target = TargetOf(handle)) placing.push_back("close " + *target);
+    ForgetHandle(handle);
     const uint16_t closed = system_.Close(handle);
     return Fails(FileOperation::Close) ? errorNumber : closed;
   }
@@ -86,6 +96,7 @@ class FailingFileSystem final : public c64::FileSystem {
   uint16_t Replace(const std::string& from, const std::string& to) override {
     if (Fails(FileOperation::Replace)) return errorNumber;
     replaced.emplace_back(from, to);
+    placing.push_back("rename to " + to);
     return system_.Replace(from, to);
   }
   uint16_t LinkBeside(const std::string& name, std::string& linkName) override {
@@ -97,6 +108,23 @@ class FailingFileSystem final : public c64::FileSystem {
     return system_.RenameBeside(name, newName);
   }
   uint16_t Remove(const std::string& name) override { return system_.Remove(name); }
+  uint16_t Sync(c64::FileHandle handle) override {
+    if (const std::string* target = TargetOf(handle)) placing.push_back("sync " + *target);
+    if (Fails(FileOperation::Sync)) return errorNumber;
+    return system_.Sync(handle);
+  }
+  uint16_t SyncFolderOf(const std::string& name) override {
+    placing.push_back("sync folder of " + name);
+    return system_.SyncFolderOf(name);
+  }
+  uint16_t LockFolderOf(const std::string& name, c64::FileHandle& lock) override {
+    placing.push_back("lock");
+    return system_.LockFolderOf(name, lock);
+  }
+  void Unlock(c64::FileHandle lock) override {
+    placing.push_back("unlock");
+    system_.Unlock(lock);
+  }
 
  private:
   bool Fails(FileOperation operation) {
@@ -110,7 +138,18 @@ class FailingFileSystem final : public c64::FileSystem {
     return true;
   }
 
+  const std::string* TargetOf(c64::FileHandle handle) const {
+    for (const auto& [open, target] : temporaries_) {
+      if (open == handle) return &target;
+    }
+    return nullptr;
+  }
+  void ForgetHandle(c64::FileHandle handle) {
+    std::erase_if(temporaries_, [&](const auto& entry) { return entry.first == handle; });
+  }
+
   c64::FileSystem& system_ = c64::SystemFileSystem();
+  std::vector<std::pair<c64::FileHandle, std::string>> temporaries_;  // open temporaries' targets
 };
 
 }  // namespace testing_support

@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -455,6 +456,22 @@ void TmuxPane::SignalPrograms(int signalNumber) const {
   const int shell = std::stoi(Tmux("display -p '#{pane_pid}'"));
   for (const ProcessState& process : Processes()) {
     if (process.parent == shell) ::kill(process.pid, signalNumber);
+  }
+}
+
+void TmuxPane::SignalInnermostPrograms(int signalNumber) const {
+  const int shell = std::stoi(Tmux("display -p '#{pane_pid}'"));
+  const std::vector<ProcessState> processes = Processes();
+  std::vector<int> below = {shell};
+  for (size_t i = 0; i < below.size(); ++i) {
+    for (const ProcessState& process : processes) {
+      if (process.parent == below[i]) below.push_back(process.pid);
+    }
+  }
+  for (size_t i = 1; i < below.size(); ++i) {
+    const bool hasChild = std::any_of(processes.begin(), processes.end(),
+                                      [&](const ProcessState& p) { return p.parent == below[i]; });
+    if (!hasChild) ::kill(below[i], signalNumber);
   }
 }
 

@@ -126,6 +126,9 @@ class TmuxPane {
   std::string LeftoverInput() const;
   // Sends a signal to the programs the pane's shell started.
   void SignalPrograms(int signalNumber) const;
+  // Sends a signal to the programs at the bottom of the pane's processes
+  // (those started by a shell the pane's shell runs, say).
+  void SignalInnermostPrograms(int signalNumber) const;
   // Waits until every program below the pane's shell sleeps (waits for
   // input, say): a stopped job brought back has run on to its next read.
   bool WaitForProgramsAsleep(double seconds = 5) const;

@@ -314,6 +314,86 @@ TEST(PutInPlace, ASecondRenameThatFailsTakesTheFirstBack) {
   }
 }
 
+// What reaches the disk before a rename: each temporary that replaces a
+// file is synced before it is closed, the folder after the renames, and two
+// outputs are renamed under the folder's lock. A new name costs no sync.
+TEST(PutInPlace, ReplacedFilesAreSyncedBeforeTheirRenames) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> existing;  // of p.out and p.bas
+    bool withListing;
+    std::vector<std::string> placing;  // "@" stands for the folder
+  };
+  const Case cases[] = {
+      {"both replaced",
+       {"p.out", "p.bas"},
+       true,
+       {"sync @p.out", "close @p.out", "sync @p.bas", "close @p.bas", "lock", "rename to @p.out",
+        "rename to @p.bas", "sync folder of @p.out", "sync folder of @p.bas", "unlock"}},
+      {"both new",
+       {},
+       true,
+       {"close @p.out", "close @p.bas", "lock", "rename to @p.out", "rename to @p.bas", "unlock"}},
+      {"one replaced, one new",
+       {"p.bas"},
+       true,
+       {"close @p.out", "sync @p.bas", "close @p.bas", "lock", "rename to @p.out",
+        "rename to @p.bas", "sync folder of @p.bas", "unlock"}},
+      {"one output alone: no lock",
+       {"p.bas"},
+       false,
+       {"sync @p.bas", "close @p.bas", "rename to @p.bas", "sync folder of @p.bas"}},
+      {"a new name alone: nothing but the rename", {}, false, {"close @p.bas", "rename to @p.bas"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    for (const std::string& name : c.existing) dir.Write(name, "old");
+    FailingFileSystem files;
+    {
+      OutputFile listing(files);
+      OutputFile program(files);
+      if (c.withListing) listing.Create(dir.File("p.out"));
+      program.Create(dir.File("p.bas"));
+      PutInPlace({&listing, &program});
+    }
+    std::vector<std::string> expected;
+    for (std::string step : c.placing) {
+      if (const size_t at = step.find('@'); at != std::string::npos)
+        step.replace(at, 1, dir.File(""));
+      expected.push_back(step);
+    }
+    EXPECT_EQ(files.placing, expected);
+  }
+}
+
+// A sync that fails (a full disk found at writeback, an I/O error) is the
+// stop before anything is renamed.
+TEST(PutInPlace, ASyncThatFailsReplacesNothing) {
+  for (const uint16_t error : {uint16_t{kDiskFull}, uint16_t{kGeneralFailure}}) {
+    ScratchDir dir;
+    dir.Write("p.bas", "old program");
+    dir.Write("p.out", "old listing");
+    const Snapshot before = dir.Snapshot();
+    FailingFileSystem files;
+    files.failing = FileOperation::Sync;
+    files.errorNumber = error;
+    files.callsBeforeFailing = 1;  // the second output's
+    EXPECT_EQ(StopNumberOf([&] {
+                OutputFile listing(files);
+                OutputFile program(files);
+                listing.Create(dir.File("p.out"));
+                program.Create(dir.File("p.bas"));
+                listing.Write("listing");
+                program.Write("program");
+                PutInPlace({&listing, &program});
+              }),
+              error);
+    EXPECT_TRUE(files.replaced.empty());
+    EXPECT_EQ(dir.Snapshot(), before);
+  }
+}
+
 TEST(RemoveTemporariesFromSignal, RemovesEveryTemporaryStillWaiting) {
   ScratchDir dir;
   dir.Write("kept", "old");

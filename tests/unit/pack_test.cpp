@@ -233,6 +233,11 @@ TEST(Pack, ReasonsNameWhatTheLineHolds) {
        {},
        "a character outside strings that the machine would read as a code: the byte 0x07"},
       {"10", {}, "nothing after the line number"},
+      // What a reason quotes of the line is short, and never a control character.
+      {"10 ?\"{\x1b[2J\x9b}\"", {.withNames = true}, "unknown control-code name: {?[2J?}"},
+      {"10 ?\"{" + std::string(60, 'x'),
+       {.withNames = true},
+       "a { without its }: {" + std::string(39, 'x') + "..."},
   };
   for (Case c : cases) {
     c.options.withReasons = true;

@@ -25,8 +25,8 @@ TEST(PosixErrorNumbers, OpenAndWriteFailures) {
       {EISDIR, kAccessDenied, kAccessDenied},
       {EROFS, kAccessDenied, kAccessDenied},
       {ETXTBSY, kAccessDenied, kAccessDenied},
-      {ENOSPC, kGeneralFailure, kDiskFull},
-      {EDQUOT, kGeneralFailure, kDiskFull},
+      {ENOSPC, kDiskFull, kDiskFull},  // no inode left for a create
+      {EDQUOT, kDiskFull, kDiskFull},
       {EFBIG, kGeneralFailure, kDiskFull},
       {EIO, kGeneralFailure, kGeneralFailure},
       {ENXIO, kGeneralFailure, kGeneralFailure},

@@ -293,9 +293,10 @@ async function Shown(page) {
 
 // Clicks the download link and returns the file Chromium saved, with the name
 // it was offered under.
-async function Download(page) {
+async function Download(page, link = "#download") {
   const before = new Set(downloads.keys());
-  await page.click("#download");
+  if (typeof link === "string") await page.click(link);
+  else await link.click();
   const deadline = Date.now() + 10000;
   for (;;) {
     const fresh = [...downloads.entries()].find(([guid, d]) => !before.has(guid) && d.done);
@@ -475,6 +476,56 @@ function EveryByteProgram() {
 
 function PassLabel(names) {
   return names ? "with the names option (the default), as -c does" : "without names, as without -c";
+}
+
+// ---- Disk images and magazines' codes ----
+
+// An image as cc1541 makes it: the bundled example, a SEQ file, a program
+// stored for C000 and one without a line.
+function CaseImage() {
+  const folder = Scratch();
+  fs.writeFileSync(path.join(folder, "example.bas"), ExamplePrograms());
+  fs.writeFileSync(path.join(folder, "data.seq"), "hello");
+  fs.writeFileSync(path.join(folder, "mc.prg"), Buffer.from([0x00, 0xc0, 0x60]));
+  fs.writeFileSync(path.join(folder, "empty.prg"), Buffer.from([0x01, 0x08, 0x00, 0x00]));
+  const run = childProcess.spawnSync("cc1541", ["-n", "test disk", "-i", "7x", "-f", "example",
+    "-w", "example.bas", "-f", "my data", "-T", "SEQ", "-w", "data.seq", "-f", "machine", "-w",
+    "mc.prg", "-f", "nothing", "-w", "empty.prg", "disk.d64"], { cwd: folder });
+  if (run.status !== 0) throw new Error("cc1541 failed: " + run.stderr);
+  return fs.readFileSync(path.join(folder, "disk.d64"));
+}
+
+const ConsoleLines = (text, prefix) =>
+  text.split(/\r?\n/).map((line) => line.replace(/^\x07/, "")).filter((l) => l.startsWith(prefix));
+
+// What the page shows of an image: its rows, its notes and its downloads.
+async function ShownImage(page) {
+  return page.evaluate(() => ({
+    rows: [...document.querySelectorAll("#directory-rows tr")].map((row) =>
+      [...row.children].slice(0, 3).map((cell) => cell.textContent).join(" ")),
+    notes: [...document.querySelectorAll("#image-notes li")].map((item) => item.textContent),
+    free: document.getElementById("blocks-free").textContent,
+    links: [...document.querySelectorAll("#directory-rows a.image-download")].map((link) =>
+      link.getAttribute("download")),
+  }));
+}
+
+// The codes as `baspack -k` writes them at the ends of NAME.out's lines.
+const kCodeAtEnd = { Angled: / <(\d{3})>$/, Remark: / :rem (\d+)$/, TableOfRef: / ([A-P]{2})$/ };
+const kMagazines = [["64er", "Angled"], ["64er3", "Angled"], ["ahoy1", "TableOfRef"],
+  ["ahoy2", "TableOfRef"], ["ahoy3", "TableOfRef"], ["compute", "Remark"]];
+
+// The bundled example as baslist -k lists it, its codes printed, with one
+// line's code changed and another line mistyped; a comment line and a blank
+// line between, which have no code.
+function ListingWithCodes(algorithm) {
+  const listed = RunConsole(baslist, ["-c", "-k", algorithm], "example.bas", ExamplePrograms());
+  const lines = listed.files["example.txt"].toString("latin1").split("\r\n").slice(0, 12);
+  lines[2] = lines[2].replace(/<(\d{3})>$|:rem (\d+)$/, (all, a, c) => c !== undefined
+    ? ":rem " + ((Number(c) + 1) % 256) : "<" + String((Number(a) + 1) % 256).padStart(3, "0") + ">");
+  lines[5] = lines[5].replace(/print/, "printt");
+  lines.splice(7, 0, "; a comment", "");
+  return lines.join("\n");
 }
 
 const cases = [
@@ -936,6 +987,147 @@ const cases = [
     await OpenFile(page, "program-file", CaseFile("colours.prg", kRawProgram));
     Check(await page.$eval("#copy", (b) => b.hidden) &&
       !(await page.$eval("#copy-note", (n) => n.hidden)), "Copy offered for bytes text cannot carry");
+  }],
+  ["lists every program on a disk image as baslist does, chosen or dropped", async (page, origin) => {
+    const image = CaseImage();
+    const reference = RunConsole(baslist, ["-c"], "disk.d64", image);
+    const file = CaseFile("disk.d64", image);
+    Check((await OpenFile(page, "program-file", file)) === "listed", "the image was not listed");
+    let shown = await ShownImage(page);
+    Check(JSON.stringify(shown.rows) === JSON.stringify(['1 "example" PRG', '1 "my data" SEQ',
+      '1 "machine" PRG', '1 "nothing" PRG']) && shown.free === "660 blocks free.",
+      `the directory shown: ${JSON.stringify(shown)}`);
+    Check(JSON.stringify(shown.notes) ===
+      JSON.stringify(ConsoleLines(reference.standardError, "NOTE: ")),
+      `notes ${JSON.stringify(shown.notes)}, the console's ${reference.standardError}`);
+    Check(JSON.stringify(shown.links) === JSON.stringify(Object.keys(reference.files).sort()),
+      `listings offered ${shown.links}, baslist wrote ${Object.keys(reference.files)}`);
+    const links = await page.$$("#directory-rows a.image-download");
+    for (const link of links) {
+      const downloaded = await Download(page, link);
+      SameBytes(downloaded.bytes, reference.files[downloaded.name], downloaded.name);
+    }
+    await page.click("#directory-rows details summary");
+    await Screenshot(page, origin, "disk-image");
+    // Without names, dropped on the other panel: known by its content.
+    await SetNames(page, false);
+    const plain = RunConsole(baslist, [], "disk.d64", image);
+    Check((await Drop(page, "pack-section", "disk.d64", image)) === "listed", "the drop not listed");
+    const first = await page.$("#directory-rows a.image-download");
+    SameBytes((await Download(page, first)).bytes, plain.files["example.txt"], "example.txt without names");
+    // A directory that loops is refused in the console's words.
+    const broken = Buffer.from(image);
+    broken[17 * 21 * 256 + 256] = 18;
+    broken[17 * 21 * 256 + 257] = 1;
+    const refusal = ConsoleLines(RunConsole(baslist, [], "broken.d64", broken).standardError, "ERROR: ");
+    Check((await OpenFile(page, "program-file", CaseFile("broken.d64", broken))) === "refused",
+      "a broken image not refused");
+    shown = await Shown(page);
+    Check(refusal.length === 1 && shown.messages.length === 1 &&
+      "ERROR: " + shown.messages[0].all === refusal[0],
+      `shown ${JSON.stringify(shown.messages)}, the console's ${refusal}`);
+  }],
+  ["lists a full disk image at once", async (page) => {
+    // Copies of a long program until the disk is full, as cc1541 writes them.
+    const folder = Scratch();
+    const { bytes } = BenchListing(1200);
+    const program = RunConsole(baspack, ["-c"], "long.txt", bytes).files["long.bas"];
+    fs.writeFileSync(path.join(folder, "long.bas"), program);
+    const copies = Math.floor(664 / Math.ceil(program.length / 254));
+    const run = childProcess.spawnSync("cc1541", [...Array.from({ length: copies },
+      (unused, i) => ["-f", "long " + i, "-w", "long.bas"]).flat(), "full.d64"], { cwd: folder });
+    Check(run.status === 0, "cc1541 failed");
+    const image = path.join(folder, "full.d64");
+    const reference = RunConsole(baslist, ["-c"], "full.d64", fs.readFileSync(image));
+    const timing = await Timed(page, async () => (await page.$("#program-file")).uploadFile(image));
+    Check(timing.state === "listed", `the image was ${timing.state}`);
+    const shown = await ShownImage(page);
+    Check(shown.links.length === copies && Object.keys(reference.files).length === copies,
+      `${shown.links.length} listings offered, baslist wrote ${Object.keys(reference.files).length}`);
+    const last = (await page.$$("#directory-rows a.image-download")).pop();
+    const downloaded = await Download(page, last);
+    SameBytes(downloaded.bytes, reference.files[downloaded.name], downloaded.name);
+    const figures = `${copies} programs of ${program.length} bytes listed and painted after ` +
+      `${timing.painted.toFixed(0)} ms, longest task ${timing.longest.toFixed(0)} ms, ` +
+      `the core's listing ${timing.took.toFixed(0)} ms`;
+    Check(timing.painted <= 1000 && timing.longest <= 200, figures);
+    return figures;
+  }],
+  ["offers a packed program on a new disk image, as baspack -d makes one", async (page) => {
+    const example = path.join(sourceRoot, "examples", "example.txt");
+    const reference = RunConsole(baspack, ["-c", "-d", "example.d64"], "example.txt",
+      fs.readFileSync(example));
+    Check((await OpenFile(page, "listing-file", example)) === "packed", "not packed");
+    const downloaded = await Download(page, "#download-image");
+    Check(downloaded.name === "example.d64", `offered as ${downloaded.name}`);
+    SameBytes(downloaded.bytes, reference.files["example.d64"], "example.d64");
+  }],
+  ["shows each line's magazine code as it is typed, and packs with the codes checked", async (page, origin) => {
+    for (const [algorithm, form] of kMagazines) {
+      const text = ListingWithCodes(algorithm);
+      const reference = RunConsole(baspack, ["-o", "-c", "-k", algorithm], "program.txt", text);
+      const expected = reference.files["program.out"].toString("latin1").split("\r\n")
+        .filter((line) => line !== "").map((line) => kCodeAtEnd[form].exec(line)[1]);
+      const checkLines = ConsoleLines(reference.standardError, "CHECK: ");
+      await page.select("#magazine", String(kMagazines.findIndex(([a]) => a === algorithm) + 1));
+      await page.$eval("#listing-text", (area, value) => {
+        area.value = value;
+        area.dispatchEvent(new Event("input"));
+      }, text);
+      await page.waitForFunction((count) =>
+        document.querySelectorAll("#code-rows .code[data-line]").length === count, { timeout: 5000 },
+      expected.length);
+      const shown = await page.evaluate(() => ({
+        codes: [...document.querySelectorAll("#code-rows .code[data-line]")].map((row) =>
+          ({ line: Number(row.dataset.line), code: row.textContent, check: row.title || null })),
+        checks: [...document.querySelectorAll("#code-checks li")].map((item) => item.textContent),
+      }));
+      Check(JSON.stringify(shown.codes.map((c) => c.code)) === JSON.stringify(expected),
+        `${algorithm}: codes ${shown.codes.map((c) => c.code)}, baspack's ${expected}`);
+      Check(JSON.stringify(shown.checks) === JSON.stringify(checkLines) &&
+        JSON.stringify(shown.codes.filter((c) => c.check).map((c) => c.check)) ===
+          JSON.stringify(checkLines.filter((l) => /^CHECK: line/.test(l))),
+        `${algorithm}: marked ${JSON.stringify(shown)}, the console's ${checkLines}`);
+      if (form !== "TableOfRef") {
+        Check(shown.codes.filter((c) => c.check).map((c) => c.line).join() === "3,6",
+          `${algorithm}: the lines marked are ${shown.codes.filter((c) => c.check).map((c) => c.line)}`);
+      }
+      // Packed, the program and NAME.out are baspack -k's, with its CHECK lines.
+      Check((await Act(page, () => page.click("#pack"))) === "packed", `${algorithm}: not packed`);
+      const packed = await Shown(page);
+      SameBytes(packed.result, reference.files["program.out"], `${algorithm}: program.out`);
+      SameBytes((await Download(page)).bytes, reference.files["program.bas"], `${algorithm}: program.bas`);
+      const summaryChecks = await page.$$eval("#checks li", (items) => items.map((i) => i.textContent));
+      Check(JSON.stringify(summaryChecks) === JSON.stringify(checkLines),
+        `${algorithm}: after Pack ${summaryChecks}`);
+      if (algorithm === "64er") await Screenshot(page, origin, "line-codes");
+    }
+  }],
+  ["keeps typing responsive with the codes of a 5,000-line listing", async (page) => {
+    const { bytes } = BenchListing(5000);
+    await page.select("#magazine", "1");
+    await page.$eval("#listing-text", (area, value) => {
+      area.value = value;
+      area.dispatchEvent(new Event("input"));
+    }, bytes.toString("latin1"));
+    await page.waitForSelector("#code-rows .code[data-line]", { timeout: 10000 });
+    await page.evaluate(() => {
+      window.longest = 0;
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) window.longest = Math.max(window.longest, entry.duration);
+      }).observe({ type: "longtask" });
+    });
+    await page.focus("#listing-text");
+    await page.evaluate(() => document.getElementById("listing-text").setSelectionRange(3, 3));
+    const start = Date.now();
+    await page.keyboard.type("1234567890", { delay: 30 });
+    // The codes follow the typing: at last they are the whole text's.
+    await page.waitForFunction(() => document.getElementById("codes").dataset.bytes ===
+      String(document.getElementById("listing-text").value.length), { timeout: 5000 });
+    const settled = Date.now() - start;
+    const longest = await page.evaluate(() => window.longest);
+    Check(longest <= 100, `a task of ${longest.toFixed(0)} ms while typing`);
+    return `10 keys typed, longest task ${longest.toFixed(0)} ms, codes settled ${settled} ms after the first key`;
   }],
   ["says so without JavaScript", async (page, origin) => {
     await page.setJavaScriptEnabled(false);

@@ -5,9 +5,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "platform/windows/wide_text.h"
 #include "stop/stop.h"
@@ -183,6 +185,44 @@ TEST(WindowsFileSystem, NamesBesideALongNameFit) {
   }
   ASSERT_EQ(Files().Replace(temporary, target), 0);
   EXPECT_EQ(Files().Remove(kept), 0);
+}
+
+// A replacement's bytes are flushed to the disk before its rename; the
+// renames themselves are written through, so a folder has nothing to flush.
+TEST(WindowsFileSystem, ATemporaryIsFlushedToTheDisk) {
+  Folder folder;
+  std::string temporary;
+  FileHandle handle = kNoFile;
+  ASSERT_EQ(Files().CreateTemporaryBeside(folder.Name(L"p.bas"), std::nullopt, temporary, handle),
+            0);
+  size_t wrote = 0;
+  ASSERT_EQ(Files().Write(handle, "program", 7, wrote), 0);
+  EXPECT_EQ(Files().Sync(handle), 0);
+  EXPECT_EQ(Files().Close(handle), 0);
+  EXPECT_EQ(Files().SyncFolderOf(temporary), 0);
+  EXPECT_EQ(Files().Remove(temporary), 0);
+}
+
+// The lock of a folder, taken by any name of it, is held by one at a time:
+// a second taker waits until the first gives it up.
+TEST(WindowsFileSystem, AFolderLockIsHeldByOneAtATime) {
+  Folder folder;
+  FileHandle first = kNoFile;
+  ASSERT_EQ(Files().LockFolderOf(folder.Name(L"p.bas"), first), 0);
+  std::atomic<bool> taken = false;
+  std::thread second([&] {
+    FileHandle lock = kNoFile;
+    // The same folder by another spelling: forward slashes, another case.
+    std::string other = folder.Name(L"P.OUT");
+    std::replace(other.begin(), other.end(), '\\', '/');
+    if (Files().LockFolderOf(other, lock) == 0) taken = true;
+    Files().Unlock(lock);
+  });
+  ::Sleep(300);
+  EXPECT_FALSE(taken);
+  Files().Unlock(first);
+  second.join();
+  EXPECT_TRUE(taken);
 }
 
 TEST(WindowsFileSystem, ReadOnlyFilesAreNotWritable) {

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <memory>
 
 #include "core/d64/disk_image.h"
 #include "tests/support/run_program.h"
@@ -512,6 +513,47 @@ TEST(OnlyOnWindows, AnOutputNamedInOtherCaseIsTheInput) {
             std::string::npos)
       << Shown(run.standardError);
   EXPECT_EQ(dir.Read("PROG.BAS"), kSampleListing);
+}
+
+// Many runs at once into one folder, each packing its own listing of the
+// same name with -o: the program file and the listing left are those of one
+// run, as the folder's lock keeps the runs' renames apart. Each listing is
+// marked by the number of its run in a REM, which both outputs keep.
+TEST(OnlyOnWindows, ManyRunsAtOnceLeaveOneRunsPair) {
+  testing_support::StartWine();
+  constexpr int kRuns = 16;
+  const auto markIn = [](const std::string& file) {
+    const size_t at = file.find("\x8f ");  // REM
+    return at == std::string::npos ? std::string("none") : file.substr(at + 2, 4);
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ScratchDir dir;
+    dir.Write("p.bas", "old program");
+    dir.Write("p.out", "old listing");
+    std::vector<std::unique_ptr<testing_support::RunningProgram>> runs;
+    for (int run = 0; run < kRuns; ++run) {
+      const std::string folder = "in" + std::to_string(run);
+      std::filesystem::create_directory(dir.File(folder));
+      dir.Write(folder + "/p.txt", "1 rem " + std::to_string(1000 + run) + "\r\n" + kSampleListing);
+      runs.push_back(
+          std::make_unique<testing_support::RunningProgram>(testing_support::NoTerminalRun{
+              testing_support::UnderWine("baspack.exe", {"-o", folder + "\\p.txt"}), "yy",
+              dir.path()}));
+    }
+    for (const auto& run : runs) {
+      const testing_support::Finished done = run->Wait(60);
+      EXPECT_EQ(done.status, 0) << done.standardOutput;
+    }
+    const std::string program = dir.Read("p.bas");
+    EXPECT_NE(markIn(program), "none");
+    EXPECT_EQ(markIn(program), markIn(dir.Read("p.out")));
+    size_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      if (entry.is_regular_file()) ++entries;
+    }
+    EXPECT_EQ(entries, 2u);  // no temporary, no second name left
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SameOnBothBuilds, testing::ValuesIn(AllCases()),

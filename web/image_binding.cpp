@@ -1,0 +1,170 @@
+// The page's way to 1541 disk images: an image's directory and every BASIC
+// program on it listed, as `baslist IMAGE` lists them, with the NOTE lines it
+// writes for the other files.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/convert.h"
+#include "core/d64/disk_image.h"
+#include "core/numbers.h"
+#include "core/program_format.h"
+#include "web/binding.h"
+
+namespace web {
+
+namespace {
+
+namespace d64 = c64::d64;
+
+struct WebImageEntry {
+  WebText name;  // as a listing writes it
+  WebText type;  // "PRG", "SEQ", ...
+  uint32_t typeByte;
+  uint32_t blocks;
+  WebText listingName;  // NAME.txt; empty when not listed
+  WebText listing;
+  WebText note;  // the NOTE line for the file, when there is one
+};
+
+struct WebImage {
+  uint32_t isImage;  // 0: no image by its size and content, to be listed as a program
+  uint32_t broken;   // the directory cannot be read to its end: nothing listed
+  WebText fault;     // why, in the core's words
+  WebText diskName;  // as a listing writes it
+  WebText diskId;
+  uint32_t blocksFree;
+  uint32_t tracks;
+  uint32_t entryCount;
+  uint32_t entriesPointer;  // WebImageEntry[entryCount]
+};
+
+struct KeptImage {
+  std::vector<WebImageEntry> entries;
+  std::vector<std::string> texts;  // what the records point at; reserved, so they stay put
+  WebImage result{};
+};
+
+// As baslist words a file's NOTE line.
+std::string Note(const d64::DirectoryEntry& entry, std::string_view why) {
+  return "NOTE: \"" + d64::NameAsListed(entry.name) + "\" " + std::string(why);
+}
+
+std::string CutNote(const d64::DirectoryEntry& entry, const d64::ImageFault& fault,
+                    std::string_view then) {
+  return Note(entry, "is cut short (" + d64::ImageFaultText(fault) + "): " + std::string(then));
+}
+
+}  // namespace
+
+void AppendImagePlaces(std::string& layout) {
+  static constexpr FieldPlace kPlaces[] = {
+      WEB_FIELD(WebImageEntry, name),
+      WEB_FIELD(WebImageEntry, type),
+      WEB_FIELD(WebImageEntry, typeByte),
+      WEB_FIELD(WebImageEntry, blocks),
+      WEB_FIELD(WebImageEntry, listingName),
+      WEB_FIELD(WebImageEntry, listing),
+      WEB_FIELD(WebImageEntry, note),
+      WEB_SIZE(WebImageEntry),
+      WEB_FIELD(WebImage, isImage),
+      WEB_FIELD(WebImage, broken),
+      WEB_FIELD(WebImage, fault),
+      WEB_FIELD(WebImage, diskName),
+      WEB_FIELD(WebImage, diskId),
+      WEB_FIELD(WebImage, blocksFree),
+      WEB_FIELD(WebImage, tracks),
+      WEB_FIELD(WebImage, entryCount),
+      WEB_FIELD(WebImage, entriesPointer),
+  };
+  AppendPlaces(kPlaces, std::size(kPlaces), layout);
+}
+
+}  // namespace web
+
+extern "C" {
+
+// An image's directory and its programs' listings, with `options` (WebOption
+// bits) as for one program. An image is known as the console knows it: by
+// its size first, then by its content.
+__attribute__((export_name("web_image"))) const web::WebImage* web_image(const char* input,
+                                                                         uint32_t size,
+                                                                         uint32_t options) {
+  namespace d64 = c64::d64;
+  using web::TextOf;
+  using web::Word;
+  static web::KeptImage kept;
+  kept = web::KeptImage{};
+  web::WebImage& result = kept.result;
+  const std::string_view image(input, size);
+  if (!d64::LayoutOfSize(size) || !d64::IsImage(image)) return &result;
+  result.isImage = 1;
+  const d64::Directory directory = d64::ReadDirectory(image);
+  // Every text a record points at; none is moved once pointed at.
+  kept.texts.reserve(3 + 5 * directory.entries.size());
+  const auto keep = [&](std::string text) {
+    return TextOf(kept.texts.emplace_back(std::move(text)));
+  };
+  result.tracks = directory.layout.tracks;
+  if (directory.fault.kind != d64::ImageFault::Kind::None) {
+    result.broken = 1;
+    result.fault = keep(d64::ImageFaultText(directory.fault));
+    return &result;
+  }
+  result.diskName = keep(d64::NameAsListed(directory.diskName));
+  result.diskId = keep(d64::NameAsListed(directory.diskId));
+  result.blocksFree = directory.blocksFree;
+  const c64::ListOptions listOptions = web::ListOptionsOf(options);
+  std::vector<std::string> taken;
+  for (const d64::DirectoryEntry& entry : directory.entries) {
+    web::WebImageEntry& record = kept.entries.emplace_back();
+    record.name = keep(d64::NameAsListed(entry.name));
+    record.type = TextOf(d64::FileTypeText(entry.Type()));
+    record.typeByte = entry.typeByte;
+    record.blocks = entry.blocks;
+    if (entry.Type() != d64::FileType::Prg) {
+      record.note = keep(web::Note(
+          entry, "is a " + std::string(d64::FileTypeText(entry.Type())) + " file: not listed."));
+      continue;
+    }
+    const d64::FileContents file = d64::ReadFile(image, entry);
+    const bool faulty = file.fault.kind != d64::ImageFault::Kind::None;
+    const c64::ProgramStart start = c64::CheckProgramStart(file.bytes);
+    if (start == c64::ProgramStart::NeedMore) {
+      record.note = keep(faulty ? web::CutNote(entry, file.fault, "not listed.")
+                                : web::Note(entry, "holds no load address: not listed."));
+      continue;
+    }
+    if (start == c64::ProgramStart::NotAProgram) {
+      record.note = keep(web::Note(
+          entry, "is stored for $" + c64::HexWord(c64::WordAt(file.bytes, 0)) + ": not listed."));
+      continue;
+    }
+    c64::ListResult listed = c64::List(file.bytes, listOptions);
+    record.listingName = keep(d64::ListingName(entry.name, taken) + ".txt");
+    record.listing = keep(std::move(listed.listing));
+    if (listed.end == c64::ListEnd::Cut) {
+      record.note =
+          keep(faulty ? web::CutNote(entry, file.fault, "listed up to there.")
+                      : web::Note(entry, "ends before its end marker: listed up to there."));
+    }
+  }
+  result.entryCount = Word(kept.entries.size());
+  result.entriesPointer = web::Address(kept.entries.data());
+  return &result;
+}
+
+}  // extern "C"
+
+extern "C" {
+
+// The sizes a disk image may have, for the page to tell where a file goes;
+// the count is in `count`.
+__attribute__((export_name("web_image_sizes"))) const uint32_t* web_image_sizes(uint32_t* count) {
+  static std::array<uint32_t, c64::d64::kLayouts.size()> sizes{};
+  for (size_t i = 0; i < sizes.size(); ++i) sizes[i] = c64::d64::kLayouts[i].bytes;
+  *count = web::Word(sizes.size());
+  return sizes.data();
+}
+
+}  // extern "C"
