@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "baslist/image_listing.h"
+#include "core/bracket_names.h"
 #include "core/file_names.h"
 #include "core/numbers.h"
 #include "run/command_line.h"
@@ -56,10 +57,15 @@ std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> all
   if (!c64::TakeChecksumOption(allArguments, arguments, checksum)) return std::nullopt;
   const auto read = c64::ReadOptionLetters(arguments, "csu");
   if (!read) return std::nullopt;
-  return CommandLine{
+  CommandLine line{
       {.withNames = read->Has('c'), .upperCase = read->Has('u'), .keepSpaces = read->Has('s')},
       read->fileName,
       checksum};
+  // A listing for Ahoy!'s codes is read with brackets: one that would read as a key is
+  // written by name.
+  line.options.bracketNames =
+      read->Has('c') && checksum != nullptr && c64::ListingsUseBrackets(checksum->checksum);
+  return line;
 }
 
 void ConvertProgram(c64::InputFile& input, std::string_view inputName,

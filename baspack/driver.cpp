@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "baspack/image_output.h"
+#include "core/bracket_names.h"
 #include "core/file_names.h"
 #include "core/numbers.h"
 #include "run/command_line.h"
@@ -67,6 +68,9 @@ std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> all
                   .withNames = read->Has('c'),
                   .upperCase = read->Has('u'),
                   .keepSpaces = read->Has('s')};
+  // Ahoy!'s listings were printed with brackets: read them with its codes.
+  line.options.bracketNames =
+      read->Has('c') && checksum != nullptr && c64::ListingsUseBrackets(checksum->checksum);
   line.withReasons = read->Has('v');
   line.fileName = read->fileName;
   line.checksum = checksum;
@@ -129,7 +133,12 @@ void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::
   options.withReasons = commandLine.withReasons;
   c64::Packer packer(input.Size(), options);
   std::optional<c64::PackCodeCheck> check;
-  if (checksum != nullptr) packer.SetLineHook(&check.emplace(*checksum, table ? &*table : nullptr));
+  std::optional<c64::CodeReasons> codeReasons;
+  if (checksum != nullptr) {
+    check.emplace(*checksum, table ? &*table : nullptr);
+    packer.SetLineHook(commandLine.withReasons ? &codeReasons.emplace(*check, conversion)
+                                               : static_cast<c64::PackLineHook*>(&*check));
+  }
   packer.Feed(head, sink);
   for (std::string_view piece; !packer.TextEnded() && !(piece = input.ReadSome()).empty();) {
     packer.Feed(piece, sink);

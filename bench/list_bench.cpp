@@ -3,9 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "bench/listing.h"
 #include "core/convert.h"
+#include "core/line_codes.h"
 
 namespace {
 
@@ -53,5 +55,50 @@ void PackLargeListing(benchmark::State& state) {
   state.SetLabel("items are lines");
 }
 BENCHMARK(PackLargeListing);
+
+// The magazines' codes beside the conversions with names (-c -k ALG), to
+// hold against the runs with names alone above.
+class Discard final : public c64::ConversionSink {
+ public:
+  void WriteProgram(std::string_view bytes) override { benchmark::DoNotOptimize(bytes.data()); }
+  void WriteListing(std::string_view bytes) override { benchmark::DoNotOptimize(bytes.data()); }
+  void Report(const c64::Event&) override {}
+};
+
+void ListWithNamesAndCodes(benchmark::State& state, const char* name) {
+  const std::string file = c64::Pack(LargeListing()).program;
+  constexpr c64::ListOptions kOptions{.withNames = true};
+  for (auto _ : state) {
+    Discard sink;
+    c64::Lister lister(file.size(), kOptions);
+    c64::ListCodeWriter codes(*c64::FindChecksum(name), kOptions);
+    lister.SetLineHook(&codes);
+    lister.Feed(file, sink);
+    lister.Finish(sink);
+    benchmark::DoNotOptimize(codes.Table().data());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));
+}
+BENCHMARK_CAPTURE(ListWithNamesAndCodes, 64er, "64er");
+BENCHMARK_CAPTURE(ListWithNamesAndCodes, ahoy2, "ahoy2");
+BENCHMARK_CAPTURE(ListWithNamesAndCodes, compute, "compute");
+
+void PackWithNamesAndCodes(benchmark::State& state, const char* name) {
+  const std::string listing = c64::List(c64::Pack(LargeListing()).program).listing;
+  for (auto _ : state) {
+    Discard sink;
+    c64::Packer packer(listing.size(), {.withNames = true});
+    std::optional<c64::PackCodeCheck> check;
+    if (name != nullptr) packer.SetLineHook(&check.emplace(*c64::FindChecksum(name), nullptr));
+    packer.Feed(listing, sink);
+    packer.Finish(sink);
+    benchmark::DoNotOptimize(packer.ProgramSize());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(listing.size()));
+}
+BENCHMARK_CAPTURE(PackWithNamesAndCodes, none, nullptr);
+BENCHMARK_CAPTURE(PackWithNamesAndCodes, 64er, "64er");
+BENCHMARK_CAPTURE(PackWithNamesAndCodes, ahoy2, "ahoy2");
+BENCHMARK_CAPTURE(PackWithNamesAndCodes, compute, "compute");
 
 }  // namespace

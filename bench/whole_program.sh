@@ -32,7 +32,8 @@ awk -v lines="${4:-$fit}" -v names="$options" 'BEGIN {
   if (names == "-c") split("print \"{clr}core:\";s;tab(20);\"lives:\";l|for i=1 to 40:poke 1024+i,160:next{$20}i|if peek(197)=64 then goto 120:rem{rvon}|x=int(rnd(1)*38)+1:y=int(rnd(1)*23)+~|rem *** draw the {CBM-A} field ***|data 169,0,141,{$33}2,208,141,33,208,96|gosub 500:a$=chr$(147):print a$;\"{3 down}\"|if x<1 or x>38 then dx=-dx:goto 200:rem{wht}", body, "|")
   for (i = 1; i <= lines; i++) printf "%d %s\r\n", i, body[(i - 1) % 8 + 1]
 }' > big.txt
-printf 'y' > yes.txt
+# One answer for each output there from the run before (NAME.ref too, with -k ahoy1).
+printf 'yy' > yes.txt
 # One name for each run of a block, so that a block writes new outputs or
 # replaces those of the last, as it is told.
 i=0
@@ -45,7 +46,7 @@ setsid sh -c '
   # (the last argument) as b0.EXT, b1.EXT, ...; for new outputs the outputs
   # (bN.OUT, $written) are removed first. cp writes cN.copy.
   block() {
-    [ "$mode" = new ] && rm -f b[0-9]*."$written" c[0-9]*.copy
+    [ "$mode" = new ] && rm -f b[0-9]*."$written" b[0-9]*.ref c[0-9]*.copy
     start=$(now); i=0
     while [ $i -lt "$runs" ]; do
       case $1 in

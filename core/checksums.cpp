@@ -170,35 +170,52 @@ LineCodeResult LineCode(Checksum checksum, const LineForCode& line, QuoteMode be
   return {0, before};
 }
 
-std::string CodeText(CodeForm form, uint8_t code) {
+namespace {
+
+// The code's text without its frame into `text`, which holds three
+// characters: its length. Every accepted line's code is written, so no
+// string is made for it.
+size_t WriteCodeText(CodeForm form, uint8_t code, char* text) {
   switch (form) {
-    case CodeForm::Angled: {
-      std::string text = NumberToText(code);
-      text.insert(0, 3 - text.size(), '0');
-      return text;
+    case CodeForm::Angled:
+      text[0] = static_cast<char>('0' + code / 100);
+      text[1] = static_cast<char>('0' + code / 10 % 10);
+      text[2] = static_cast<char>('0' + code % 10);
+      return 3;
+    case CodeForm::Remark: {
+      size_t length = 0;
+      if (code >= 100) text[length++] = static_cast<char>('0' + code / 100);
+      if (code >= 10) text[length++] = static_cast<char>('0' + code / 10 % 10);
+      text[length++] = static_cast<char>('0' + code % 10);
+      return length;
     }
-    case CodeForm::Remark:
-      return NumberToText(code);
     case CodeForm::TableOfRef:
-      return {static_cast<char>('A' + (code >> 4)), static_cast<char>('A' + (code & 0x0F))};
+      text[0] = static_cast<char>('A' + (code >> 4));
+      text[1] = static_cast<char>('A' + (code & 0x0F));
+      return 2;
   }
-  return {};
+  return 0;
+}
+
+}  // namespace
+
+std::string CodeText(CodeForm form, uint8_t code) {
+  char text[3];
+  return {text, WriteCodeText(form, code, text)};
 }
 
 void AppendPrintedCode(CodeForm form, uint8_t code, std::string& line) {
+  char text[3];
+  const size_t length = WriteCodeText(form, code, text);
   switch (form) {
     case CodeForm::Angled:
-      line += " <";
-      line += CodeText(form, code);
-      line += '>';
+      line.append(" <").append(text, length) += '>';
       return;
     case CodeForm::Remark:
-      line += " :rem ";
-      line += CodeText(form, code);
+      line.append(" :rem ").append(text, length);
       return;
     case CodeForm::TableOfRef:
-      line += ' ';
-      line += CodeText(form, code);
+      (line += ' ').append(text, length);
       return;
   }
 }
@@ -292,9 +309,14 @@ CodeTable ReadCodeTable(std::string_view text) {
 }
 
 void AppendCodeTableRow(uint16_t number, uint8_t code, std::string& table) {
-  table += NumberToText(number);
-  table += ' ';
-  table += CodeText(CodeForm::TableOfRef, code);
+  // A row for every line: the number's digits written as they come.
+  char digits[5];
+  size_t count = 0;
+  for (unsigned rest = number; count == 0 || rest > 0; rest /= 10) {
+    digits[count++] = static_cast<char>('0' + rest % 10);
+  }
+  while (count > 0) table += digits[--count];
+  AppendPrintedCode(CodeForm::TableOfRef, code, table);
   table += "\r\n";
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "core/bracket_names.h"
 #include "core/keyword_table.h"
 #include "core/numbers.h"
 
@@ -122,8 +123,6 @@ constexpr std::array<Spelling, kNameCount> kSpellings = BuildSpellings();
 // The names in a hash table over their lower-case forms, built when the
 // programs are built. Each slot holds its name packed into two words, so that
 // a name is found with one pass over its text and, mostly, one compare.
-constexpr size_t kSlotCount = 2048;  // a power of two, under a quarter full
-
 struct PackedName {
   uint64_t words[2] = {0, 0};
   uint32_t hash = 2166136261u;
@@ -149,35 +148,63 @@ struct NameSlot {
   bool used = false;
 };
 
+// `kSlots` a power of two, under a quarter full.
+template <size_t kSlots>
 struct NameSlots {
-  std::array<NameSlot, kSlotCount> slots{};
+  std::array<NameSlot, kSlots> slots{};
   bool distinct = true;  // no two spellings alike once case is ignored
+  bool fit = true;       // every spelling fits a slot
+  size_t count = 0;
+
+  constexpr void Add(const Spelling& spelling) {
+    if (spelling.name.empty() || spelling.name.size() > kLongestName) fit = false;
+    const PackedName packed = PackLowerCase(spelling.name);
+    size_t at = packed.hash & (kSlots - 1);
+    for (; slots[at].used; at = (at + 1) & (kSlots - 1)) {
+      if (slots[at].name == packed) distinct = false;
+    }
+    slots[at] = {packed, spelling.code, spelling.typed, true};
+    ++count;
+  }
+  constexpr bool Sparse() const { return count * 4 <= kSlots; }
+
+  // A name of the table, in any case.
+  const NameSlot* Find(std::string_view text) const {
+    if (text.size() > kLongestName) return nullptr;
+    const PackedName packed = PackLowerCase(text);
+    for (size_t at = packed.hash & (kSlots - 1); slots[at].used; at = (at + 1) & (kSlots - 1)) {
+      if (slots[at].name == packed) return &slots[at];
+    }
+    return nullptr;
+  }
 };
 
-constexpr NameSlots BuildNameSlots() {
-  NameSlots table{};
-  for (const Spelling& spelling : kSpellings) {
-    const PackedName packed = PackLowerCase(spelling.name);
-    size_t at = packed.hash & (kSlotCount - 1);
-    for (; table.slots[at].used; at = (at + 1) & (kSlotCount - 1)) {
-      if (table.slots[at].name == packed) table.distinct = false;
+constexpr NameSlots<2048> BuildNameSlots() {
+  NameSlots<2048> table{};
+  for (const Spelling& spelling : kSpellings) table.Add(spelling);
+  return table;
+}
+
+constexpr NameSlots<2048> kNameTable = BuildNameSlots();
+static_assert(kNameTable.distinct, "two spellings look alike once case is ignored");
+static_assert(kNameTable.fit && kNameTable.Sparse());
+
+// Ahoy!'s words in brackets and its keys after `c ` and `s `: a table of
+// their own, since a bracket is read only with Ahoy!'s codes.
+constexpr NameSlots<512> BuildBracketSlots() {
+  NameSlots<512> table{};
+  for (const ControlName& entry : kBracketNames) table.Add({entry.name, entry.code, entry.typed});
+  for (const KeyName& name : kKeyNames) {
+    for (const std::string_view prefix : kBracketKeyPrefixes) {
+      if (name.Name().starts_with(prefix)) table.Add({name.Name(), name.code, false});
     }
-    table.slots[at] = {packed, spelling.code, spelling.typed, true};
   }
   return table;
 }
 
-constexpr NameSlots kNameTable = BuildNameSlots();
-constexpr const std::array<NameSlot, kSlotCount>& kNameSlots = kNameTable.slots;
-static_assert(kNameTable.distinct, "two spellings look alike once case is ignored");
-
-constexpr bool NamesFitTheSlots() {
-  for (const Spelling& spelling : kSpellings) {
-    if (spelling.name.empty() || spelling.name.size() > kLongestName) return false;
-  }
-  return true;
-}
-static_assert(NamesFitTheSlots());
+constexpr NameSlots<512> kBracketTable = BuildBracketSlots();
+static_assert(kBracketTable.distinct, "two bracket words look alike once case is ignored");
+static_assert(kBracketTable.fit && kBracketTable.Sparse());
 
 // Each written code has one written name.
 constexpr bool WrittenNamesAreOnePerCode() {
@@ -259,13 +286,7 @@ constexpr size_t kLongestNameList = 96;
 
 // A name of the tables, in any case.
 const NameSlot* FindName(std::string_view text) {
-  if (text.size() > kLongestName) return nullptr;
-  const PackedName packed = PackLowerCase(text);
-  for (size_t at = packed.hash & (kSlotCount - 1); kNameSlots[at].used;
-       at = (at + 1) & (kSlotCount - 1)) {
-    if (kNameSlots[at].name == packed) return &kNameSlots[at];
-  }
-  return nullptr;
+  return kNameTable.Find(text);
 }
 
 constexpr bool IsDigit(char c) {
@@ -405,6 +426,49 @@ bool ReadControlName(std::string_view text, std::vector<NameUnit>& units) {
     start = end + 1;
   }
   return true;
+}
+
+size_t ReadBracketName(std::string_view text, std::vector<NameUnit>& units) {
+  // The longest bracket there is, `[255"[LTGREEN]"]`, is well within this:
+  // a line of brackets that name nothing is read in one pass.
+  constexpr size_t kLongestBracket = 2 * kLongestName;
+  text = text.substr(0, kLongestBracket);
+  // A word: up to the first `]`, with no bracket inside.
+  if (const size_t close = text.find_first_of("[]", 1);
+      close != std::string_view::npos && text[close] == kBracketClose) {
+    if (const NameSlot* slot = kBracketTable.Find(text.substr(1, close - 1))) {
+      units.push_back({slot->code, 1, slot->typed});
+      return close + 1;
+    }
+  }
+  // A repeat: a count, then a word in brackets or one character, in quotes.
+  size_t digits = 1;
+  while (digits < text.size() && IsDigit(text[digits])) ++digits;
+  const std::optional<uint32_t> count = SmallNumber(text.substr(1, digits - 1));
+  if (!count || *count < 1 || *count > 255 || digits + 1 >= text.size() ||
+      text[digits] != kRepeatQuote) {
+    return 0;
+  }
+  size_t at = digits + 1;
+  NameUnit unit;
+  if (text[at] == kBracketOpen) {
+    const size_t wordClose = text.find(kBracketClose, at + 1);
+    if (wordClose == std::string_view::npos) return 0;
+    const NameSlot* slot = kBracketTable.Find(text.substr(at + 1, wordClose - at - 1));
+    if (slot == nullptr) return 0;
+    unit = {slot->code, 1, slot->typed};
+    at = wordClose + 1;
+  } else {
+    // One character as typed; not a quote, nor a sign that opens a name.
+    const char c = text[at];
+    if (c < ' ' || c > '~' || c == kRepeatQuote || c == kNameOpen || c == kPiSign) return 0;
+    unit = {static_cast<uint8_t>(c), 1, true};
+    ++at;
+  }
+  if (at + 1 >= text.size() || text[at] != kRepeatQuote || text[at + 1] != kBracketClose) return 0;
+  unit.count = static_cast<uint8_t>(*count);
+  units.push_back(unit);
+  return at + 2;
 }
 
 std::string_view NamedByteText(uint8_t byte) {

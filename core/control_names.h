@@ -23,6 +23,7 @@ enum class NameSource : uint8_t {
                  // name
   Compute,       // COMPUTE!'s short names
   AhoyEarly,     // Ahoy!'s two-letter names, until 10/84
+  AhoyBrackets,  // Ahoy!'s words in brackets (bracket_names.h), read only with its codes
 };
 
 struct ControlName {
@@ -290,6 +291,14 @@ struct NameUnit {
 // glued to the name (`3down`) or after a colon (`down:5`), and names joined
 // by commas (`clr,2down,rvson`).
 bool ReadControlName(std::string_view text, std::vector<NameUnit>& units);
+
+// Reads the bracket that starts `text` (at its `[`) in Ahoy!'s notation
+// (bracket_names.h), without regard to case: a word of kBracketNames, a key
+// after `c ` or `s ` as in braces, or a repeat `[N"[WORD]"]` or `[N"X"]` (N
+// from 1 to 255; X one character, read as typed). Appends what it stands for
+// to `units` and gives the bracket's width; 0 when it names no key (`units`
+// is then as it was).
+size_t ReadBracketName(std::string_view text, std::vector<NameUnit>& units);
 
 // How the lister writes a byte that is no keyword there, with names: the
 // letters mapped back, 0x20-0x40 and 0x5B-0x5F as they are, pi as `~`, and

@@ -1,5 +1,7 @@
 #include "core/line_codes.h"
 
+#include <array>
+
 #include "core/control_names.h"
 #include "core/keyword_table.h"
 #include "core/numbers.h"
@@ -18,7 +20,7 @@ std::string CodeMismatchMessage(const CodeMismatch& mismatch, CodeForm form) {
   return message;
 }
 
-std::string_view PackCodeCheck::Before(std::string_view sourceLine) {
+std::string_view PackCodeCheck::Before(std::string_view sourceLine, uint64_t) {
   if (checksum_.form == CodeForm::TableOfRef) return sourceLine;
   const PrintedCode printed = TakeOffPrintedCode(checksum_.form, sourceLine);
   printed_ = printed.code;
@@ -54,19 +56,36 @@ void ListCodeWriter::Body(std::string_view bytes) {
 
 namespace {
 
+// Each character's byte as COMPUTE!'s code adds it: through the letter
+// mapping, a space as nothing; in a listing in capitals the letters' case
+// swapped first.
+struct TypedValues {
+  std::array<uint8_t, 256> plain{};
+  std::array<uint8_t, 256> capitals{};
+};
+constexpr TypedValues kTypedValues = [] {
+  TypedValues values;
+  for (size_t c = 0; c < 256; ++c) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    const auto byte = static_cast<uint8_t>(c);
+    values.plain[c] = byte == ' ' ? 0 : MapLetterToProgram(byte);
+    values.capitals[c] = byte == ' ' ? 0 : MapLetterToProgram(letter ? byte ^ 0x20 : byte);
+  }
+  return values;
+}();
+
 // COMPUTE!'s code of the listed line as a reader types it: each character
 // as the machine's byte, and with names each name (all the lister writes in
 // braces) as its bytes, `~` as pi; spaces skipped, as ComputeCode does.
 uint8_t TypedListingCode(std::string_view listingLine, const ListOptions& options) {
+  const std::array<uint8_t, 256>& value =
+      options.upperCase ? kTypedValues.capitals : kTypedValues.plain;
   unsigned sum = 0;
-  const auto add = [&](uint8_t byte, unsigned count = 1) {
-    if (byte != ' ') sum += byte * count;
-  };
   std::vector<NameUnit> units;
   for (size_t at = 0; at < listingLine.size(); ++at) {
-    auto c = static_cast<uint8_t>(listingLine[at]);
+    const auto c = static_cast<uint8_t>(listingLine[at]);
     if (options.withNames && c == kPiSign) {
-      add(kPiCode);
+      sum += kPiCode;
       continue;
     }
     if (options.withNames && c == kNameOpen) {
@@ -74,15 +93,14 @@ uint8_t TypedListingCode(std::string_view listingLine, const ListOptions& option
       units.clear();
       if (close != std::string_view::npos &&
           ReadControlName(listingLine.substr(at + 1, close - at - 1), units)) {
-        for (const NameUnit& unit : units) add(unit.code, unit.count);
+        for (const NameUnit& unit : units) {
+          if (unit.code != ' ') sum += unsigned{unit.code} * unit.count;
+        }
         at = close;
         continue;
       }
     }
-    // A listing in capitals has its letters' case swapped.
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (options.upperCase && letter) c ^= 0x20;
-    add(MapLetterToProgram(c));
+    sum += value[c];
   }
   return static_cast<uint8_t>(sum);
 }

@@ -33,7 +33,7 @@ class PackCodeCheck final : public PackLineHook {
   PackCodeCheck(const ChecksumInfo& checksum, const CodeTable* table)
       : checksum_(checksum), table_(table) {}
 
-  std::string_view Before(std::string_view sourceLine) override;
+  std::string_view Before(std::string_view sourceLine, uint64_t textLine) override;
   bool WantsTyped() const override { return checksum_.checksum == Checksum::Compute; }
   void Accepted(std::string_view programLine, std::string_view typed,
                 std::string& listingLine) override;
@@ -61,7 +61,8 @@ class ListCodeWriter final : public ListLineHook {
         options_(options),
         converter_(PackOptions{.withNames = options.withNames,
                                .upperCase = options.upperCase,
-                               .keepSpaces = options.keepSpaces}) {}
+                               .keepSpaces = options.keepSpaces,
+                               .bracketNames = options.bracketNames}) {}
 
   void StartLine(uint16_t number) override;
   void Body(std::string_view bytes) override;

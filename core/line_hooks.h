@@ -11,9 +11,10 @@ namespace c64 {
 class PackLineHook {
  public:
   virtual ~PackLineHook() = default;
-  // A source line before it is read: the part of it that is the listing's
-  // (what the hook keeps for itself is no part of the program).
-  virtual std::string_view Before(std::string_view sourceLine) = 0;
+  // A source line before it is read, `textLine` its number in the text
+  // (counted from 1, every line counted): the part of it that is the
+  // listing's (what the hook keeps for itself is no part of the program).
+  virtual std::string_view Before(std::string_view sourceLine, uint64_t textLine) = 0;
   // Whether Accepted needs the line as typed.
   virtual bool WantsTyped() const = 0;
   // An accepted line: its program bytes (link, number, body, 00), the number

@@ -173,8 +173,10 @@ void AppendBodyText(std::string_view body, std::string& text, BodyState& state,
 
 ListingLineWriter::ListingLineWriter(const ListOptions& options)
     : options_(options),
-      reader_(PackOptions{
-          .withNames = true, .upperCase = options.upperCase, .keepSpaces = options.keepSpaces}) {}
+      reader_(PackOptions{.withNames = true,
+                          .upperCase = options.upperCase,
+                          .keepSpaces = options.keepSpaces,
+                          .bracketNames = options.bracketNames}) {}
 
 void ListingLineWriter::Append(uint16_t number, std::string_view body, std::string& text) {
   const size_t lineStart = text.size();

@@ -81,7 +81,7 @@ void Packer::PackLine(const TextLine& line, ConversionSink& sink) {
     return;  // an empty or blank line or a comment: no line of the program, no message
   }
   TextLine read = line;
-  if (hook_ != nullptr && !line.tooLong) read.text = hook_->Before(line.text);
+  if (hook_ != nullptr && !line.tooLong) read.text = hook_->Before(line.text, lineNumber_);
   const FaultPlace fault = ConvertLine(read);
   if (fault.fault == LineFault::None) {
     sink.WriteProgram(bytes_);

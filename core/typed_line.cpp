@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/bracket_names.h"
 #include "core/keyword_table.h"
 #include "core/numbers.h"
 #include "core/program_format.h"
@@ -171,9 +172,17 @@ FaultPlace SourceLineConverter::Tokenize(std::string_view sourceLine, std::strin
   const TokenizedBody tokenized =
       TokenizeBody(line, options_.keepSpaces ? Spaces::Kept : Spaces::Dropped);
   if (tokenized.code == BodyCode::StrayByte) {
-    const size_t offset = TypedOffsetOf(tokenized.firstStray);
-    const auto stray = static_cast<uint8_t>(body[offset]);
-    const size_t width = std::max<size_t>(1, Utf8SequenceAt(body.substr(offset)).length);
+    const size_t place = tokenized.firstStray;
+    size_t offset = TypedOffsetOf(place);
+    size_t width = std::max<size_t>(1, Utf8SequenceAt(body.substr(offset)).length);
+    // A character that a repeat typed (`[3"A"]`): the fault is the repeat's.
+    for (const PlacedName& name : names_) {
+      if (name.typed && name.width > 0 && name.place <= place && place < name.place + name.count) {
+        offset = name.offset;
+        width = name.width;
+      }
+    }
+    const auto stray = static_cast<uint8_t>(line[place]);
     const bool capital = stray >= 'A' && stray <= 'Z' && !options_.upperCase;
     return {capital ? LineFault::UpperCaseLetter : LineFault::StrayByte, bodyColumn + offset,
             width};
@@ -199,7 +208,8 @@ FaultPlace SourceLineConverter::PlaceNames(std::string_view body, std::string& p
   placed.clear();
   const char* const text = body.data();
   const size_t size = body.size();
-  // The next `{`, `~` and byte beyond ASCII, each found by a search of its own.
+  // The next `{`, `~`, byte beyond ASCII and, with brackets, `[`, each found
+  // by a search of its own.
   const auto next = [&](char c, size_t from) {
     const void* found = from < size ? std::memchr(text + from, c, size - from) : nullptr;
     return found == nullptr ? size : static_cast<size_t>(static_cast<const char*>(found) - text);
@@ -207,9 +217,11 @@ FaultPlace SourceLineConverter::PlaceNames(std::string_view body, std::string& p
   size_t nextOpen = next(kNameOpen, 0);
   size_t nextPi = next(kPiSign, 0);
   size_t nextHigh = NextHighByte(body, 0);
+  const bool brackets = options_.bracketNames;
+  size_t nextBracket = brackets ? next(kBracketOpen, 0) : size;
   size_t at = 0;
   while (true) {
-    const size_t start = std::min({nextOpen, nextPi, nextHigh});
+    const size_t start = std::min({nextOpen, nextPi, nextHigh, nextBracket});
     placed.append(text + at, start - at);
     if (start == size) break;
     if (start == nextHigh) {
@@ -221,6 +233,16 @@ FaultPlace SourceLineConverter::PlaceNames(std::string_view body, std::string& p
       names_.push_back({kPiCode, 1, false, placed.size(), start, 1});
       placed += kNamePlace;
       at = start + 1;
+    } else if (start == nextBracket) {
+      units_.clear();
+      const size_t width = ReadBracketName(body.substr(start), units_);
+      if (width == 0) {  // no key: the bracket is a character of the listing
+        placed += kBracketOpen;
+        at = start + 1;
+      } else {
+        at = start + width;
+        PlaceUnits(start, width, placed);
+      }
     } else {
       const size_t close = next(kNameClose, start + 1);
       if (close == size) return {LineFault::UnclosedName, start, size - start};
@@ -229,24 +251,32 @@ FaultPlace SourceLineConverter::PlaceNames(std::string_view body, std::string& p
       if (!ReadControlName(body.substr(start + 1, close - start - 1), units_)) {
         return {LineFault::UnknownName, start, at - start};
       }
-      size_t width = at - start;  // the first unit stands for the name's text
-      for (const NameUnit& unit : units_) {
-        if (unit.code == kLineTerminator && !unit.typed) {
-          return {LineFault::ZeroByte, start, at - start};
-        }
-        names_.push_back({unit.code, unit.count, unit.typed, placed.size(), start, width});
-        width = 0;
-        if (unit.typed) {
-          placed.append(unit.count, static_cast<char>(unit.code));
-        } else {
-          repeats_ = repeats_ || unit.count > 1;
-          placed += kNamePlace;
-        }
+      if (FaultPlace fault = PlaceUnits(start, at - start, placed);
+          fault.fault != LineFault::None) {
+        return fault;
       }
     }
     if (nextOpen < at) nextOpen = next(kNameOpen, at);
+    if (nextBracket < at) nextBracket = next(kBracketOpen, at);  // only with brackets
     if (nextPi < at) nextPi = next(kPiSign, at);
     if (nextHigh < at) nextHigh = NextHighByte(body, at);
+  }
+  return {};
+}
+
+FaultPlace SourceLineConverter::PlaceUnits(size_t start, size_t width, std::string& placed) {
+  for (const NameUnit& unit : units_) {
+    if (unit.code == kLineTerminator && !unit.typed) return {LineFault::ZeroByte, start, width};
+  }
+  for (const NameUnit& unit : units_) {
+    names_.push_back({unit.code, unit.count, unit.typed, placed.size(), start, width});
+    width = 0;  // the first unit stands for the name's text
+    if (unit.typed) {
+      placed.append(unit.count, static_cast<char>(unit.code));
+    } else {
+      repeats_ = repeats_ || unit.count > 1;
+      placed += kNamePlace;
+    }
   }
   return {};
 }

@@ -28,10 +28,11 @@ inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 // form. Spaces and tabs before the number and spaces at the end go first, as
 // the machine's screen editor drops them from a typed line; a number needs
 // no space after it. With names, each name in braces (and `~`) becomes its
-// bytes, read as one unit, and a character beyond ASCII the one the machine
-// shows for it. A fault found in the text (a 00 byte, a stray byte in the
-// code, a name that is none) leaves `line` undefined; the format's own rules
-// are EncodeProgramLine's. Keeps its buffers from line to line.
+// bytes, read as one unit (with bracket names, each of Ahoy!'s brackets
+// too), and a character beyond ASCII the one the machine shows for it. A
+// fault found in the text (a 00 byte, a stray byte in the code, a name that
+// is none) leaves `line` undefined; the format's own rules are
+// EncodeProgramLine's. Keeps its buffers from line to line.
 class SourceLineConverter {
  public:
   explicit SourceLineConverter(const PackOptions& options) : options_(options) {}
@@ -58,6 +59,8 @@ class SourceLineConverter {
                       std::string* typed);
   FaultPlace PlaceNames(std::string_view body, std::string& placed);
   FaultPlace PlaceCharacter(std::string_view body, size_t at, std::string& placed);
+  // The units of the name whose text is `width` bytes at `start`.
+  FaultPlace PlaceUnits(size_t start, size_t width, std::string& placed);
   size_t TypedOffsetOf(size_t place) const;
   void ExpandNames(std::string& body);
 

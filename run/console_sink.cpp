@@ -24,14 +24,15 @@ void ConsoleSink::Report(const Event& event) {
     console_.Write(InvalidLineMessage(event.errorCount));
     console_.ClearToRowEnd();
     console_.WriteLineEnd();
-    if (report_ != nullptr) {
-      ((*report_ += inputName_) += ':') += NumberToText(static_cast<int64_t>(event.sourceLine));
-      if (event.fault.column > 0) {
-        (*report_ += ':') += NumberToText(static_cast<int64_t>(event.fault.column));
-      }
-      ((*report_ += ": ") += ReasonOf(event)) += '\n';
-    }
+    if (report_ != nullptr) ReportReason(event.sourceLine, event.fault.column, ReasonOf(event));
   }
+}
+
+void ConsoleSink::ReportReason(uint64_t textLine, size_t column, std::string_view reason) {
+  if (report_ == nullptr) return;
+  ((*report_ += inputName_) += ':') += NumberToText(static_cast<int64_t>(textLine));
+  if (column > 0) (*report_ += ':') += NumberToText(static_cast<int64_t>(column));
+  ((*report_ += ": ") += reason) += '\n';
 }
 
 }  // namespace c64

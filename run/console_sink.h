@@ -27,6 +27,9 @@ class ConsoleSink final : public ConversionSink {
     inputName_ = NameAsShown(inputName);
     report_ = &report;
   }
+  // One more line of that report, for a text line that is no invalid line
+  // (column 0: none); nothing without a report.
+  void ReportReason(uint64_t textLine, size_t column, std::string_view reason);
   void WriteProgram(std::string_view bytes) override;
   void WriteListing(std::string_view bytes) override;
   void Report(const Event& event) override;

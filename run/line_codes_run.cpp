@@ -72,4 +72,19 @@ void WriteCodeChecks(Console& console, const PackCodeCheck& check, const CodeTab
   if (check.Compared() == 0) WriteCheckLine(console, "CHECK: no line had a printed code.");
 }
 
+std::string_view CodeReasons::Before(std::string_view sourceLine, uint64_t textLine) {
+  textLine_ = textLine;
+  return check_.Before(sourceLine, textLine);
+}
+
+void CodeReasons::Accepted(std::string_view programLine, std::string_view typed,
+                           std::string& listingLine) {
+  const size_t before = check_.Mismatches().size();
+  check_.Accepted(programLine, typed, listingLine);
+  if (check_.Mismatches().size() > before) {
+    sink_.ReportReason(textLine_, 0,
+                       CodeMismatchMessage(check_.Mismatches().back(), check_.Info().form));
+  }
+}
+
 }  // namespace c64

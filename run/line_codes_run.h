@@ -12,6 +12,7 @@
 #include "core/line_codes.h"
 #include "files/files.h"
 #include "ports/file_system.h"
+#include "run/console_sink.h"
 
 namespace c64 {
 
@@ -34,5 +35,22 @@ CodeTable ReadCodeTableFile(const std::string& name, FileSystem& files);
 // line whose code differs, or, when no line had a printed code, one saying so.
 void WriteCodeChecks(Console& console, const PackCodeCheck& check, const CodeTable* table,
                      std::string_view tableName);
+
+// With -v: each line whose code differs also goes into the reasons report,
+// in the words of its CHECK line, as it is found, so that the report keeps
+// listing order among the invalid lines.
+class CodeReasons final : public PackLineHook {
+ public:
+  CodeReasons(PackCodeCheck& check, ConsoleSink& sink) : check_(check), sink_(sink) {}
+  std::string_view Before(std::string_view sourceLine, uint64_t textLine) override;
+  bool WantsTyped() const override { return check_.WantsTyped(); }
+  void Accepted(std::string_view programLine, std::string_view typed,
+                std::string& listingLine) override;
+
+ private:
+  PackCodeCheck& check_;
+  ConsoleSink& sink_;
+  uint64_t textLine_ = 0;
+};
 
 }  // namespace c64

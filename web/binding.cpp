@@ -218,8 +218,12 @@ __attribute__((export_name("web_pack_start"))) void web_pack_start(const char* i
   c64::PackOptions packOptions = web::PackOptionsOf(options);
   packOptions.withListing = true;
   packOptions.withReasons = true;
+  const c64::ChecksumInfo* info = web::ChecksumOf(checksum);
+  // Ahoy!'s brackets are read with names, as `-c -k ahoy*` reads them.
+  packOptions.bracketNames = packOptions.withNames && info != nullptr &&
+                             c64::ListingsUseBrackets(info->checksum);
   kept.packer.emplace(size, packOptions);
-  if (const c64::ChecksumInfo* info = web::ChecksumOf(checksum)) {
+  if (info != nullptr) {
     kept.check = std::make_unique<c64::PackCodeCheck>(*info, nullptr);
     kept.packer->SetLineHook(kept.check.get());
   }

@@ -46,7 +46,9 @@ class CodeRecorder final : public c64::PackLineHook {
   CodeRecorder(const c64::ChecksumInfo& info, const c64::Packer& packer)
       : check(info, nullptr), packer_(packer) {}
 
-  std::string_view Before(std::string_view sourceLine) override { return check.Before(sourceLine); }
+  std::string_view Before(std::string_view sourceLine, uint64_t textLine) override {
+    return check.Before(sourceLine, textLine);
+  }
   bool WantsTyped() const override { return check.WantsTyped(); }
   void Accepted(std::string_view programLine, std::string_view typed,
                 std::string& listingLine) override {

@@ -84,15 +84,33 @@ TEST(ControlCodeNames, WrongCommandLinesGiveTheUsage) {
 }
 
 // Each convention's listing, written with its own names, packs completely
-// into the program its twin in the web's names packs into.
+// into the program its twin in the web's names packs into. Ahoy!'s brackets
+// are read with its codes, in capitals as it printed them.
 TEST(ControlCodeNames, EveryConventionPacksAsTheWebsNames) {
-  for (const std::string convention : {"tools", "compute", "ahoy", "64er"}) {
+  const struct {
+    std::string convention;
+    std::vector<std::string> options;
+  } cases[] = {
+      {"tools", {"-c"}},
+      {"compute", {"-c"}},
+      {"ahoy", {"-c"}},
+      {"64er", {"-c"}},
+      {"ahoy-brackets", {"-cu", "-k", "ahoy2"}},
+  };
+  for (const auto& [convention, options] : cases) {
     ScratchDir dir;
     const std::string fixture = kFixtures + "/conventions/" + convention;
     dir.Write("theirs.txt", ReadFile(fixture + ".txt"));
     dir.Write("web.txt", ReadFile(fixture + ".web.txt"));
     for (const char* listing : {"theirs.txt", "web.txt"}) {
-      const Finished run = RunWithoutTerminal({{BASPACK_PATH, "-c", listing}, "", dir.path()});
+      std::vector<std::string> arguments = {BASPACK_PATH};
+      if (listing == std::string("theirs.txt")) {
+        arguments.insert(arguments.end(), options.begin(), options.end());
+      } else {
+        arguments.push_back("-c");
+      }
+      arguments.push_back(listing);
+      const Finished run = RunWithoutTerminal({arguments, "", dir.path()});
       EXPECT_EQ(run.status, 0) << convention;
       EXPECT_EQ(run.standardError.find("ERROR"), std::string::npos) << run.standardError;
     }

@@ -139,6 +139,67 @@ TEST(LineCodes, ListedWithItsCodesEveryCodeIsFoundRight) {
   }
 }
 
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream stream(text);
+  for (std::string line; std::getline(stream, line);) lines.push_back(line);
+  return lines;
+}
+
+// An Ahoy! listing typed in its brackets and capitals, its codes in NAME.ref:
+// typed as printed, every code is right; a mistyped bracket names its line,
+// and with -v the reasons report holds it among the invalid lines, in
+// listing order.
+TEST(LineCodes, AhoyListingInBracketsNamesTheMistypedLines) {
+  ScratchDir dir;
+  const std::string fixture = kFixtures + "/conventions/ahoy-brackets";
+  // The printed codes: the twin in the web's names packed, then listed with them.
+  dir.Write("web.txt", ReadFile(fixture + ".web.txt"));
+  ASSERT_EQ(RunIn(dir, BASPACK_PATH, {"-c", "web.txt"}).status, 0);
+  ASSERT_EQ(RunIn(dir, BASLIST_PATH, {"-k", "ahoy2", "web.bas"}, "y").status, 0);
+  ASSERT_TRUE(dir.Exists("web.ref"));
+  const std::string typed = ReadFile(fixture + ".txt");
+  dir.Write("prog.txt", typed);
+  dir.Write("prog.ref", dir.Read("web.ref"));
+  const Finished right = RunIn(dir, BASPACK_PATH, {"-cuv", "-k", "ahoy2", "prog.txt"});
+  EXPECT_EQ(right.status, 0);
+  EXPECT_EQ(CheckLines(right.standardError), std::vector<std::string>{}) << right.standardError;
+  EXPECT_EQ(right.standardOutput, "");
+  EXPECT_EQ(dir.Read("prog.bas"), dir.Read("web.bas"));
+
+  std::string mistyped = typed;
+  mistyped.replace(mistyped.find("[RVSOFF]"), 8, "[RVSOPF]");
+  mistyped.replace(mistyped.find("[3\"[DOWN]\"]"), 11, "[3\"[DOWM]\"]");
+  mistyped.insert(mistyped.find("20 "), "15 PRINT\"[CLEAR]{NOPE}\"\r\n");
+  dir.Write("prog.txt", mistyped);
+  const Finished wrong = RunIn(dir, BASPACK_PATH, {"-cuv", "-k", "ahoy2", "prog.txt"}, "y");
+  EXPECT_EQ(wrong.status, 0);
+  const std::vector<std::string> checks = CheckLines(wrong.standardError);
+  ASSERT_EQ(checks.size(), 2u) << wrong.standardError;
+  EXPECT_EQ(checks[0].rfind("CHECK: line 10: typed ", 0), 0u) << checks[0];
+  EXPECT_EQ(checks[1].rfind("CHECK: line 60: typed ", 0), 0u) << checks[1];
+  EXPECT_EQ(Lines(wrong.standardOutput),
+            (std::vector<std::string>{"prog.txt:1: " + checks[0],
+                                      "prog.txt:2:17: unknown control-code name: {NOPE}",
+                                      "prog.txt:7: " + checks[1]}))
+      << wrong.standardOutput;
+}
+
+// A program whose string holds what reads as a bracket lists, with Ahoy!'s
+// codes, with that bracket by name, and packs back to itself.
+TEST(LineCodes, ABracketInAProgramListsByNameForAhoysCodes) {
+  ScratchDir dir;
+  dir.Write("prog.txt", "10 print \"[down]\":rem [1=fastest]\r\n");
+  ASSERT_EQ(RunIn(dir, BASPACK_PATH, {"prog.txt"}).status, 0);
+  const std::string program = dir.Read("prog.bas");
+  ASSERT_EQ(RunIn(dir, BASLIST_PATH, {"-cs", "-k", "ahoy1", "prog.bas"}, "y").status, 0);
+  EXPECT_EQ(dir.Read("prog.txt"), "10 print\"{$5b}down]\":rem [1=fastest]\r\n");
+  const Finished packed = RunIn(dir, BASPACK_PATH, {"-cs", "-k", "ahoy1", "prog.txt"}, "y");
+  EXPECT_EQ(packed.status, 0);
+  EXPECT_EQ(CheckLines(packed.standardError), std::vector<std::string>{}) << packed.standardError;
+  EXPECT_EQ(dir.Read("prog.bas"), program);
+}
+
 TEST(LineCodes, ListingWritesTheCodesInTheMagazinesForm) {
   // 1 rem: 64'er 1 + 0 + 8F; Ahoy! 1: (8F * 2) = 1E, then 3C for the 00
   const std::string program("\x01\x08\x07\x08\x01\x00\x8F\x00\x00\x00", 10);

@@ -4,7 +4,8 @@
 // the same program. The first byte sets how long a string may grow before it
 // is cut (16 to 200 bytes): a line whose bytes must each be named costs the
 // lister a reading of the line for each, so lines of every length are tried
-// without every input paying for the longest.
+// without every input paying for the longest. Its lowest bit has the listing
+// written to be read with Ahoy!'s brackets too.
 #include <cstdlib>
 #include <string>
 
@@ -37,11 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   endLine();
   program += c64::kEndMarker;
 
-  const c64::ListResult listed = c64::List(program, {.withNames = true});
+  const bool brackets = (data[0] & 1) != 0;
+  const c64::ListResult listed = c64::List(program, {.withNames = true, .bracketNames = brackets});
   if (listed.end != c64::ListEnd::Complete) std::abort();
   for (const char c : listed.listing) {
     if ((c < 0x20 || c > 0x7E) && c != '\r' && c != '\n') std::abort();
   }
-  if (c64::Pack(listed.listing, {.withNames = true}).program != program) std::abort();
+  if (c64::Pack(listed.listing, {.withNames = true, .bracketNames = brackets}).program != program) {
+    std::abort();
+  }
   return 0;
 }
