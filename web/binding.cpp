@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/checksums.h"
+#include "core/bracket_names.h"
 #include "core/control_names.h"
 #include "core/convert.h"
 #include "core/d64/disk_image.h"
