@@ -143,7 +143,7 @@ void AppendBodyText(std::string_view body, std::string& text, BodyState& state,
       const bool inCode = StepOver(byte, state);
       // What the tokenizer must leave of the text: each name as one
       // kNamePlace, letters as typed, keyword codes as codes; without -s the
-      // spaces in code do not come back, by design.
+      // spaces in code do not come back: they are not kept.
       const bool comesBack = !(inCode && byte == kSpaceByte && !options.keepSpaces);
       if (forced != nullptr && (*forced)[i] != 0) {
         std::string name;

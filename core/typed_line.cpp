@@ -52,7 +52,7 @@ bool IsBlankLine(std::string_view sourceLine) {
 
 namespace {
 
-// Where the line number ends and the body begins. As designed, the text
+// Where the line number ends and the body begins. As a rule, the text
 // before the first space is the number and the body follows that space; when
 // that text is no number but the line starts with digits, those digits are
 // the number, as the machine's editor reads `10print`, and the body starts
@@ -64,9 +64,9 @@ struct NumberSplit {
 
 NumberSplit SplitNumber(std::string_view text) {
   const size_t space = text.find(' ');
-  const std::string_view designed = text.substr(0, space);
-  if (TextToNumber(designed).errorPosition == 0 || !IsDigit(text[0])) {
-    return {designed,
+  const std::string_view beforeSpace = text.substr(0, space);
+  if (TextToNumber(beforeSpace).errorPosition == 0 || !IsDigit(text[0])) {
+    return {beforeSpace,
             space == std::string_view::npos ? text.substr(text.size()) : text.substr(space + 1)};
   }
   size_t digits = 0;

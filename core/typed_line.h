@@ -41,7 +41,7 @@ class SourceLineConverter {
   // a keyword.
   FaultPlace Convert(std::string_view sourceLine, std::string& line, std::string* typed = nullptr);
   // The body alone as the tokenizer leaves it, for a check that needs no
-  // more: each name as one kNamePlace, letters as typed (in the design's
+  // more: each name as one kNamePlace, letters as typed (in the usual
   // case), no line number.
   FaultPlace TokenizeLine(std::string_view sourceLine, std::string& tokenized);
 

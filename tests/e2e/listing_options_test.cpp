@@ -53,7 +53,7 @@ TEST(ListingOptions, GroupedLettersAndWrongOnes) {
     const Finished run = RunIn(dir, arguments);
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.standardError.find("Usage:  "), std::string::npos) << arguments[1];
-    EXPECT_EQ(run.standardError.find("[-s]"), std::string::npos);  // the design's usage text
+    EXPECT_EQ(run.standardError.find("[-s]"), std::string::npos);  // the short usage text
   }
 }
 
