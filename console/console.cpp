@@ -1,6 +1,7 @@
 #include "console/console.h"
 
 #include "console/cursor_query.h"
+#include "ports/break_flag.h"
 #include "stop/stop.h"
 
 namespace c64 {

@@ -1,6 +1,7 @@
 #include "files/files.h"
 
 #include "files/temporaries.h"
+#include "ports/break_flag.h"
 #include "ports/process.h"
 #include "stop/stop.h"
 

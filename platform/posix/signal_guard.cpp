@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "ports/break_flag.h"
 #include "ports/error_numbers.h"
 #include "ports/process.h"
 

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "platform/posix/signal_guard.h"
+#include "ports/break_flag.h"
 #include "ports/error_numbers.h"
 
 namespace c64 {

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "ports/break_flag.h"
 #include "ports/error_numbers.h"
 #include "ports/process.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ports/break_flag.h"
 #include "stop/stop.h"
 
 namespace testing_support {

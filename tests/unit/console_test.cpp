@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "ports/break_flag.h"
 #include "run/console_sink.h"
 #include "run/messages.h"
 #include "run/run_frame.h"

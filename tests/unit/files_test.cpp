@@ -8,6 +8,7 @@
 #include <map>
 
 #include "files/temporaries.h"
+#include "ports/break_flag.h"
 #include "stop/stop.h"
 #include "tests/support/failing_file_system.h"
 #include "tests/support/scratch_dir.h"
