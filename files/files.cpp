@@ -37,8 +37,7 @@ uint16_t UntilNotInterrupted(Call call) {
 // file system to take it on.
 class FolderLock {
  public:
-  FolderLock(FileSystem* files, const std::string& name, const std::source_location& where)
-      : files_(files) {
+  FolderLock(FileSystem* files, const std::string& name, const SourcePlace& where) : files_(files) {
     if (files_ == nullptr) return;
     const uint16_t error = UntilNotInterrupted([&] { return files_->LockFolderOf(name, lock_); });
     if (error != 0) RaiseStop(error, where);
@@ -96,7 +95,7 @@ uint16_t InputFile::TrialOpen(const std::string& name) {
   return OpenForReading(name);
 }
 
-void InputFile::Open(const std::string& name, const std::source_location& where) {
+void InputFile::Open(const std::string& name, const SourcePlace& where) {
   if (const uint16_t error = OpenForReading(name); error != 0) RaiseStop(error, where);
 }
 
@@ -105,7 +104,7 @@ void InputFile::Close() {
   handle_ = kNoFile;
 }
 
-std::string_view InputFile::ReadSome(const std::source_location& where) {
+std::string_view InputFile::ReadSome(const SourcePlace& where) {
   if (handle_ == kNoFile) RaiseStop(kGeneralFailure, where);
   size_t got = 0;
   const uint16_t error = UntilNotInterrupted(
@@ -147,7 +146,7 @@ void OutputFile::Abandon() {
   written_ = 0;
 }
 
-void OutputFile::Create(const std::string& name, const std::source_location& where) {
+void OutputFile::Create(const std::string& name, const SourcePlace& where) {
   Abandon();
   FileStatus status;
   const uint16_t error = files_.StatusOfName(name, status);
@@ -182,7 +181,7 @@ void OutputFile::Create(const std::string& name, const std::source_location& whe
 
 void OutputFile::CreateTemporary(const std::string& target,
                                  const std::optional<uint32_t>& permissions,
-                                 const std::source_location& where) {
+                                 const SourcePlace& where) {
   std::string temporary;
   FileHandle handle = kNoFile;
   {
@@ -201,13 +200,13 @@ void OutputFile::CreateTemporary(const std::string& target,
   temporary_ = temporary;
 }
 
-void OutputFile::Write(std::string_view bytes, const std::source_location& where) {
+void OutputFile::Write(std::string_view bytes, const SourcePlace& where) {
   if (handle_ == kNoFile) RaiseStop(kGeneralFailure, where);
   buffer_.append(bytes);
   if (buffer_.size() >= kBufferSize) Flush(where);
 }
 
-void OutputFile::TakeBack(uint64_t count, const std::source_location& where) {
+void OutputFile::TakeBack(uint64_t count, const SourcePlace& where) {
   if (handle_ == kNoFile || temporary_.empty() || count == 0) return;
   if (count <= buffer_.size()) {
     buffer_.resize(buffer_.size() - count);
@@ -219,7 +218,7 @@ void OutputFile::TakeBack(uint64_t count, const std::source_location& where) {
   written_ = kept;
 }
 
-void OutputFile::Close(const std::source_location& where) {
+void OutputFile::Close(const SourcePlace& where) {
   if (handle_ == kNoFile) return;
   Flush(where);
   // A temporary that will replace a file reaches the disk before the rename,
@@ -235,7 +234,7 @@ void OutputFile::Close(const std::source_location& where) {
   if (const uint16_t error = files_.Close(handle); error != 0) RaiseStop(error, where);
 }
 
-void OutputFile::Flush(const std::source_location& where) {
+void OutputFile::Flush(const SourcePlace& where) {
   const uint16_t error = WriteOut();
   if (error == kInterrupted) throw BreakKey{};
   if (error != 0) RaiseStop(error, where);
@@ -267,7 +266,7 @@ uint16_t OutputFile::WriteOut() {
   return error;
 }
 
-void PutInPlace(std::initializer_list<OutputFile*> outputs, const std::source_location& where) {
+void PutInPlace(std::initializer_list<OutputFile*> outputs, const SourcePlace& where) {
   for (OutputFile* output : outputs) output->Close(where);
   std::vector<OutputFile*> waiting;
   for (OutputFile* output : outputs) {

@@ -45,13 +45,12 @@ class InputFile {
   // without stopping. A directory is not a file: it gives 5. A FIFO waits for
   // its writer.
   uint16_t TrialOpen(const std::string& name);
-  void Open(const std::string& name,
-            const std::source_location& where = std::source_location::current());
+  void Open(const std::string& name, const SourcePlace& where = SourcePlace::Here());
   void Close();
 
   // The next bytes of the file, as many as are at hand (at most a buffer
   // full); empty at the end of the file. Valid until the next read.
-  std::string_view ReadSome(const std::source_location& where = std::source_location::current());
+  std::string_view ReadSome(const SourcePlace& where = SourcePlace::Here());
 
   // Bytes taken so far, and the size of the file (0 for a pipe or a device).
   uint64_t Position() const { return position_; }
@@ -88,27 +87,23 @@ class OutputFile {
   // replace (for a symbolic link to a regular file, beside the link's target),
   // or the file itself when it is a device or a FIFO. A directory, or an
   // existing file this user may not write, is the stop 5.
-  void Create(const std::string& name,
-              const std::source_location& where = std::source_location::current());
-  void Write(std::string_view bytes,
-             const std::source_location& where = std::source_location::current());
+  void Create(const std::string& name, const SourcePlace& where = SourcePlace::Here());
+  void Write(std::string_view bytes, const SourcePlace& where = SourcePlace::Here());
   // Takes the last `count` bytes written back out of a temporary (a direct
   // output keeps what it was given).
-  void TakeBack(uint64_t count,
-                const std::source_location& where = std::source_location::current());
+  void TakeBack(uint64_t count, const SourcePlace& where = SourcePlace::Here());
   // Writes what is buffered and closes the file; a temporary is on the disk
   // then and waits to be put in place.
-  void Close(const std::source_location& where = std::source_location::current());
+  void Close(const SourcePlace& where = SourcePlace::Here());
 
   // The temporary's name while there is one, else empty.
   const std::string& TemporaryName() const { return temporary_; }
 
  private:
-  friend void PutInPlace(std::initializer_list<OutputFile*> outputs,
-                         const std::source_location& where);
+  friend void PutInPlace(std::initializer_list<OutputFile*> outputs, const SourcePlace& where);
   void CreateTemporary(const std::string& target, const std::optional<uint32_t>& permissions,
-                       const std::source_location& where);
-  void Flush(const std::source_location& where);
+                       const SourcePlace& where);
+  void Flush(const SourcePlace& where);
   uint16_t WriteOut();
   void Abandon();
 
@@ -127,7 +122,7 @@ class OutputFile {
 // Should a rename fail, those made before it are taken back: every file is
 // as it was, and the stop follows.
 void PutInPlace(std::initializer_list<OutputFile*> outputs,
-                const std::source_location& where = std::source_location::current());
+                const SourcePlace& where = SourcePlace::Here());
 
 // Whether an output of that name stands in the way and must be asked about:
 // the name leads to something other than a directory (a file that cannot be

@@ -39,7 +39,7 @@ CodeTable ReadCodeTableFile(const std::string& name, FileSystem& files) {
   InputFile file(files);
   const uint16_t error = file.TrialOpen(name);
   if (error == kFileNotFound || error == kPathNotFound) return {};
-  if (error != 0) RaiseStop(error, std::source_location::current());
+  if (error != 0) RaiseStop(error, SourcePlace::Here());
   std::string text;
   for (std::string_view piece; !(piece = file.ReadSome()).empty();) text += piece;
   file.Close();

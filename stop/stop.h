@@ -5,16 +5,23 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 
 #include "ports/error_numbers.h"
 
 namespace c64 {
 
-// The place of a failed operation is taken at its call site as a default
-// argument: `void Open(..., const std::source_location& where =
-// std::source_location::current())` gets the place of each call of Open.
+// A place in the source, taken at the call site as a default argument:
+// `void Open(..., const SourcePlace& where = SourcePlace::Here())` gets the
+// place of each call of Open.
+struct SourcePlace {
+  const char* file;
+  unsigned line;
+  static constexpr SourcePlace Here(const char* file = __builtin_FILE(),
+                                    unsigned line = __builtin_LINE()) {
+    return {file, line};
+  }
+};
 
 // Where a failed operation stands in the source: a number for the file and the
 // line number in it. Stable from build to build, whatever the build folder.
@@ -22,7 +29,7 @@ struct CallSite {
   uint16_t file = 0;
   uint16_t line = 0;
 };
-CallSite CallSiteOf(const std::source_location& where);
+CallSite CallSiteOf(const SourcePlace& where);
 
 // A failed file operation: ends the program with its error number.
 struct Stop {
@@ -38,6 +45,6 @@ inline constexpr int kBreakExitStatus = 255;
 // "Runtime error 005 at 1A2B:0042." followed by CR LF.
 std::string StopMessage(const Stop& stop);
 
-[[noreturn]] void RaiseStop(uint16_t errorNumber, const std::source_location& where);
+[[noreturn]] void RaiseStop(uint16_t errorNumber, const SourcePlace& where);
 
 }  // namespace c64
