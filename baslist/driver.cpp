@@ -70,7 +70,7 @@ std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> all
 
 void ConvertProgram(c64::InputFile& input, std::string_view inputName,
                     const std::string& outputName, c64::ListOptions options, c64::Console& console,
-                    c64::FileSystem& files, const c64::ChecksumInfo* checksum,
+                    const c64::FilePorts& files, const c64::ChecksumInfo* checksum,
                     const std::string& tableName) {
   // The load address decides before anything is asked or created.
   std::string head;
@@ -86,12 +86,13 @@ void ConvertProgram(c64::InputFile& input, std::string_view inputName,
   }
   if (c64::RefuseOutputOverInput(input, outputName, console)) return;
   const bool withTable = checksum != nullptr && checksum->form == c64::CodeForm::TableOfRef;
-  if (withTable && (c64::RefuseOutputOverInput(input, tableName, console) ||
-                    c64::RefuseOutputsThatAreOneFile(tableName, outputName, console, files))) {
+  if (withTable &&
+      (c64::RefuseOutputOverInput(input, tableName, console) ||
+       c64::RefuseOutputsThatAreOneFile(tableName, outputName, console, files.system))) {
     return;
   }
-  const bool writeTable = withTable && c64::MayReplace(tableName, console, files);
-  if (!c64::MayReplace(outputName, console, files)) return;
+  const bool writeTable = withTable && c64::MayReplace(tableName, console, files.system);
+  if (!c64::MayReplace(outputName, console, files.system)) return;
 
   const int progressRow = console.CursorRow() - 1;
   console.WriteLineEnd();
@@ -129,16 +130,15 @@ void ConvertProgram(c64::InputFile& input, std::string_view inputName,
 int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {
   return c64::RunProgram<CommandLine>(
       argc, argv, ports, kTexts, kBanner, &ReadCommandLine,
-      [&](const CommandLine& commandLine, c64::InputFile& input, c64::Console& console,
-          c64::RunReport&) {
+      [](const CommandLine& commandLine, c64::InputFile& input, c64::RunContext& run) {
         const std::string inputName(commandLine.fileName);
-        if (ListIfImage(input, inputName, {commandLine.options, commandLine.checksum}, console,
-                        ports.files)) {
+        if (ListIfImage(input, inputName, {commandLine.options, commandLine.checksum}, run.console,
+                        run.files)) {
           return;
         }
         const std::string baseName = c64::SplitFileName(inputName).name;
-        ConvertProgram(input, inputName, baseName + ".txt", commandLine.options, console,
-                       ports.files, commandLine.checksum, baseName + ".ref");
+        ConvertProgram(input, inputName, baseName + ".txt", commandLine.options, run.console,
+                       run.files, commandLine.checksum, baseName + ".ref");
       });
 }
 

@@ -19,13 +19,11 @@ void LeaveOnBreak() {
   if (BreakRequested()) throw BreakKey{};
 }
 
-std::function<void()> gBeforeWaiting;
-
 // The port's `call`, which may wait, again for as long as another signal
-// interrupts it.
+// interrupts it; `beforeWaiting` first.
 template <typename Call>
-uint16_t UntilNotInterrupted(Call call) {
-  if (gBeforeWaiting) gBeforeWaiting();
+uint16_t UntilNotInterrupted(const std::function<void()>& beforeWaiting, Call call) {
+  if (beforeWaiting) beforeWaiting();
   uint16_t error;
   do {
     LeaveOnBreak();
@@ -37,9 +35,11 @@ uint16_t UntilNotInterrupted(Call call) {
 // file system to take it on.
 class FolderLock {
  public:
-  FolderLock(FileSystem* files, const std::string& name, const SourcePlace& where) : files_(files) {
+  FolderLock(const FilePorts* ports, const std::string& name, const SourcePlace& where)
+      : files_(ports == nullptr ? nullptr : &ports->system) {
     if (files_ == nullptr) return;
-    const uint16_t error = UntilNotInterrupted([&] { return files_->LockFolderOf(name, lock_); });
+    const uint16_t error = UntilNotInterrupted(ports->beforeWaiting,
+                                               [&] { return files_->LockFolderOf(name, lock_); });
     if (error != 0) RaiseStop(error, where);
   }
   ~FolderLock() {
@@ -55,15 +55,8 @@ class FolderLock {
 
 }  // namespace
 
-BeforeFileWaits::BeforeFileWaits(std::function<void()> action) {
-  gBeforeWaiting = std::move(action);
-}
-
-BeforeFileWaits::~BeforeFileWaits() {
-  gBeforeWaiting = nullptr;
-}
-
-InputFile::InputFile(FileSystem& files) : files_(files), buffer_(kBufferSize) {}
+InputFile::InputFile(const FilePorts& ports)
+    : ports_(ports), files_(ports_.system), buffer_(kBufferSize) {}
 
 InputFile::~InputFile() {
   Close();
@@ -72,7 +65,8 @@ InputFile::~InputFile() {
 uint16_t InputFile::OpenForReading(const std::string& name) {
   Close();
   FileHandle handle = kNoFile;
-  const uint16_t error = UntilNotInterrupted([&] { return files_.OpenForReading(name, handle); });
+  const uint16_t error = UntilNotInterrupted(ports_.beforeWaiting,
+                                             [&] { return files_.OpenForReading(name, handle); });
   if (error != 0) return error;
   FileStatus status;
   if (const uint16_t statusError = files_.Status(handle, status); statusError != 0) {
@@ -107,8 +101,9 @@ void InputFile::Close() {
 std::string_view InputFile::ReadSome(const SourcePlace& where) {
   if (handle_ == kNoFile) RaiseStop(kGeneralFailure, where);
   size_t got = 0;
-  const uint16_t error = UntilNotInterrupted(
-      [&] { return files_.Read(handle_, buffer_.data(), buffer_.size(), got); });
+  const uint16_t error = UntilNotInterrupted(ports_.beforeWaiting, [&] {
+    return files_.Read(handle_, buffer_.data(), buffer_.size(), got);
+  });
   if (error != 0) RaiseStop(error, where);
   position_ += got;
   return {buffer_.data(), got};
@@ -120,7 +115,7 @@ bool InputFile::IsSameFile(const std::string& name) const {
          status.identity == identity_;
 }
 
-OutputFile::OutputFile(FileSystem& files) : files_(files) {
+OutputFile::OutputFile(const FilePorts& ports) : ports_(ports), files_(ports_.system) {
   buffer_.reserve(kBufferSize);
 }
 
@@ -137,7 +132,7 @@ void OutputFile::Abandon() {
     handle_ = kNoFile;
   }
   if (!temporary_.empty()) {
-    const SignalsHeld held;
+    const SignalsHeld held(ports_.process);
     files_.Remove(temporary_);
     ForgetTemporary(temporary_);
     temporary_.clear();
@@ -172,8 +167,8 @@ void OutputFile::Create(const std::string& name, const SourcePlace& where) {
       break;
   }
   FileHandle handle = kNoFile;
-  const uint16_t openError =
-      UntilNotInterrupted([&] { return files_.OpenForWriting(name, handle); });
+  const uint16_t openError = UntilNotInterrupted(
+      ports_.beforeWaiting, [&] { return files_.OpenForWriting(name, handle); });
   if (openError != 0) RaiseStop(openError, where);
   handle_ = handle;
   target_ = name;
@@ -185,8 +180,10 @@ void OutputFile::CreateTemporary(const std::string& target,
   std::string temporary;
   FileHandle handle = kNoFile;
   {
+    // The platform's handlers of fatal signals remove what is noted.
+    ports_.process.SetAbruptEndCleanup(&RemoveTemporariesFromSignal);
     // No signal between the create and the note: a temporary is never missed.
-    const SignalsHeld held;
+    const SignalsHeld held(ports_.process);
     const uint16_t error = files_.CreateTemporaryBeside(target, permissions, temporary, handle);
     if (error != 0) RaiseStop(error, where);
     if (!NoteTemporary(temporary)) {
@@ -282,11 +279,12 @@ void PutInPlace(std::initializer_list<OutputFile*> outputs, const SourcePlace& w
     bool undoable;
   };
   std::vector<Placed> placed;
+  if (waiting.empty()) return;
   // Another run putting the same names in place waits until this one has
   // made all its renames: never its NAME.out beside this run's NAME.bas.
-  FolderLock lock(waiting.size() > 1 ? &waiting.front()->files_ : nullptr,
-                  waiting.empty() ? std::string() : waiting.front()->target_, where);
-  const SignalsHeld held;
+  FolderLock lock(waiting.size() > 1 ? &waiting.front()->ports_ : nullptr, waiting.front()->target_,
+                  where);
+  const SignalsHeld held(waiting.front()->ports_.process);
   for (size_t i = 0; i < waiting.size(); ++i) {
     OutputFile& output = *waiting[i];
     Placed step{&output, {}, false};

@@ -18,25 +18,26 @@
 #include <vector>
 
 #include "ports/file_system.h"
+#include "ports/process.h"
 #include "stop/stop.h"
 
 namespace c64 {
 
-// What the run does before each file operation that may wait (an open of a
-// FIFO, a read from a pipe or a slow device): the console writes out the
-// text it holds, so that nothing it has shown waits unseen behind the input.
-// One at a time, for as long as it lives.
-class BeforeFileWaits {
- public:
-  explicit BeforeFileWaits(std::function<void()> action);
-  ~BeforeFileWaits();
-  BeforeFileWaits(const BeforeFileWaits&) = delete;
-  BeforeFileWaits& operator=(const BeforeFileWaits&) = delete;
+// What files work on: the file system; the process, which holds signals
+// while an output goes in place and removes the run's temporaries on an
+// abrupt end; and what the run does before each file operation that may wait
+// (an open of a FIFO, a read from a pipe or a slow device). The run's frame
+// makes the console write out the text it holds there, so that nothing it
+// has shown waits unseen behind the input.
+struct FilePorts {
+  FileSystem& system;
+  ProcessPort& process;
+  std::function<void()> beforeWaiting{};
 };
 
 class InputFile {
  public:
-  explicit InputFile(FileSystem& files);
+  explicit InputFile(const FilePorts& ports);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -65,6 +66,7 @@ class InputFile {
  private:
   uint16_t OpenForReading(const std::string& name);
 
+  FilePorts ports_;
   FileSystem& files_;
   FileHandle handle_ = kNoFile;
   std::vector<char> buffer_;
@@ -76,7 +78,7 @@ class InputFile {
 
 class OutputFile {
  public:
-  explicit OutputFile(FileSystem& files);
+  explicit OutputFile(const FilePorts& ports);
   // A temporary not yet put in place is removed. A direct output gets the
   // bytes still buffered, so nothing written to a device before a stop is lost.
   ~OutputFile();
@@ -107,6 +109,7 @@ class OutputFile {
   uint16_t WriteOut();
   void Abandon();
 
+  FilePorts ports_;
   FileSystem& files_;
   FileHandle handle_ = kNoFile;
   std::string target_;       // the name a temporary replaces

@@ -35,7 +35,7 @@ std::string CodeTableName(std::string_view path) {
   return name;
 }
 
-CodeTable ReadCodeTableFile(const std::string& name, FileSystem& files) {
+CodeTable ReadCodeTableFile(const std::string& name, const FilePorts& files) {
   InputFile file(files);
   const uint16_t error = file.TrialOpen(name);
   if (error == kFileNotFound || error == kPathNotFound) return {};

@@ -29,7 +29,7 @@ std::string CodeTableName(std::string_view path);
 
 // Reads the code table `name`; a missing file is an empty table, any other
 // failure the stop.
-CodeTable ReadCodeTableFile(const std::string& name, FileSystem& files);
+CodeTable ReadCodeTableFile(const std::string& name, const FilePorts& files);
 
 // After a packing run: a CHECK line for each faulty row of the table, each
 // line whose code differs, or, when no line had a printed code, one saying so.

@@ -7,6 +7,7 @@
 
 #include "ports/break_flag.h"
 #include "ports/error_numbers.h"
+#include "ports/file_system.h"
 #include "ports/process.h"
 
 namespace c64 {
@@ -73,7 +74,7 @@ void OnResize(int) {
 
 void OnFatalSignal(int signalNumber) {
   GiveModeBack();
-  if (const AbruptEndCleanup cleanup = gAbruptEndCleanup.load()) cleanup();
+  if (const AbruptEndCleanup cleanup = gAbruptEndCleanup.load()) cleanup(&RemoveFileFromSignal);
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
   sigemptyset(&byDefault.sa_mask);
@@ -185,7 +186,7 @@ void SignalGuard::RestoreTerminalMode() {
   GiveModeBack();
 }
 
-void SetAbruptEndCleanup(AbruptEndCleanup cleanup) {
+void SignalGuard::SetAbruptEndCleanup(AbruptEndCleanup cleanup) {
   gAbruptEndCleanup.store(cleanup);
 }
 

@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <termios.h>
 
+#include "ports/process.h"
+
 namespace c64 {
 
 class SignalGuard {
@@ -32,6 +34,10 @@ class SignalGuard {
   // A background job writes to the terminal without being stopped, even
   // when the terminal stops background output (stty tostop).
   void WriteInTheBackground() { Ignore(SIGTTOU); }
+
+  // What every fatal signal does first, whether a guard is installed yet or
+  // not (the process port's SetAbruptEndCleanup).
+  static void SetAbruptEndCleanup(AbruptEndCleanup cleanup);
 
  private:
   struct Saved {
