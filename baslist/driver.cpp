@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "baslist/image_listing.h"
-#include "core/bracket_names.h"
 #include "core/file_names.h"
 #include "core/numbers.h"
 #include "run/command_line.h"

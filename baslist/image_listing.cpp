@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/d64/disk_image.h"
-#include "core/line_codes.h"
+#include "core/codes/line_codes.h"
 #include "core/numbers.h"
 #include "core/program_format.h"
 #include "run/console_sink.h"

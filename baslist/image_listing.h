@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "core/checksums.h"
+#include "core/codes/checksums.h"
 #include "core/convert.h"
 #include "files/files.h"
 

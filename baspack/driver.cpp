@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "baspack/image_output.h"
-#include "core/bracket_names.h"
 #include "core/file_names.h"
 #include "core/numbers.h"
 #include "run/command_line.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "core/checksums.h"
+#include "core/codes/checksums.h"
 #include "core/convert.h"
 #include "files/files.h"
 #include "run/run_frame.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "core/checksums.h"
-#include "core/line_codes.h"
+#include "core/codes/checksums.h"
+#include "core/codes/line_codes.h"
 #include "files/files.h"
 #include "ports/file_system.h"
 #include "run/console_sink.h"

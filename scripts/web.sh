@@ -16,7 +16,7 @@ mkdir -p "$page"
 clang++-19 --target=wasm32-wasi -std=c++20 -O2 -fno-exceptions \
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Werror \
   -I. -mexec-model=reactor -Wl,--strip-all \
-  web/*.cpp core/*.cpp core/d64/*.cpp -o "$out/core.wasm"
+  web/*.cpp core/*.cpp core/codes/*.cpp core/d64/*.cpp -o "$out/core.wasm"
 
 # index.html with its placeholders filled in; the wasm and the bundled
 # example go in as base64, so the page needs no fetch (which a page opened
