@@ -76,7 +76,7 @@ void ConvertProgram(c64::InputFile& input, std::string_view inputName,
   for (std::string_view piece; head.size() < 2 && !(piece = input.ReadSome()).empty();) {
     head += piece;
   }
-  if (head.size() < 2) c64::RaiseStop(c64::kReadPastEnd, c64::SourcePlace::Here());
+  if (head.size() < 2) c64::RaiseStop(c64::kReadPastEnd, std::source_location::current());
   if (c64::CheckProgramStart(head) == c64::ProgramStart::NotAProgram) {
     c64::WriteFileError(console, inputName,
                         "` is no program for address $0801 (it is stored for $" +
@@ -115,7 +115,7 @@ void ConvertProgram(c64::InputFile& input, std::string_view inputName,
   listing.TakeBack(lister.UnfinishedBytes());
   if (writeTable) table.Write(codes->Table());
   c64::PutInPlace({&table, &listing});  // NAME.ref first
-  if (end == c64::ListEnd::Cut) c64::RaiseStop(c64::kReadPastEnd, c64::SourcePlace::Here());
+  if (end == c64::ListEnd::Cut) c64::RaiseStop(c64::kReadPastEnd, std::source_location::current());
   // Machine code loaded with the program is no part of the listing: say so.
   if (input.IsTerminal()) return;
   for (std::string_view piece; !(piece = input.ReadSome()).empty();) bytesRead += piece.size();

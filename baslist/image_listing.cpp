@@ -114,7 +114,7 @@ bool ListIfImage(c64::InputFile& input, const std::string& inputName, const Imag
   }
   // A program cut short ends the run as a cut program file does, once every
   // other one is listed.
-  if (anyCut) c64::RaiseStop(c64::kReadPastEnd, c64::SourcePlace::Here());
+  if (anyCut) c64::RaiseStop(c64::kReadPastEnd, std::source_location::current());
   return true;
 }
 

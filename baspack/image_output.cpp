@@ -71,7 +71,7 @@ bool ImageOutput::Check(const c64::InputFile& input, const std::string& listingN
     image_ = d64::FormatImage(nameOnDisk_, "00");
     return true;
   }
-  if (opened != 0) c64::RaiseStop(opened, c64::SourcePlace::Here());
+  if (opened != 0) c64::RaiseStop(opened, std::source_location::current());
   image_ = c64::ReadImageFile(existing);
   existing.Close();
   const d64::Directory directory = d64::ReadDirectory(image_);

@@ -35,7 +35,7 @@ uint16_t UntilNotInterrupted(const std::function<void()>& beforeWaiting, Call ca
 // file system to take it on.
 class FolderLock {
  public:
-  FolderLock(const FilePorts* ports, const std::string& name, const SourcePlace& where)
+  FolderLock(const FilePorts* ports, const std::string& name, const std::source_location& where)
       : files_(ports == nullptr ? nullptr : &ports->system) {
     if (files_ == nullptr) return;
     const uint16_t error = UntilNotInterrupted(ports->beforeWaiting,
@@ -89,7 +89,7 @@ uint16_t InputFile::TrialOpen(const std::string& name) {
   return OpenForReading(name);
 }
 
-void InputFile::Open(const std::string& name, const SourcePlace& where) {
+void InputFile::Open(const std::string& name, const std::source_location& where) {
   if (const uint16_t error = OpenForReading(name); error != 0) RaiseStop(error, where);
 }
 
@@ -98,7 +98,7 @@ void InputFile::Close() {
   handle_ = kNoFile;
 }
 
-std::string_view InputFile::ReadSome(const SourcePlace& where) {
+std::string_view InputFile::ReadSome(const std::source_location& where) {
   if (handle_ == kNoFile) RaiseStop(kGeneralFailure, where);
   size_t got = 0;
   const uint16_t error = UntilNotInterrupted(ports_.beforeWaiting, [&] {
@@ -141,7 +141,7 @@ void OutputFile::Abandon() {
   written_ = 0;
 }
 
-void OutputFile::Create(const std::string& name, const SourcePlace& where) {
+void OutputFile::Create(const std::string& name, const std::source_location& where) {
   Abandon();
   FileStatus status;
   const uint16_t error = files_.StatusOfName(name, status);
@@ -176,7 +176,7 @@ void OutputFile::Create(const std::string& name, const SourcePlace& where) {
 
 void OutputFile::CreateTemporary(const std::string& target,
                                  const std::optional<uint32_t>& permissions,
-                                 const SourcePlace& where) {
+                                 const std::source_location& where) {
   std::string temporary;
   FileHandle handle = kNoFile;
   {
@@ -197,13 +197,13 @@ void OutputFile::CreateTemporary(const std::string& target,
   temporary_ = temporary;
 }
 
-void OutputFile::Write(std::string_view bytes, const SourcePlace& where) {
+void OutputFile::Write(std::string_view bytes, const std::source_location& where) {
   if (handle_ == kNoFile) RaiseStop(kGeneralFailure, where);
   buffer_.append(bytes);
   if (buffer_.size() >= kBufferSize) Flush(where);
 }
 
-void OutputFile::TakeBack(uint64_t count, const SourcePlace& where) {
+void OutputFile::TakeBack(uint64_t count, const std::source_location& where) {
   if (handle_ == kNoFile || temporary_.empty() || count == 0) return;
   if (count <= buffer_.size()) {
     buffer_.resize(buffer_.size() - count);
@@ -215,7 +215,7 @@ void OutputFile::TakeBack(uint64_t count, const SourcePlace& where) {
   written_ = kept;
 }
 
-void OutputFile::Close(const SourcePlace& where) {
+void OutputFile::Close(const std::source_location& where) {
   if (handle_ == kNoFile) return;
   Flush(where);
   // A temporary that will replace a file reaches the disk before the rename,
@@ -231,7 +231,7 @@ void OutputFile::Close(const SourcePlace& where) {
   if (const uint16_t error = files_.Close(handle); error != 0) RaiseStop(error, where);
 }
 
-void OutputFile::Flush(const SourcePlace& where) {
+void OutputFile::Flush(const std::source_location& where) {
   const uint16_t error = WriteOut();
   if (error == kInterrupted) throw BreakKey{};
   if (error != 0) RaiseStop(error, where);
@@ -263,7 +263,7 @@ uint16_t OutputFile::WriteOut() {
   return error;
 }
 
-void PutInPlace(std::initializer_list<OutputFile*> outputs, const SourcePlace& where) {
+void PutInPlace(std::initializer_list<OutputFile*> outputs, const std::source_location& where) {
   for (OutputFile* output : outputs) output->Close(where);
   std::vector<OutputFile*> waiting;
   for (OutputFile* output : outputs) {

@@ -50,7 +50,7 @@ int RunWithConsole(const RunPorts& ports, const std::function<void(RunContext&)>
     // Memory ran out (a limit on the process, a machine full): the stop, as
     // for any failure the run cannot go on from; the outputs' temporaries
     // went with the unwinding, and what they held is free again.
-    const Stop stop{kHeapOverflow, CallSiteOf(SourcePlace::Here())};
+    const Stop stop{kHeapOverflow, CallSiteOf(std::source_location::current())};
     console.Release();
     ports.process.WriteToStandardOutput(StopMessage(stop));
     return stop.errorNumber;

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Builds the libFuzzer targets with clang and runs each for a bounded time,
+# Builds the libFuzzer targets with clang 19 (whose C++ library support has
+# std::source_location) and runs each for a bounded time,
 # seeded from the test fixtures and the bundled example. Each target counts
 # as one test: any finding fails it, and so does an input that takes longer
 # than 10 seconds. Installs what is missing when run as root. Run on its own,
@@ -10,7 +11,7 @@
 . scripts/suites.sh
 seconds=${1:-30}
 suite_begin
-install_missing cmake make clang libclang-rt-dev
+install_missing cmake make clang-19 libclang-rt-19-dev
 
 # Seeds no fixture reaches: a listing whose last line would pass the end of
 # memory (249 lines of 250 codes each, from 0x0801), and a text line and a
@@ -58,7 +59,7 @@ fuzz_target() {
 # Each target runs whether or not an earlier one failed.
 fuzz_targets() {
   echo "--- build" &&
-    build_tree build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DBASPACK_FUZZ=ON \
+    build_tree build-fuzz -DCMAKE_CXX_COMPILER=clang++-19 -DBASPACK_FUZZ=ON \
       -DBASPACK_BUILD_TESTS=OFF -DBASPACK_BUILD_BENCHMARKS=OFF || return 1
   rm -rf build-fuzz/corpus build-fuzz/seeds
   mkdir -p build-fuzz/findings

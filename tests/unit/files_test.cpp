@@ -429,9 +429,9 @@ TEST(StopMessage, ThreeDigitsAndTheCallSite) {
 }
 
 TEST(StopMessage, CallSiteIsStableAndNamesTheLine) {
-  const auto here = SourcePlace::Here();
+  const auto here = std::source_location::current();
   const CallSite site = CallSiteOf(here);
-  EXPECT_EQ(site.line, here.line);
+  EXPECT_EQ(site.line, here.line());
   EXPECT_EQ(site.line, __LINE__ - 3);
   EXPECT_EQ(CallSiteOf(here).file, site.file);
 }
