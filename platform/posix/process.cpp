@@ -40,7 +40,7 @@ uint16_t WriteToStandardOutput(std::string_view text) {
   while (!text.empty()) {
     const ssize_t wrote = ::write(STDOUT_FILENO, text.data(), text.size());
     if (wrote < 0 && errno == EINTR) continue;
-    if (wrote < 0) return ErrorNumberForWrite(errno);
+    if (wrote < 0) return posix::ErrorNumberForWrite(errno);
     if (wrote == 0) return kDiskFull;
     text.remove_prefix(static_cast<size_t>(wrote));
   }
