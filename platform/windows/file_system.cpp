@@ -17,7 +17,7 @@
 #include "platform/windows/wide_text.h"
 #include "ports/error_numbers.h"
 
-namespace c64 {
+namespace c64::windows {
 
 namespace {
 
@@ -399,8 +399,12 @@ class WindowsFileSystem final : public FileSystem {
 
 }  // namespace
 
+}  // namespace c64::windows
+
+namespace c64 {
+
 FileSystem& SystemFileSystem() {
-  static WindowsFileSystem fileSystem;
+  static windows::WindowsFileSystem fileSystem;
   return fileSystem;
 }
 
