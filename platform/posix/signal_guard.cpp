@@ -5,12 +5,12 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/posix/file_system.h"
 #include "ports/break_flag.h"
 #include "ports/error_numbers.h"
-#include "ports/file_system.h"
 #include "ports/process.h"
 
-namespace c64 {
+namespace c64::posix {
 
 namespace {
 
@@ -190,4 +190,4 @@ void SignalGuard::SetAbruptEndCleanup(AbruptEndCleanup cleanup) {
   gAbruptEndCleanup.store(cleanup);
 }
 
-}  // namespace c64
+}  // namespace c64::posix

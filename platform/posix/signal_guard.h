@@ -7,7 +7,7 @@
 
 #include "ports/process.h"
 
-namespace c64 {
+namespace c64::posix {
 
 class SignalGuard {
  public:
@@ -52,4 +52,4 @@ class SignalGuard {
   int savedCount_ = 0;
 };
 
-}  // namespace c64
+}  // namespace c64::posix

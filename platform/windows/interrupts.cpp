@@ -2,9 +2,9 @@
 
 #include <atomic>
 
+#include "platform/windows/file_system.h"
 #include "ports/break_flag.h"
 #include "ports/error_numbers.h"
-#include "ports/file_system.h"
 #include "ports/process.h"
 
 namespace c64::windows {

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "files/temporaries.h"
+#include "platform/posix/file_system.h"
 #include "ports/break_flag.h"
 #include "ports/process.h"
 #include "stop/stop.h"
@@ -419,7 +420,7 @@ TEST(RemoveTemporariesFromSignal, RemovesEveryTemporaryStillWaiting) {
   EXPECT_EQ(process.holds, 0);
   // What a fatal signal's handler does with the cleanup the files handed down.
   ASSERT_NE(process.cleanup, nullptr);
-  process.cleanup(&RemoveFileFromSignal);
+  process.cleanup(&posix::RemoveFileFromSignal);
   EXPECT_EQ(dir.Snapshot(), (Snapshot{{"kept", FileEntry("old")}, {"done", FileEntry("")}}));
 }
 
