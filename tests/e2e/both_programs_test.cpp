@@ -3,6 +3,7 @@
 // over its input, the full disk, the figure's row and the break key), each
 // run for both programs with that program's names and texts. A case's table
 // holds a row for each program; the tests are named by case and program.
+// Beside them, a program carried through both and back (RoundTrip).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
