@@ -119,10 +119,8 @@ void ConvertProgram(c64::InputFile& input, std::string_view inputName,
   // Machine code loaded with the program is no part of the listing: say so.
   if (input.IsTerminal()) return;
   for (std::string_view piece; !(piece = input.ReadSome()).empty();) bytesRead += piece.size();
-  if (const uint64_t after = bytesRead - lister.BytesConsumed(); after > 0) {
-    std::string count = c64::NumberToText(static_cast<int64_t>(after));
-    count += " bytes after the end of the program are not in ";
-    c64::WriteNote(console, count, outputName, ".");
+  if (const auto note = c64::BytesAfterEndNote(outputName, bytesRead - lister.BytesConsumed())) {
+    c64::WriteNote(console, *note);
   }
 }
 
@@ -136,8 +134,9 @@ int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {
           return;
         }
         const std::string baseName = c64::SplitFileName(inputName).name;
-        ConvertProgram(input, inputName, baseName + ".txt", commandLine.options, run.console,
-                       run.files, commandLine.checksum, baseName + ".ref");
+        ConvertProgram(input, inputName, c64::OutputName(baseName, c64::OutputKind::Listing),
+                       commandLine.options, run.console, run.files, commandLine.checksum,
+                       c64::OutputName(baseName, c64::OutputKind::CodeTable));
       });
 }
 

@@ -4,8 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/d64/disk_image.h"
 #include "core/codes/line_codes.h"
+#include "core/d64/disk_image.h"
+#include "core/d64/image_listing.h"
+#include "core/file_names.h"
 #include "core/numbers.h"
 #include "core/program_format.h"
 #include "run/console_sink.h"
@@ -20,21 +22,18 @@ namespace {
 
 namespace d64 = c64::d64;
 
-void WriteNote(c64::Console& console, const d64::DirectoryEntry& entry, std::string_view why) {
-  c64::WriteNote(console, "\"", d64::NameAsListed(entry.name), "\" " + std::string(why));
-}
-
 // One program into its listing (and with a table of line codes its NAME.ref),
 // as a single program file is listed; false when the listing ended before
 // the program's end marker. The figure covers the banner's last row, or the
 // question just asked, as for a single program; else it takes a row of its
 // own below what is shown.
 bool ListProgram(const c64::InputFile& input, const std::string& program,
-                 const std::string& outputName, const ImageListing& how, bool firstOutput,
+                 std::string_view listingName, const ImageListing& how, bool firstOutput,
                  c64::Console& console, const c64::FilePorts& files) {
+  const std::string outputName = c64::OutputName(listingName, c64::OutputKind::Listing);
   if (c64::RefuseOutputOverInput(input, outputName, console)) return true;
   const bool withTable = how.checksum != nullptr && how.checksum->form == c64::CodeForm::TableOfRef;
-  const std::string tableName = c64::CodeTableName(outputName);
+  const std::string tableName = c64::OutputName(listingName, c64::OutputKind::CodeTable);
   if (withTable &&
       (c64::RefuseOutputOverInput(input, tableName, console) ||
        c64::RefuseOutputsThatAreOneFile(tableName, outputName, console, files.system))) {
@@ -83,34 +82,16 @@ bool ListIfImage(c64::InputFile& input, const std::string& inputName, const Imag
   bool firstOutput = true;
   for (const d64::DirectoryEntry& entry : directory.entries) {
     const bool first = std::exchange(firstOutput, false);
-    if (entry.Type() != d64::FileType::Prg) {
-      WriteNote(console, entry,
-                "is a " + std::string(d64::FileTypeText(entry.Type())) + " file: not listed.");
+    const d64::EntryPlan plan = d64::PlanEntry(image, entry);
+    if (plan.note) {
+      c64::WriteNote(console, *plan.note);
+      anyCut = anyCut || plan.cut;
       continue;
     }
-    const d64::FileContents file = d64::ReadFile(image, entry);
-    const c64::ProgramStart start = c64::CheckProgramStart(file.bytes);
-    if (start == c64::ProgramStart::NeedMore && file.fault.kind != d64::ImageFault::Kind::None) {
-      WriteNote(console, entry,
-                "is cut short (" + d64::ImageFaultText(file.fault) + "): not listed.");
-      anyCut = true;
-    } else if (start == c64::ProgramStart::NeedMore) {
-      WriteNote(console, entry, "holds no load address: not listed.");
-    } else if (start == c64::ProgramStart::NotAProgram) {
-      WriteNote(console, entry,
-                "is stored for $" + c64::HexWord(c64::WordAt(file.bytes, 0)) + ": not listed.");
-    } else {
-      const std::string outputName = d64::ListingName(entry.name, taken) + ".txt";
-      const bool complete = ListProgram(input, file.bytes, outputName, how, first, console, files);
-      if (complete) continue;
-      anyCut = true;
-      if (file.fault.kind != d64::ImageFault::Kind::None) {
-        WriteNote(console, entry,
-                  "is cut short (" + d64::ImageFaultText(file.fault) + "): listed up to there.");
-      } else {
-        WriteNote(console, entry, "ends before its end marker: listed up to there.");
-      }
-    }
+    const std::string listingName = d64::ListingName(entry.name, taken);
+    if (ListProgram(input, plan.file.bytes, listingName, how, first, console, files)) continue;
+    anyCut = true;
+    c64::WriteNote(console, d64::CutListingNote(entry, plan.file));
   }
   // A program cut short ends the run as a cut program file does, once every
   // other one is listed.

@@ -49,9 +49,6 @@ constexpr c64::ProgramTexts kTexts{
 
 constexpr std::string_view kNoFileNames[] = {"-o"};
 
-// The most a Commodore 64 has for a BASIC program: from 0x0801 to 0x9FFF.
-constexpr uint64_t kBasicMemory = 0xA000 - c64::kLoadAddress;
-
 }  // namespace
 
 std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> allArguments) {
@@ -83,8 +80,8 @@ void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::
   const std::string inputName(commandLine.fileName);
   const std::string baseName = c64::SplitFileName(inputName).name;
   const bool withListing = commandLine.options.withListing;
-  const std::string listingName = baseName + ".out";
-  const std::string programName = baseName + ".bas";
+  const std::string listingName = c64::OutputName(baseName, c64::OutputKind::AcceptedLines);
+  const std::string programName = c64::OutputName(baseName, c64::OutputKind::Program);
 
   // What the text is decides before anything is asked or created.
   // (A terminal as the input is read once it is lent, with its echo.)
@@ -149,12 +146,8 @@ void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::
   input.Close();
   if (check) c64::WriteCodeChecks(console, *check, table ? &*table : nullptr, tableName);
   // Such a program loads, but cannot run: say so.
-  if (const uint64_t size = packer.ProgramSize(); size > kBasicMemory) {
-    std::string note = " needs " + c64::NumberToText(static_cast<int64_t>(size));
-    note += " bytes of BASIC memory; a Commodore 64 has ";
-    note += c64::NumberToText(static_cast<int64_t>(kBasicMemory));
-    note += '.';
-    c64::WriteNote(console, "", programName, note);
+  if (const auto note = c64::BasicMemoryNote(programName, packer.ProgramSize())) {
+    c64::WriteNote(console, *note);
   }
   run.report.standardOutput = std::move(reasons);
 }

@@ -34,6 +34,14 @@ std::string_view FirstCharacters(std::string_view text, size_t count, bool utf8)
 
 }  // namespace
 
+std::string OutputName(std::string_view name, OutputKind kind) {
+  constexpr std::string_view kExtensions[] = {".bas", ".out", ".txt", ".ref"};
+  static_assert(std::size(kExtensions) == static_cast<size_t>(OutputKind::CodeTable) + 1);
+  std::string output(name);
+  output += kExtensions[static_cast<size_t>(kind)];
+  return output;
+}
+
 FileNameParts SplitFileName(std::string_view path) {
   const size_t separator = path.find_last_of("\\:/");
   const size_t restStart = separator == std::string_view::npos ? 0 : separator + 1;

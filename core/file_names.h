@@ -1,6 +1,7 @@
 // File names split into folder, name and extension, as the outputs are named.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,16 @@ struct FileNameParts {
 // UTF-8 the limits count characters (whole UTF-8 sequences), otherwise bytes,
 // so that a cut never leaves half a character; each part decides for itself.
 FileNameParts SplitFileName(std::string_view path);
+
+// The outputs, each named after a name part and its own extension.
+enum class OutputKind : uint8_t {
+  Program,        // NAME.bas, the packed program
+  AcceptedLines,  // NAME.out, the accepted lines as converted (baspack -o)
+  Listing,        // NAME.txt, the listed program
+  CodeTable,      // NAME.ref, a table of line codes (Ahoy!'s)
+};
+
+// `name` (a name part, as SplitFileName gives it) with the output's extension.
+std::string OutputName(std::string_view name, OutputKind kind);
 
 }  // namespace c64

@@ -21,12 +21,11 @@ void WriteFileError(Console& console, std::string_view name, std::string_view af
   console.WriteLineEnd();
 }
 
-void WriteNote(Console& console, std::string_view before, std::string_view name,
-               std::string_view after) {
-  console.Write("NOTE: ");
-  console.Write(before);
-  console.Write(NameAsShown(name, console.ShowsUtf8()));
-  console.Write(after);
+void WriteNote(Console& console, const Note& note) {
+  console.Write(kNotePrefix);
+  console.Write(note.before);
+  console.Write(NameAsShown(note.name, console.ShowsUtf8()));
+  console.Write(note.after);
   console.WriteLineEnd();
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "core/notes.h"
 
 namespace c64 {
 
@@ -19,10 +20,9 @@ void WriteLines(Console& console, std::span<const std::string_view> lines);
 // shown as '?' (NameAsShown), then `after` and a line end.
 void WriteFileError(Console& console, std::string_view name, std::string_view after);
 
-// "NOTE: ", `before`, the name as WriteFileError shows it, `after` and a line
-// end: what a run would otherwise pass over in silence, said without the bell.
-void WriteNote(Console& console, std::string_view before, std::string_view name,
-               std::string_view after);
+// A NOTE line, its name shown as WriteFileError shows names, and a line end:
+// what a run would otherwise pass over in silence, said without the bell.
+void WriteNote(Console& console, const Note& note);
 
 // The bell and "ERROR: invalid line or line number out of range #N", as the
 // console shows every invalid line.

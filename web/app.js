@@ -271,12 +271,12 @@
 
   // The note under the text box: what Pack packs now, and (once packed) as
   // what; the name field only where it names the program file.
-  function ShowSource(packedAs) {
+  function ShowSource(packedAs) {  // the program file's name, once packed
     const { file, pasted } = listing;
     nameRow.hidden = !!file;
     pastedRow.hidden = !pasted;
     const as = packedAs
-      ? [", as ", Object.assign(document.createElement("b"), { textContent: packedAs + ".bas" })]
+      ? [", as ", Object.assign(document.createElement("b"), { textContent: packedAs })]
       : [];
     if (file) {
       listingSource.replaceChildren(
@@ -704,8 +704,8 @@
 
   function ShowPacked(packed, bytes, decoder, sourceName) {
     const name = packed.name;
-    ShowSource(name);
-    const programName = name + ".bas";
+    const programName = packed.outputs.program;
+    ShowSource(programName);
     if (packed.utf16) {
       // Refused unread, as the console refuses it.
       SetStatus("refused", "refused", "Nothing was packed from " + name + ".");
@@ -732,11 +732,7 @@
     // The magazine's CHECK lines, as the console writes them after the run.
     ShowChecks(checks, packed.checks);
     // Such a program loads, but cannot run: said as the console says it.
-    const basicMemory = 0xa000 - packed.programLoadAddress;
-    if (lines > 0 && packed.program.length - 2 > basicMemory) {
-      Note("NOTE: " + programName + " needs " + (packed.program.length - 2) + " bytes of " +
-        "BASIC memory; a Commodore 64 has " + basicMemory + ".");
-    }
+    if (packed.note) Note(packed.note);
     if (left > lines && lines > 0) {
       Warn("More lines were left out than packed: is this a BASIC listing, saved as plain " +
         "text? The reasons are below.");
@@ -753,7 +749,7 @@
       ShowLeftOutPage(0);
     }
     if (lines > 0) {
-      ShowResult(name + ".out",
+      ShowResult(packed.outputs.acceptedLines,
         "The accepted lines as converted. Bytes outside plain text are boxed in hex: keyword " +
         "codes, the shifted letters (typed in upper case) and codes written by name.", packed.listing);
     }
@@ -883,7 +879,7 @@
       ShowImage(listed.image, fileName, listed.took);
       return;
     }
-    const textName = listed.name + ".txt";
+    const textName = listed.outputs.listing;
     const lines = LineStarts(listed.listing).length - 1;
     const programAt = "$" + Hex(listed.programLoadAddress, 4);
     if (bytes.length === 0) {
@@ -930,11 +926,7 @@
     }
     SetStatus("listed", "good", textName + ": " + Plural(lines, "line", "lines") + " listed from " +
       fileName + ".", listed.took);
-    // Machine code loaded with the program is no part of the listing.
-    if (bytes.length > listed.programBytes) {
-      Note("NOTE: " + (bytes.length - listed.programBytes) + " bytes after the end of the " +
-        "program are not in " + textName + ".");
-    }
+    if (listed.note) Note(listed.note);
     ShowFigures(figureRows);
     Offer(textName, listed.listing, "Download " + textName);
     OfferCopy(listed.listing);

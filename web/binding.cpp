@@ -7,6 +7,7 @@
 // the page can show how far it got and stop it between pieces.
 #include "web/binding.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "core/convert.h"
 #include "core/d64/disk_image.h"
 #include "core/file_names.h"
+#include "core/notes.h"
 #include "core/program_format.h"
 
 namespace web {
@@ -283,13 +285,44 @@ __attribute__((export_name("web_list"))) const WebResult* web_list(const char* i
   return Finished(kept);
 }
 
-// NAME, the part of a file name that the outputs are named after.
-__attribute__((export_name("web_file_name"))) const WebText* web_file_name(const char* path,
-                                                                           uint32_t size) {
-  Kept& kept = NewResult();
-  kept.name = c64::SplitFileName(std::string_view(path, size)).name;
-  kept.nameRecord = TextOf(kept.name);
-  return &kept.nameRecord;
+// NAME, the part of a file name that the outputs are named after, then the
+// outputs' names in OutputKind's order: NAME.bas, NAME.out, NAME.txt and
+// NAME.ref. `count` gets how many there are.
+__attribute__((export_name("web_output_names"))) const WebText* web_output_names(const char* path,
+                                                                                 uint32_t size,
+                                                                                 uint32_t* count) {
+  static std::array<std::string, 5> names;
+  static std::array<WebText, 5> records;
+  names[0] = c64::SplitFileName(std::string_view(path, size)).name;
+  for (size_t kind = 0; kind + 1 < names.size(); ++kind) {
+    names[kind + 1] = c64::OutputName(names[0], static_cast<c64::OutputKind>(kind));
+  }
+  for (size_t i = 0; i < names.size(); ++i) records[i] = TextOf(names[i]);
+  *count = Word(records.size());
+  return records.data();
+}
+
+// A NOTE line as the console writes it, in a text of its own; an empty text
+// for none.
+const WebText* NoteRecord(const std::optional<c64::Note>& note) {
+  static std::string text;
+  static WebText record;
+  text = note ? c64::NoteText(*note) : std::string();
+  record = TextOf(text);
+  return &record;
+}
+
+// The program `name` of `programSize` bytes (its load address left out),
+// when it needs more than BASIC memory.
+__attribute__((export_name("web_basic_memory_note"))) const WebText* web_basic_memory_note(
+    const char* name, uint32_t size, uint32_t programSize) {
+  return NoteRecord(c64::BasicMemoryNote(std::string_view(name, size), programSize));
+}
+
+// `count` bytes after the end of a program, which are not in the listing `name`.
+__attribute__((export_name("web_bytes_after_end_note"))) const WebText* web_bytes_after_end_note(
+    const char* name, uint32_t size, uint32_t count) {
+  return NoteRecord(c64::BytesAfterEndNote(std::string_view(name, size), count));
 }
 
 // The program just packed on a new disk image, as `baspack -d IMAGE` makes

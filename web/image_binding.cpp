@@ -7,6 +7,8 @@
 
 #include "core/convert.h"
 #include "core/d64/disk_image.h"
+#include "core/d64/image_listing.h"
+#include "core/file_names.h"
 #include "core/numbers.h"
 #include "core/program_format.h"
 #include "web/binding.h"
@@ -44,16 +46,6 @@ struct KeptImage {
   std::vector<std::string> texts;  // what the records point at; reserved, so they stay put
   WebImage result{};
 };
-
-// As baslist words a file's NOTE line.
-std::string Note(const d64::DirectoryEntry& entry, std::string_view why) {
-  return "NOTE: \"" + d64::NameAsListed(entry.name) + "\" " + std::string(why);
-}
-
-std::string CutNote(const d64::DirectoryEntry& entry, const d64::ImageFault& fault,
-                    std::string_view then) {
-  return Note(entry, "is cut short (" + d64::ImageFaultText(fault) + "): " + std::string(then));
-}
 
 }  // namespace
 
@@ -122,31 +114,17 @@ __attribute__((export_name("web_image"))) const web::WebImage* web_image(const c
     record.type = TextOf(d64::FileTypeText(entry.Type()));
     record.typeByte = entry.typeByte;
     record.blocks = entry.blocks;
-    if (entry.Type() != d64::FileType::Prg) {
-      record.note = keep(web::Note(
-          entry, "is a " + std::string(d64::FileTypeText(entry.Type())) + " file: not listed."));
+    const d64::EntryPlan plan = d64::PlanEntry(image, entry);
+    if (plan.note) {
+      record.note = keep(c64::NoteText(*plan.note));
       continue;
     }
-    const d64::FileContents file = d64::ReadFile(image, entry);
-    const bool faulty = file.fault.kind != d64::ImageFault::Kind::None;
-    const c64::ProgramStart start = c64::CheckProgramStart(file.bytes);
-    if (start == c64::ProgramStart::NeedMore) {
-      record.note = keep(faulty ? web::CutNote(entry, file.fault, "not listed.")
-                                : web::Note(entry, "holds no load address: not listed."));
-      continue;
-    }
-    if (start == c64::ProgramStart::NotAProgram) {
-      record.note = keep(web::Note(
-          entry, "is stored for $" + c64::HexWord(c64::WordAt(file.bytes, 0)) + ": not listed."));
-      continue;
-    }
-    c64::ListResult listed = c64::List(file.bytes, listOptions);
-    record.listingName = keep(d64::ListingName(entry.name, taken) + ".txt");
+    c64::ListResult listed = c64::List(plan.file.bytes, listOptions);
+    record.listingName =
+        keep(c64::OutputName(d64::ListingName(entry.name, taken), c64::OutputKind::Listing));
     record.listing = keep(std::move(listed.listing));
     if (listed.end == c64::ListEnd::Cut) {
-      record.note =
-          keep(faulty ? web::CutNote(entry, file.fault, "listed up to there.")
-                      : web::Note(entry, "ends before its end marker: listed up to there."));
+      record.note = keep(c64::NoteText(d64::CutListingNote(entry, plan.file)));
     }
   }
   result.entryCount = Word(kept.entries.size());

@@ -226,13 +226,24 @@
       },
       List: (bytes, options) =>
         Result(exports.web_list(Input(bytes), bytes.length, OptionBits(options))),
-      FileName(path) {
+      // NAME and the outputs' names, as the console names them. The core cuts
+      // the name after 8 characters, as the console cuts a UTF-8 name, so no
+      // character is ever cut in half here.
+      // The NOTE lines as the console writes them; "" for none.
+      BasicMemoryNote(programName, programSize) {
+        const encoded = new TextEncoder().encode(programName);
+        return text(exports.web_basic_memory_note(Input(encoded), encoded.length, programSize));
+      },
+      BytesAfterEndNote(listingName, count) {
+        const encoded = new TextEncoder().encode(listingName);
+        return text(exports.web_bytes_after_end_note(Input(encoded), encoded.length, count));
+      },
+      OutputNames(path) {
         const encoded = new TextEncoder().encode(path);
-        const record = exports.web_file_name(Input(encoded), encoded.length);
-        // The core cuts the name after 8 characters, as the console cuts a
-        // UTF-8 name, so no character is ever cut in half here.
-        return new TextDecoder().decode(
-          copy(word(record, kText.pointer), word(record, kText.size)), { stream: true });
+        const countAt = exports.web_alloc(4);
+        const first = exports.web_output_names(Input(encoded), encoded.length, countAt);
+        const [name, program, acceptedLines, listing] = texts(first, word(countAt, 0));
+        return { name, program, acceptedLines, listing };
       },
       Names() {
         const countAt = exports.web_alloc(4);
@@ -255,7 +266,8 @@
 
   function Run(job) {
     const core = NewCore();
-    const name = job.fileName === null ? null : core.FileName(job.fileName);
+    const outputs = job.fileName === null ? null : core.OutputNames(job.fileName);
+    const name = outputs && outputs.name;
     if (job.type === "names") {
       return { names: core.Names(), magazines: core.Magazines(), imageSizes: core.ImageSizes() };
     }
@@ -267,15 +279,20 @@
       const took = performance.now() - start;
       // The image, as baspack -d is a choice, is no part of the time packing takes.
       packed.image = packed.linesPacked > 0 ? core.ProgramImage(name) : new Uint8Array(0);
+      packed.note = packed.linesPacked > 0
+        ? core.BasicMemoryNote(outputs.program, packed.program.length - 2) : "";
       // Blank lines and comments are read, but neither packed nor left out.
       const linesSkipped = Math.max(0, packed.linesRead - packed.linesPacked - packed.left.count);
-      return { name, took, utf8: IsUtf8(job.bytes), linesSkipped, ...packed };
+      return { name, outputs, took, utf8: IsUtf8(job.bytes), linesSkipped, ...packed };
     }
     const start = performance.now();
     const image = core.Image(job.bytes, job.options);
     if (image) return { name, took: performance.now() - start, image };
     const listed = core.List(job.bytes, job.options);
-    return { name, took: performance.now() - start, ...listed };
+    const took = performance.now() - start;
+    // Machine code loaded with the program is no part of the listing.
+    listed.note = core.BytesAfterEndNote(outputs.listing, job.bytes.length - listed.programBytes);
+    return { name, outputs, took, ...listed };
   }
 
   self.onmessage = (event) => {

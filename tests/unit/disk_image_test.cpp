@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/d64/image_listing.h"
+#include "core/notes.h"
+
 namespace c64::d64 {
 namespace {
 
@@ -341,6 +344,55 @@ TEST(DiskImage, NamesBothWays) {
                          "B\x0D"
                          "1"),
             "Ab?1");
+}
+
+// What a listing of an image does with each of its files, in the words the
+// console and the page both use.
+TEST(ImageListing, EachFileIsListedOrNoted) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    uint8_t typeByte;
+    const char* note;  // empty when the file is listed
+  };
+  const Case cases[] = {
+      {"PROG", std::string("\x01\x08\x00\x00", 4), kClosedPrg, ""},
+      {"DATA", "abc", kClosedBit | 1, "NOTE: \"data\" is a SEQ file: not listed."},
+      {"ONE", "\x01", kClosedPrg, "NOTE: \"one\" holds no load address: not listed."},
+      {"CODE", std::string("\x00\xC0\x60", 3), kClosedPrg,
+       "NOTE: \"code\" is stored for $C000: not listed."},
+  };
+  std::string image = FormatImage("T", "00");
+  for (const Case& c : cases) image = Put(image, c.name, c.bytes);
+  const Directory before = ReadDirectory(image);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    image[before.entries[i].offset + EntryLayout::kType] = static_cast<char>(cases[i].typeByte);
+  }
+  const Directory directory = ReadDirectory(image);
+  ASSERT_EQ(directory.entries.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const EntryPlan plan = PlanEntry(image, directory.entries[i]);
+    EXPECT_FALSE(plan.cut) << cases[i].name;
+    if (*cases[i].note == '\0') {
+      EXPECT_FALSE(plan.note) << cases[i].name;
+      EXPECT_EQ(plan.file.bytes, cases[i].bytes);
+      continue;
+    }
+    ASSERT_TRUE(plan.note) << cases[i].name;
+    EXPECT_EQ(NoteText(*plan.note), cases[i].note);
+  }
+  // A program that ends before its end marker, read whole: listed up to there.
+  EXPECT_EQ(NoteText(CutListingNote(directory.entries[0], ReadFile(image, directory.entries[0]))),
+            "NOTE: \"prog\" ends before its end marker: listed up to there.");
+}
+
+TEST(RunNotes, OnlyPastTheirBounds) {
+  EXPECT_FALSE(BasicMemoryNote("p.bas", kBasicMemory));
+  EXPECT_EQ(NoteText(*BasicMemoryNote("p.bas", kBasicMemory + 1)),
+            "NOTE: p.bas needs 38912 bytes of BASIC memory; a Commodore 64 has 38911.");
+  EXPECT_FALSE(BytesAfterEndNote("p.txt", 0));
+  EXPECT_EQ(NoteText(*BytesAfterEndNote("p.txt", 1)),
+            "NOTE: 1 bytes after the end of the program are not in p.txt.");
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+#include "core/notes.h"
+
+#include "core/numbers.h"
+
+namespace c64 {
+
+namespace {
+
+std::string Count(uint64_t count) {
+  return NumberToText(static_cast<int64_t>(count));
+}
+
+}  // namespace
+
+std::optional<Note> BasicMemoryNote(std::string_view programName, uint64_t programSize) {
+  if (programSize <= kBasicMemory) return std::nullopt;
+  return Note{"", std::string(programName),
+              " needs " + Count(programSize) + " bytes of BASIC memory; a Commodore 64 has " +
+                  Count(kBasicMemory) + "."};
+}
+
+std::optional<Note> BytesAfterEndNote(std::string_view listingName, uint64_t count) {
+  if (count == 0) return std::nullopt;
+  return Note{Count(count) + " bytes after the end of the program are not in ",
+              std::string(listingName), "."};
+}
+
+std::string NoteText(const Note& note) {
+  std::string text(kNotePrefix);
+  ((text += note.before) += note.name) += note.after;
+  return text;
+}
+
+}  // namespace c64
