@@ -44,9 +44,16 @@ std::string UnderWineInShell(const std::string& program, const std::string& argu
 }
 
 void StartWine() {
+  static bool started = false;
+  if (started) return;
   const std::string command = "sh " + ShellQuoted(WINE_RUN_SCRIPT) + " " + ShellQuoted(Prefix()) +
                               " cmd /c exit 0 </dev/null >/dev/null 2>&1";
-  if (std::system(command.c_str()) != 0) throw std::runtime_error("wine does not start");
+  // Each test starts wine in its own process, some while many others run:
+  // a start that fails now and then under that load is tried again.
+  for (int attempt = 1; !started; ++attempt) {
+    started = std::system(command.c_str()) == 0;
+    if (!started && attempt == 3) throw std::runtime_error("wine does not start");
+  }
 }
 
 }  // namespace testing_support
