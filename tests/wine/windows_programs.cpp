@@ -48,12 +48,8 @@ void StartWine() {
   if (started) return;
   const std::string command = "sh " + ShellQuoted(WINE_RUN_SCRIPT) + " " + ShellQuoted(Prefix()) +
                               " cmd /c exit 0 </dev/null >/dev/null 2>&1";
-  // Each test starts wine in its own process, some while many others run:
-  // a start that fails now and then under that load is tried again.
-  for (int attempt = 1; !started; ++attempt) {
-    started = std::system(command.c_str()) == 0;
-    if (!started && attempt == 3) throw std::runtime_error("wine does not start");
-  }
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("wine does not start");
+  started = true;
 }
 
 }  // namespace testing_support
