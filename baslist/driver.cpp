@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "baslist/image_listing.h"
-#include "core/bracket_names.h"
 #include "core/file_names.h"
 #include "core/numbers.h"
 #include "run/command_line.h"
@@ -70,14 +69,14 @@ std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> all
 
 void ConvertProgram(c64::InputFile& input, std::string_view inputName,
                     const std::string& outputName, c64::ListOptions options, c64::Console& console,
-                    c64::FileSystem& files, const c64::ChecksumInfo* checksum,
+                    const c64::FilePorts& files, const c64::ChecksumInfo* checksum,
                     const std::string& tableName) {
   // The load address decides before anything is asked or created.
   std::string head;
   for (std::string_view piece; head.size() < 2 && !(piece = input.ReadSome()).empty();) {
     head += piece;
   }
-  if (head.size() < 2) c64::RaiseStop(c64::kReadPastEnd, c64::SourcePlace::Here());
+  if (head.size() < 2) c64::RaiseStop(c64::kReadPastEnd, std::source_location::current());
   if (c64::CheckProgramStart(head) == c64::ProgramStart::NotAProgram) {
     c64::WriteFileError(console, inputName,
                         "` is no program for address $0801 (it is stored for $" +
@@ -86,12 +85,13 @@ void ConvertProgram(c64::InputFile& input, std::string_view inputName,
   }
   if (c64::RefuseOutputOverInput(input, outputName, console)) return;
   const bool withTable = checksum != nullptr && checksum->form == c64::CodeForm::TableOfRef;
-  if (withTable && (c64::RefuseOutputOverInput(input, tableName, console) ||
-                    c64::RefuseOutputsThatAreOneFile(tableName, outputName, console, files))) {
+  if (withTable &&
+      (c64::RefuseOutputOverInput(input, tableName, console) ||
+       c64::RefuseOutputsThatAreOneFile(tableName, outputName, console, files.system))) {
     return;
   }
-  const bool writeTable = withTable && c64::MayReplace(tableName, console, files);
-  if (!c64::MayReplace(outputName, console, files)) return;
+  const bool writeTable = withTable && c64::MayReplace(tableName, console, files.system);
+  if (!c64::MayReplace(outputName, console, files.system)) return;
 
   const int progressRow = console.CursorRow() - 1;
   console.WriteLineEnd();
@@ -115,7 +115,7 @@ void ConvertProgram(c64::InputFile& input, std::string_view inputName,
   listing.TakeBack(lister.UnfinishedBytes());
   if (writeTable) table.Write(codes->Table());
   c64::PutInPlace({&table, &listing});  // NAME.ref first
-  if (end == c64::ListEnd::Cut) c64::RaiseStop(c64::kReadPastEnd, c64::SourcePlace::Here());
+  if (end == c64::ListEnd::Cut) c64::RaiseStop(c64::kReadPastEnd, std::source_location::current());
   // Machine code loaded with the program is no part of the listing: say so.
   if (input.IsTerminal()) return;
   for (std::string_view piece; !(piece = input.ReadSome()).empty();) bytesRead += piece.size();
@@ -129,16 +129,15 @@ void ConvertProgram(c64::InputFile& input, std::string_view inputName,
 int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {
   return c64::RunProgram<CommandLine>(
       argc, argv, ports, kTexts, kBanner, &ReadCommandLine,
-      [&](const CommandLine& commandLine, c64::InputFile& input, c64::Console& console,
-          c64::RunReport&) {
+      [](const CommandLine& commandLine, c64::InputFile& input, c64::RunContext& run) {
         const std::string inputName(commandLine.fileName);
-        if (ListIfImage(input, inputName, {commandLine.options, commandLine.checksum}, console,
-                        ports.files)) {
+        if (ListIfImage(input, inputName, {commandLine.options, commandLine.checksum}, run.console,
+                        run.files)) {
           return;
         }
         const std::string baseName = c64::SplitFileName(inputName).name;
-        ConvertProgram(input, inputName, baseName + ".txt", commandLine.options, console,
-                       ports.files, commandLine.checksum, baseName + ".ref");
+        ConvertProgram(input, inputName, baseName + ".txt", commandLine.options, run.console,
+                       run.files, commandLine.checksum, baseName + ".ref");
       });
 }
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "core/checksums.h"
+#include "core/codes/checksums.h"
 #include "core/convert.h"
 #include "files/files.h"
 #include "run/run_frame.h"
@@ -32,7 +32,7 @@ std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arg
 // each line's code goes into the listing or, for Ahoy!, into `tableName`.
 void ConvertProgram(c64::InputFile& input, std::string_view inputName,
                     const std::string& outputName, c64::ListOptions options, c64::Console& console,
-                    c64::FileSystem& files, const c64::ChecksumInfo* checksum = nullptr,
+                    const c64::FilePorts& files, const c64::ChecksumInfo* checksum = nullptr,
                     const std::string& tableName = {});
 
 // The whole program on `ports`; returns the exit status.

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/d64/disk_image.h"
-#include "core/line_codes.h"
+#include "core/codes/line_codes.h"
 #include "core/numbers.h"
 #include "core/program_format.h"
 #include "run/console_sink.h"
@@ -31,18 +31,19 @@ void WriteNote(c64::Console& console, const d64::DirectoryEntry& entry, std::str
 // own below what is shown.
 bool ListProgram(const c64::InputFile& input, const std::string& program,
                  const std::string& outputName, const ImageListing& how, bool firstOutput,
-                 c64::Console& console, c64::FileSystem& files) {
+                 c64::Console& console, const c64::FilePorts& files) {
   if (c64::RefuseOutputOverInput(input, outputName, console)) return true;
   const bool withTable = how.checksum != nullptr && how.checksum->form == c64::CodeForm::TableOfRef;
   const std::string tableName = c64::CodeTableName(outputName);
-  if (withTable && (c64::RefuseOutputOverInput(input, tableName, console) ||
-                    c64::RefuseOutputsThatAreOneFile(tableName, outputName, console, files))) {
+  if (withTable &&
+      (c64::RefuseOutputOverInput(input, tableName, console) ||
+       c64::RefuseOutputsThatAreOneFile(tableName, outputName, console, files.system))) {
     return true;
   }
-  bool asked = withTable && c64::OutputExists(tableName, files);
-  const bool writeTable = withTable && c64::MayReplace(tableName, console, files);
-  asked = c64::OutputExists(outputName, files) || asked;
-  if (!c64::MayReplace(outputName, console, files)) return true;
+  bool asked = withTable && c64::OutputExists(tableName, files.system);
+  const bool writeTable = withTable && c64::MayReplace(tableName, console, files.system);
+  asked = c64::OutputExists(outputName, files.system) || asked;
+  if (!c64::MayReplace(outputName, console, files.system)) return true;
   const int progressRow = console.CursorRow() - (firstOutput || asked ? 1 : 0);
   console.WriteLineEnd();
   c64::OutputFile table(files);
@@ -64,7 +65,7 @@ bool ListProgram(const c64::InputFile& input, const std::string& program,
 }  // namespace
 
 bool ListIfImage(c64::InputFile& input, const std::string& inputName, const ImageListing& how,
-                 c64::Console& console, c64::FileSystem& files) {
+                 c64::Console& console, const c64::FilePorts& files) {
   if (!d64::LayoutOfSize(input.Size())) return false;
   const std::string image = c64::ReadImageFile(input);
   if (!d64::IsImage(image)) {
@@ -113,7 +114,7 @@ bool ListIfImage(c64::InputFile& input, const std::string& inputName, const Imag
   }
   // A program cut short ends the run as a cut program file does, once every
   // other one is listed.
-  if (anyCut) c64::RaiseStop(c64::kReadPastEnd, c64::SourcePlace::Here());
+  if (anyCut) c64::RaiseStop(c64::kReadPastEnd, std::source_location::current());
   return true;
 }
 

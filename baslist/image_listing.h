@@ -6,7 +6,7 @@
 #include <string>
 
 #include "console/console.h"
-#include "core/checksums.h"
+#include "core/codes/checksums.h"
 #include "core/convert.h"
 #include "files/files.h"
 
@@ -21,6 +21,6 @@ struct ImageListing {
 // When the open input is a disk image by its content, lists it and returns
 // true. Otherwise returns false with the input opened anew from its start.
 bool ListIfImage(c64::InputFile& input, const std::string& inputName, const ImageListing& how,
-                 c64::Console& console, c64::FileSystem& files);
+                 c64::Console& console, const c64::FilePorts& files);
 
 }  // namespace baslist

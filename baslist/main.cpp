@@ -1,6 +1,6 @@
 #include "baslist/driver.h"
 #include "ports/process.h"
 
-int c64::ProgramMain(int argc, const char* const* argv) {
-  return baslist::Run(argc, argv, c64::SystemPorts());
+int c64::ProgramMain(int argc, const char* const* argv, const c64::RunPorts& ports) {
+  return baslist::Run(argc, argv, ports);
 }

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "baspack/image_output.h"
-#include "core/bracket_names.h"
 #include "core/file_names.h"
 #include "core/numbers.h"
 #include "run/command_line.h"
@@ -78,8 +77,9 @@ std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> all
   return line;
 }
 
-void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::Console& console,
-                    c64::FileSystem& files, c64::RunReport& report) {
+void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::RunContext& run) {
+  c64::Console& console = run.console;
+  const c64::FilePorts& files = run.files;
   const std::string inputName(commandLine.fileName);
   const std::string baseName = c64::SplitFileName(inputName).name;
   const bool withListing = commandLine.options.withListing;
@@ -100,11 +100,12 @@ void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::
   }
   if (withListing && c64::RefuseOutputOverInput(input, listingName, console)) return;
   if (c64::RefuseOutputOverInput(input, programName, console)) return;
-  if (withListing && c64::RefuseOutputsThatAreOneFile(listingName, programName, console, files)) {
+  if (withListing &&
+      c64::RefuseOutputsThatAreOneFile(listingName, programName, console, files.system)) {
     return;
   }
-  const bool writeListing = withListing && c64::MayReplace(listingName, console, files);
-  if (!c64::MayReplace(programName, console, files)) return;
+  const bool writeListing = withListing && c64::MayReplace(listingName, console, files.system);
+  if (!c64::MayReplace(programName, console, files.system)) return;
   ImageOutput image(commandLine.imageName, baseName, console, files);
   if (!image.Check(input, listingName, programName)) return;
   const c64::ChecksumInfo* checksum = commandLine.checksum;
@@ -155,16 +156,15 @@ void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::
     note += '.';
     c64::WriteNote(console, "", programName, note);
   }
-  report.standardOutput = std::move(reasons);
+  run.report.standardOutput = std::move(reasons);
 }
 
 int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {
-  return c64::RunProgram<CommandLine>(argc, argv, ports, kTexts, kBanner, &ReadCommandLine,
-                                      [&](const CommandLine& commandLine, c64::InputFile& input,
-                                          c64::Console& console, c64::RunReport& report) {
-                                        ConvertListing(input, commandLine, console, ports.files,
-                                                       report);
-                                      });
+  return c64::RunProgram<CommandLine>(
+      argc, argv, ports, kTexts, kBanner, &ReadCommandLine,
+      [](const CommandLine& commandLine, c64::InputFile& input, c64::RunContext& run) {
+        ConvertListing(input, commandLine, run);
+      });
 }
 
 }  // namespace baspack

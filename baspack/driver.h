@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "core/checksums.h"
+#include "core/codes/checksums.h"
 #include "core/convert.h"
 #include "files/files.h"
 #include "run/run_frame.h"
@@ -32,8 +32,7 @@ std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arg
 
 // Asks about existing outputs, then converts the open input (and puts the
 // program on the image of -d, when given).
-void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::Console& console,
-                    c64::FileSystem& files, c64::RunReport& report);
+void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::RunContext& run);
 
 // The whole program on `ports`; returns the exit status.
 int Run(int argc, const char* const* argv, const c64::RunPorts& ports);

@@ -44,7 +44,7 @@ std::optional<ImageOption> TakeImageOption(std::span<const std::string_view> arg
 }
 
 ImageOutput::ImageOutput(std::string_view imageName, const std::string& baseName,
-                         c64::Console& console, c64::FileSystem& files)
+                         c64::Console& console, const c64::FilePorts& files)
     : imageName_(imageName),
       nameOnDisk_(d64::NameOnDisk(baseName)),
       console_(console),
@@ -56,7 +56,7 @@ bool ImageOutput::Check(const c64::InputFile& input, const std::string& listingN
   if (!wanted_) return true;
   if (c64::RefuseOutputOverInput(input, imageName_, console_)) return false;
   for (const std::string* other : {&listingName, &programName}) {
-    if (c64::RefuseOutputsThatAreOneFile(imageName_, *other, console_, files_)) return false;
+    if (c64::RefuseOutputsThatAreOneFile(imageName_, *other, console_, files_.system)) return false;
     // Outputs not made yet are one file when their names are one.
     if (NamesOneFile(imageName_, *other)) {
       c64::WriteFileError(
@@ -71,7 +71,7 @@ bool ImageOutput::Check(const c64::InputFile& input, const std::string& listingN
     image_ = d64::FormatImage(nameOnDisk_, "00");
     return true;
   }
-  if (opened != 0) c64::RaiseStop(opened, c64::SourcePlace::Here());
+  if (opened != 0) c64::RaiseStop(opened, std::source_location::current());
   image_ = c64::ReadImageFile(existing);
   existing.Close();
   const d64::Directory directory = d64::ReadDirectory(image_);

@@ -28,7 +28,7 @@ class ImageOutput final : public c64::ConversionSink {
  public:
   // Inactive when `imageName` is empty: then it only hands the conversion on.
   ImageOutput(std::string_view imageName, const std::string& baseName, c64::Console& console,
-              c64::FileSystem& files);
+              const c64::FilePorts& files);
 
   // Before anything is written: the image is no other input or output, reads
   // if it exists (else says why and returns false), and a file of the name
@@ -52,7 +52,7 @@ class ImageOutput final : public c64::ConversionSink {
   std::string nameOnDisk_;
   c64::ConversionSink* inner_ = nullptr;
   c64::Console& console_;
-  c64::FileSystem& files_;
+  const c64::FilePorts& files_;
   bool wanted_ = false;
   std::string image_;  // as read, or a new formatted one
   std::string program_;

@@ -7,7 +7,7 @@
 
 #include "bench/listing.h"
 #include "core/convert.h"
-#include "core/line_codes.h"
+#include "core/codes/line_codes.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-#include "core/checksums.h"
 #include "core/control_names.h"
 
 namespace c64 {
@@ -43,10 +42,5 @@ inline constexpr ControlName kBracketNames[] = {
 // Besides its words, Ahoy! wrote the keys after C= and SHIFT as the braces'
 // short forms do: `[c A]`, `[s A]`.
 inline constexpr std::string_view kBracketKeyPrefixes[] = {"c ", "s "};
-
-// The checksums whose listings were printed with brackets: Ahoy!'s.
-constexpr bool ListingsUseBrackets(Checksum checksum) {
-  return checksum == Checksum::Ahoy1 || checksum == Checksum::Ahoy2 || checksum == Checksum::Ahoy3;
-}
 
 }  // namespace c64

@@ -19,13 +19,11 @@ void LeaveOnBreak() {
   if (BreakRequested()) throw BreakKey{};
 }
 
-std::function<void()> gBeforeWaiting;
-
 // The port's `call`, which may wait, again for as long as another signal
-// interrupts it.
+// interrupts it; `beforeWaiting` first.
 template <typename Call>
-uint16_t UntilNotInterrupted(Call call) {
-  if (gBeforeWaiting) gBeforeWaiting();
+uint16_t UntilNotInterrupted(const std::function<void()>& beforeWaiting, Call call) {
+  if (beforeWaiting) beforeWaiting();
   uint16_t error;
   do {
     LeaveOnBreak();
@@ -37,9 +35,11 @@ uint16_t UntilNotInterrupted(Call call) {
 // file system to take it on.
 class FolderLock {
  public:
-  FolderLock(FileSystem* files, const std::string& name, const SourcePlace& where) : files_(files) {
+  FolderLock(const FilePorts* ports, const std::string& name, const std::source_location& where)
+      : files_(ports == nullptr ? nullptr : &ports->system) {
     if (files_ == nullptr) return;
-    const uint16_t error = UntilNotInterrupted([&] { return files_->LockFolderOf(name, lock_); });
+    const uint16_t error = UntilNotInterrupted(ports->beforeWaiting,
+                                               [&] { return files_->LockFolderOf(name, lock_); });
     if (error != 0) RaiseStop(error, where);
   }
   ~FolderLock() {
@@ -55,15 +55,8 @@ class FolderLock {
 
 }  // namespace
 
-BeforeFileWaits::BeforeFileWaits(std::function<void()> action) {
-  gBeforeWaiting = std::move(action);
-}
-
-BeforeFileWaits::~BeforeFileWaits() {
-  gBeforeWaiting = nullptr;
-}
-
-InputFile::InputFile(FileSystem& files) : files_(files), buffer_(kBufferSize) {}
+InputFile::InputFile(const FilePorts& ports)
+    : ports_(ports), files_(ports_.system), buffer_(kBufferSize) {}
 
 InputFile::~InputFile() {
   Close();
@@ -72,7 +65,8 @@ InputFile::~InputFile() {
 uint16_t InputFile::OpenForReading(const std::string& name) {
   Close();
   FileHandle handle = kNoFile;
-  const uint16_t error = UntilNotInterrupted([&] { return files_.OpenForReading(name, handle); });
+  const uint16_t error = UntilNotInterrupted(ports_.beforeWaiting,
+                                             [&] { return files_.OpenForReading(name, handle); });
   if (error != 0) return error;
   FileStatus status;
   if (const uint16_t statusError = files_.Status(handle, status); statusError != 0) {
@@ -95,7 +89,7 @@ uint16_t InputFile::TrialOpen(const std::string& name) {
   return OpenForReading(name);
 }
 
-void InputFile::Open(const std::string& name, const SourcePlace& where) {
+void InputFile::Open(const std::string& name, const std::source_location& where) {
   if (const uint16_t error = OpenForReading(name); error != 0) RaiseStop(error, where);
 }
 
@@ -104,11 +98,12 @@ void InputFile::Close() {
   handle_ = kNoFile;
 }
 
-std::string_view InputFile::ReadSome(const SourcePlace& where) {
+std::string_view InputFile::ReadSome(const std::source_location& where) {
   if (handle_ == kNoFile) RaiseStop(kGeneralFailure, where);
   size_t got = 0;
-  const uint16_t error = UntilNotInterrupted(
-      [&] { return files_.Read(handle_, buffer_.data(), buffer_.size(), got); });
+  const uint16_t error = UntilNotInterrupted(ports_.beforeWaiting, [&] {
+    return files_.Read(handle_, buffer_.data(), buffer_.size(), got);
+  });
   if (error != 0) RaiseStop(error, where);
   position_ += got;
   return {buffer_.data(), got};
@@ -120,7 +115,7 @@ bool InputFile::IsSameFile(const std::string& name) const {
          status.identity == identity_;
 }
 
-OutputFile::OutputFile(FileSystem& files) : files_(files) {
+OutputFile::OutputFile(const FilePorts& ports) : ports_(ports), files_(ports_.system) {
   buffer_.reserve(kBufferSize);
 }
 
@@ -137,7 +132,7 @@ void OutputFile::Abandon() {
     handle_ = kNoFile;
   }
   if (!temporary_.empty()) {
-    const SignalsHeld held;
+    const SignalsHeld held(ports_.process);
     files_.Remove(temporary_);
     ForgetTemporary(temporary_);
     temporary_.clear();
@@ -146,7 +141,7 @@ void OutputFile::Abandon() {
   written_ = 0;
 }
 
-void OutputFile::Create(const std::string& name, const SourcePlace& where) {
+void OutputFile::Create(const std::string& name, const std::source_location& where) {
   Abandon();
   FileStatus status;
   const uint16_t error = files_.StatusOfName(name, status);
@@ -172,8 +167,8 @@ void OutputFile::Create(const std::string& name, const SourcePlace& where) {
       break;
   }
   FileHandle handle = kNoFile;
-  const uint16_t openError =
-      UntilNotInterrupted([&] { return files_.OpenForWriting(name, handle); });
+  const uint16_t openError = UntilNotInterrupted(
+      ports_.beforeWaiting, [&] { return files_.OpenForWriting(name, handle); });
   if (openError != 0) RaiseStop(openError, where);
   handle_ = handle;
   target_ = name;
@@ -181,12 +176,14 @@ void OutputFile::Create(const std::string& name, const SourcePlace& where) {
 
 void OutputFile::CreateTemporary(const std::string& target,
                                  const std::optional<uint32_t>& permissions,
-                                 const SourcePlace& where) {
+                                 const std::source_location& where) {
   std::string temporary;
   FileHandle handle = kNoFile;
   {
+    // The platform's handlers of fatal signals remove what is noted.
+    ports_.process.SetAbruptEndCleanup(&RemoveTemporariesFromSignal);
     // No signal between the create and the note: a temporary is never missed.
-    const SignalsHeld held;
+    const SignalsHeld held(ports_.process);
     const uint16_t error = files_.CreateTemporaryBeside(target, permissions, temporary, handle);
     if (error != 0) RaiseStop(error, where);
     if (!NoteTemporary(temporary)) {
@@ -200,13 +197,13 @@ void OutputFile::CreateTemporary(const std::string& target,
   temporary_ = temporary;
 }
 
-void OutputFile::Write(std::string_view bytes, const SourcePlace& where) {
+void OutputFile::Write(std::string_view bytes, const std::source_location& where) {
   if (handle_ == kNoFile) RaiseStop(kGeneralFailure, where);
   buffer_.append(bytes);
   if (buffer_.size() >= kBufferSize) Flush(where);
 }
 
-void OutputFile::TakeBack(uint64_t count, const SourcePlace& where) {
+void OutputFile::TakeBack(uint64_t count, const std::source_location& where) {
   if (handle_ == kNoFile || temporary_.empty() || count == 0) return;
   if (count <= buffer_.size()) {
     buffer_.resize(buffer_.size() - count);
@@ -218,7 +215,7 @@ void OutputFile::TakeBack(uint64_t count, const SourcePlace& where) {
   written_ = kept;
 }
 
-void OutputFile::Close(const SourcePlace& where) {
+void OutputFile::Close(const std::source_location& where) {
   if (handle_ == kNoFile) return;
   Flush(where);
   // A temporary that will replace a file reaches the disk before the rename,
@@ -234,7 +231,7 @@ void OutputFile::Close(const SourcePlace& where) {
   if (const uint16_t error = files_.Close(handle); error != 0) RaiseStop(error, where);
 }
 
-void OutputFile::Flush(const SourcePlace& where) {
+void OutputFile::Flush(const std::source_location& where) {
   const uint16_t error = WriteOut();
   if (error == kInterrupted) throw BreakKey{};
   if (error != 0) RaiseStop(error, where);
@@ -266,7 +263,7 @@ uint16_t OutputFile::WriteOut() {
   return error;
 }
 
-void PutInPlace(std::initializer_list<OutputFile*> outputs, const SourcePlace& where) {
+void PutInPlace(std::initializer_list<OutputFile*> outputs, const std::source_location& where) {
   for (OutputFile* output : outputs) output->Close(where);
   std::vector<OutputFile*> waiting;
   for (OutputFile* output : outputs) {
@@ -282,11 +279,12 @@ void PutInPlace(std::initializer_list<OutputFile*> outputs, const SourcePlace& w
     bool undoable;
   };
   std::vector<Placed> placed;
+  if (waiting.empty()) return;
   // Another run putting the same names in place waits until this one has
   // made all its renames: never its NAME.out beside this run's NAME.bas.
-  FolderLock lock(waiting.size() > 1 ? &waiting.front()->files_ : nullptr,
-                  waiting.empty() ? std::string() : waiting.front()->target_, where);
-  const SignalsHeld held;
+  FolderLock lock(waiting.size() > 1 ? &waiting.front()->ports_ : nullptr, waiting.front()->target_,
+                  where);
+  const SignalsHeld held(waiting.front()->ports_.process);
   for (size_t i = 0; i < waiting.size(); ++i) {
     OutputFile& output = *waiting[i];
     Placed step{&output, {}, false};

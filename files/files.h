@@ -18,25 +18,26 @@
 #include <vector>
 
 #include "ports/file_system.h"
+#include "ports/process.h"
 #include "stop/stop.h"
 
 namespace c64 {
 
-// What the run does before each file operation that may wait (an open of a
-// FIFO, a read from a pipe or a slow device): the console writes out the
-// text it holds, so that nothing it has shown waits unseen behind the input.
-// One at a time, for as long as it lives.
-class BeforeFileWaits {
- public:
-  explicit BeforeFileWaits(std::function<void()> action);
-  ~BeforeFileWaits();
-  BeforeFileWaits(const BeforeFileWaits&) = delete;
-  BeforeFileWaits& operator=(const BeforeFileWaits&) = delete;
+// What files work on: the file system; the process, which holds signals
+// while an output goes in place and removes the run's temporaries on an
+// abrupt end; and what the run does before each file operation that may wait
+// (an open of a FIFO, a read from a pipe or a slow device). The run's frame
+// makes the console write out the text it holds there, so that nothing it
+// has shown waits unseen behind the input.
+struct FilePorts {
+  FileSystem& system;
+  ProcessPort& process;
+  std::function<void()> beforeWaiting{};
 };
 
 class InputFile {
  public:
-  explicit InputFile(FileSystem& files);
+  explicit InputFile(const FilePorts& ports);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -45,12 +46,13 @@ class InputFile {
   // without stopping. A directory is not a file: it gives 5. A FIFO waits for
   // its writer.
   uint16_t TrialOpen(const std::string& name);
-  void Open(const std::string& name, const SourcePlace& where = SourcePlace::Here());
+  void Open(const std::string& name,
+            const std::source_location& where = std::source_location::current());
   void Close();
 
   // The next bytes of the file, as many as are at hand (at most a buffer
   // full); empty at the end of the file. Valid until the next read.
-  std::string_view ReadSome(const SourcePlace& where = SourcePlace::Here());
+  std::string_view ReadSome(const std::source_location& where = std::source_location::current());
 
   // Bytes taken so far, and the size of the file (0 for a pipe or a device).
   uint64_t Position() const { return position_; }
@@ -65,6 +67,7 @@ class InputFile {
  private:
   uint16_t OpenForReading(const std::string& name);
 
+  FilePorts ports_;
   FileSystem& files_;
   FileHandle handle_ = kNoFile;
   std::vector<char> buffer_;
@@ -76,7 +79,7 @@ class InputFile {
 
 class OutputFile {
  public:
-  explicit OutputFile(FileSystem& files);
+  explicit OutputFile(const FilePorts& ports);
   // A temporary not yet put in place is removed. A direct output gets the
   // bytes still buffered, so nothing written to a device before a stop is lost.
   ~OutputFile();
@@ -87,26 +90,31 @@ class OutputFile {
   // replace (for a symbolic link to a regular file, beside the link's target),
   // or the file itself when it is a device or a FIFO. A directory, or an
   // existing file this user may not write, is the stop 5.
-  void Create(const std::string& name, const SourcePlace& where = SourcePlace::Here());
-  void Write(std::string_view bytes, const SourcePlace& where = SourcePlace::Here());
+  void Create(const std::string& name,
+              const std::source_location& where = std::source_location::current());
+  void Write(std::string_view bytes,
+             const std::source_location& where = std::source_location::current());
   // Takes the last `count` bytes written back out of a temporary (a direct
   // output keeps what it was given).
-  void TakeBack(uint64_t count, const SourcePlace& where = SourcePlace::Here());
+  void TakeBack(uint64_t count,
+                const std::source_location& where = std::source_location::current());
   // Writes what is buffered and closes the file; a temporary is on the disk
   // then and waits to be put in place.
-  void Close(const SourcePlace& where = SourcePlace::Here());
+  void Close(const std::source_location& where = std::source_location::current());
 
   // The temporary's name while there is one, else empty.
   const std::string& TemporaryName() const { return temporary_; }
 
  private:
-  friend void PutInPlace(std::initializer_list<OutputFile*> outputs, const SourcePlace& where);
+  friend void PutInPlace(std::initializer_list<OutputFile*> outputs,
+                         const std::source_location& where);
   void CreateTemporary(const std::string& target, const std::optional<uint32_t>& permissions,
-                       const SourcePlace& where);
-  void Flush(const SourcePlace& where);
+                       const std::source_location& where);
+  void Flush(const std::source_location& where);
   uint16_t WriteOut();
   void Abandon();
 
+  FilePorts ports_;
   FileSystem& files_;
   FileHandle handle_ = kNoFile;
   std::string target_;       // the name a temporary replaces
@@ -122,7 +130,7 @@ class OutputFile {
 // Should a rename fail, those made before it are taken back: every file is
 // as it was, and the stop follows.
 void PutInPlace(std::initializer_list<OutputFile*> outputs,
-                const SourcePlace& where = SourcePlace::Here());
+                const std::source_location& where = std::source_location::current());
 
 // Whether an output of that name stands in the way and must be asked about:
 // the name leads to something other than a directory (a file that cannot be

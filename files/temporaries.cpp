@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstring>
 
-#include "ports/file_system.h"
 #include "ports/process.h"
 
 namespace c64 {
@@ -21,8 +20,6 @@ static_assert(std::atomic<char*>::is_always_lock_free);
 }  // namespace
 
 bool NoteTemporary(const std::string& name) {
-  // The platform's handlers of fatal signals remove what is noted here.
-  SetAbruptEndCleanup(&RemoveTemporariesFromSignal);
   for (std::atomic<char*>& slot : gTemporaries) {
     if (slot.load() != nullptr) continue;
     char* copy = new char[name.size() + 1];
@@ -42,9 +39,9 @@ void ForgetTemporary(const std::string& name) {
   }
 }
 
-void RemoveTemporariesFromSignal() noexcept {
+void RemoveTemporariesFromSignal(FileRemover removeFile) noexcept {
   for (std::atomic<char*>& slot : gTemporaries) {
-    if (const char* noted = slot.load(); noted != nullptr) RemoveFileFromSignal(noted);
+    if (const char* noted = slot.load(); noted != nullptr) removeFile(noted);
   }
 }
 

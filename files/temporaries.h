@@ -1,10 +1,13 @@
 // Output temporaries that must not outlive the run: whatever ends it, an
 // output is either complete under its own name or untouched. OutputFile notes
-// each temporary here while it exists, and hands the removal to the platform
-// (SetAbruptEndCleanup), so that the handlers of fatal signals remove it too.
+// each temporary here while it exists, and hands the removal to the process
+// port (SetAbruptEndCleanup), so that the handlers of fatal signals remove it
+// too.
 #pragma once
 
 #include <string>
+
+#include "ports/process.h"
 
 namespace c64 {
 
@@ -16,8 +19,9 @@ bool NoteTemporary(const std::string& name);
 // runs on a thread of its own and must not read a name being freed.
 void ForgetTemporary(const std::string& name);
 
-// Removes every temporary still noted. Async-signal-safe: the handlers of
-// fatal signals call it before the process ends.
-void RemoveTemporariesFromSignal() noexcept;
+// Removes every temporary still noted with the platform's `removeFile`.
+// Async-signal-safe: the handlers of fatal signals call it before the
+// process ends.
+void RemoveTemporariesFromSignal(FileRemover removeFile) noexcept;
 
 }  // namespace c64

@@ -130,9 +130,4 @@ class FileSystem {
 // The file system of the system the programs run on.
 FileSystem& SystemFileSystem();
 
-// Removes the file `name` from a signal handler or another thread that
-// interrupts the program: async-signal-safe, no allocation, errors ignored.
-// `name` as CreateTemporaryBeside gave it.
-void RemoveFileFromSignal(const char* name) noexcept;
-
 }  // namespace c64

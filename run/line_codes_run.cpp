@@ -35,11 +35,11 @@ std::string CodeTableName(std::string_view path) {
   return name;
 }
 
-CodeTable ReadCodeTableFile(const std::string& name, FileSystem& files) {
+CodeTable ReadCodeTableFile(const std::string& name, const FilePorts& files) {
   InputFile file(files);
   const uint16_t error = file.TrialOpen(name);
   if (error == kFileNotFound || error == kPathNotFound) return {};
-  if (error != 0) RaiseStop(error, SourcePlace::Here());
+  if (error != 0) RaiseStop(error, std::source_location::current());
   std::string text;
   for (std::string_view piece; !(piece = file.ReadSome()).empty();) text += piece;
   file.Close();

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "core/checksums.h"
-#include "core/line_codes.h"
+#include "core/codes/checksums.h"
+#include "core/codes/line_codes.h"
 #include "files/files.h"
 #include "ports/file_system.h"
 #include "run/console_sink.h"
@@ -29,7 +29,7 @@ std::string CodeTableName(std::string_view path);
 
 // Reads the code table `name`; a missing file is an empty table, any other
 // failure the stop.
-CodeTable ReadCodeTableFile(const std::string& name, FileSystem& files);
+CodeTable ReadCodeTableFile(const std::string& name, const FilePorts& files);
 
 // After a packing run: a CHECK line for each faulty row of the table, each
 // line whose code differs, or, when no line had a printed code, one saying so.

@@ -4,23 +4,17 @@
 #include <vector>
 
 #include "files/files.h"
-#include "ports/process.h"
 #include "run/messages.h"
 #include "stop/stop.h"
 
 namespace c64 {
-
-RunPorts SystemPorts() {
-  return {SystemFileSystem(), &OpenTerminalPort, &WriteToStandardOutput};
-}
 
 std::string_view ReleaseVersion() {
   return BASPACK_RELEASE;
 }
 
 std::optional<int> AnswerHelpOrVersion(std::span<const std::string_view> arguments,
-                                       const ProgramTexts& texts,
-                                       const StandardOutputWriter& writeStandardOutput) {
+                                       const ProgramTexts& texts, ProcessPort& process) {
   if (arguments.size() != 1) return std::nullopt;
   std::string text;
   if (arguments[0] == "--help") {
@@ -34,30 +28,31 @@ std::optional<int> AnswerHelpOrVersion(std::span<const std::string_view> argumen
     return std::nullopt;
   }
   // A text that did not arrive is a failure, not a success.
-  return writeStandardOutput(text);
+  return process.WriteToStandardOutput(text);
 }
 
-int RunWithConsole(const RunPorts& ports, const std::function<void(Console&, RunReport&)>& body) {
+int RunWithConsole(const RunPorts& ports, const std::function<void(RunContext&)>& body) {
   Console console(ports.openTerminal());
   // Before a file operation waits, the text the console holds goes out.
-  const BeforeFileWaits flushBeforeWaits([&console] { console.FlushHeld(); });
+  const FilePorts files{ports.files, ports.process, [&console] { console.FlushHeld(); }};
   try {
     RunReport report;
-    body(console, report);
+    RunContext run{console, files, report};
+    body(run);
     console.Release();
     if (report.standardOutput.empty()) return 0;
-    return ports.writeStandardOutput(report.standardOutput);
+    return ports.process.WriteToStandardOutput(report.standardOutput);
   } catch (const Stop& stop) {
     console.Release();
-    ports.writeStandardOutput(StopMessage(stop));  // nowhere to report its own failure
+    ports.process.WriteToStandardOutput(StopMessage(stop));  // nowhere to report its own failure
     return stop.errorNumber;
   } catch (const std::bad_alloc&) {
     // Memory ran out (a limit on the process, a machine full): the stop, as
     // for any failure the run cannot go on from; the outputs' temporaries
     // went with the unwinding, and what they held is free again.
-    const Stop stop{kHeapOverflow, CallSiteOf(SourcePlace::Here())};
+    const Stop stop{kHeapOverflow, CallSiteOf(std::source_location::current())};
     console.Release();
-    ports.writeStandardOutput(StopMessage(stop));
+    ports.process.WriteToStandardOutput(StopMessage(stop));
     return stop.errorNumber;
   } catch (const BreakKey&) {
     console.AcknowledgeBreak();  // when a file operation, not the console, met it
@@ -68,23 +63,23 @@ int RunWithConsole(const RunPorts& ports, const std::function<void(Console&, Run
 
 int RunProgram(int argc, const char* const* argv, const RunPorts& ports, const ProgramRun& run) {
   const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-  if (const auto status = AnswerHelpOrVersion(arguments, run.texts, ports.writeStandardOutput)) {
+  if (const auto status = AnswerHelpOrVersion(arguments, run.texts, ports.process)) {
     return *status;
   }
-  return RunWithConsole(ports, [&](Console& console, RunReport& report) {
-    WriteLines(console, run.banner);
+  return RunWithConsole(ports, [&](RunContext& context) {
+    WriteLines(context.console, run.banner);
     const std::optional<std::string_view> fileName = run.fileNameOf(arguments);
     if (!fileName) {
-      WriteLines(console, run.texts.usage);
+      WriteLines(context.console, run.texts.usage);
       return;
     }
     const std::string inputName(*fileName);
-    InputFile input(ports.files);
+    InputFile input(context.files);
     if (input.TrialOpen(inputName) != 0) {
-      WriteFileError(console, inputName, "` not in current directory!");
+      WriteFileError(context.console, inputName, "` not in current directory!");
       return;
     }
-    run.convert(input, console, report);
+    run.convert(input, context);
   });
 }
 

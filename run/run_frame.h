@@ -12,22 +12,10 @@
 
 #include "console/console.h"
 #include "files/files.h"
-#include "ports/file_system.h"
-#include "ports/terminal_port.h"
+#include "ports/process.h"
+#include "ports/run_ports.h"
 
 namespace c64 {
-
-using StandardOutputWriter = std::function<uint16_t(std::string_view)>;
-
-// What a run reaches the system through. The program's main hands a driver
-// the system's own (SystemPorts); tests hand it a fake terminal, a failing
-// file system and a standard output of their own.
-struct RunPorts {
-  FileSystem& files;
-  std::function<std::unique_ptr<TerminalPort>()> openTerminal;
-  StandardOutputWriter writeStandardOutput;  // whole, or the error number
-};
-RunPorts SystemPorts();
 
 // The release of both programs, from the project's version in the build.
 std::string_view ReleaseVersion();
@@ -47,8 +35,7 @@ struct ProgramTexts {
 // standard output, each line ended by LF, and gives the exit status; no
 // console, no file. Empty for any other command line.
 std::optional<int> AnswerHelpOrVersion(std::span<const std::string_view> arguments,
-                                       const ProgramTexts& texts,
-                                       const StandardOutputWriter& writeStandardOutput);
+                                       const ProgramTexts& texts, ProcessPort& process);
 
 // What a run writes to standard output once it has ended normally and the
 // console's text has ended (the reasons report of -v).
@@ -56,12 +43,21 @@ struct RunReport {
   std::string standardOutput;
 };
 
+// What the body of a run works with: the console, the files on the run's
+// ports (the console's held text goes out before any of them waits), and the
+// report.
+struct RunContext {
+  Console& console;
+  const FilePorts& files;
+  RunReport& report;
+};
+
 // Sets the console up, runs `body`, and returns the exit status: 0, the error
 // number after the stop ("Runtime error NNN at SSSS:OOOO." on standard
 // output; 203 when memory ran out), or 255 after the break key. The console
 // is released first; after a normal end the report follows on standard
 // output (a report that did not arrive ends with its error number).
-int RunWithConsole(const RunPorts& ports, const std::function<void(Console&, RunReport&)>& body);
+int RunWithConsole(const RunPorts& ports, const std::function<void(RunContext&)>& body);
 
 // The run both programs share, on `ports`: help and version, the banner,
 // the usage text for a command line that `fileNameOf` reads no file name
@@ -71,18 +67,17 @@ struct ProgramRun {
   ProgramTexts texts;
   std::span<const std::string_view> banner;
   std::function<std::optional<std::string_view>(std::span<const std::string_view>)> fileNameOf;
-  std::function<void(InputFile&, Console&, RunReport&)> convert;
+  std::function<void(InputFile&, RunContext&)> convert;
 };
 int RunProgram(int argc, const char* const* argv, const RunPorts& ports, const ProgramRun& run);
 
 // The same for a program whose command line `read` gives a CommandLine with
 // its `fileName`: `convert` gets the command line read.
 template <typename CommandLine>
-int RunProgram(
-    int argc, const char* const* argv, const RunPorts& ports, const ProgramTexts& texts,
-    std::span<const std::string_view> banner,
-    std::optional<CommandLine> (*read)(std::span<const std::string_view>),
-    const std::function<void(const CommandLine&, InputFile&, Console&, RunReport&)>& convert) {
+int RunProgram(int argc, const char* const* argv, const RunPorts& ports, const ProgramTexts& texts,
+               std::span<const std::string_view> banner,
+               std::optional<CommandLine> (*read)(std::span<const std::string_view>),
+               const std::function<void(const CommandLine&, InputFile&, RunContext&)>& convert) {
   std::optional<CommandLine> commandLine;
   return RunProgram(
       argc, argv, ports,
@@ -94,8 +89,7 @@ int RunProgram(
          if (!commandLine) return std::nullopt;
          return commandLine->fileName;
        },
-       .convert = [&](InputFile& input, Console& console,
-                      RunReport& report) { convert(*commandLine, input, console, report); }});
+       .convert = [&](InputFile& input, RunContext& run) { convert(*commandLine, input, run); }});
 }
 
 }  // namespace c64

@@ -1,10 +1,11 @@
 #!/bin/sh
-# Builds the libFuzzer targets with clang in build-fuzz/ and runs them with
-# ctest there: each target is one test (label fuzz), run for a bounded time,
-# seeded from the test fixtures and the bundled example. Any finding fails it
-# and is saved in build-fuzz/findings/, and so does an input that takes longer
-# than 10 seconds; the corpus a target grows is kept in build-fuzz/corpus/
-# until its next run. Installs what is missing when run as root. Run on its
+# Builds the libFuzzer targets with clang 19 (whose C++ library support has
+# std::source_location) in build-fuzz/ and runs them with ctest there: each
+# target is one test (label fuzz), run for a bounded time, seeded from the
+# test fixtures and the bundled example. Any finding fails it and is saved in
+# build-fuzz/findings/, and so does an input that takes longer than 10
+# seconds; the corpus a target grows is kept in build-fuzz/corpus/ until its
+# next run. Installs what is missing when run as root. Run on its
 # own, the last line counts the targets that passed and failed; run from
 # test.sh, they count in its summary.
 # Usage: scripts/fuzz.sh [seconds per target]
@@ -12,11 +13,11 @@
 . scripts/suites.sh
 seconds=${1:-30}
 suite_begin
-install_missing cmake make clang libclang-rt-dev
+install_missing cmake make clang-19 libclang-rt-19-dev
 
 fuzz_targets() {
   echo "--- build" &&
-    build_tree build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DBASPACK_FUZZ=ON \
+    build_tree build-fuzz -DCMAKE_CXX_COMPILER=clang++-19 -DBASPACK_FUZZ=ON \
       -DBASPACK_BUILD_TESTS=OFF -DBASPACK_BUILD_BENCHMARKS=OFF \
       -DBASPACK_FUZZ_SECONDS="$seconds" &&
     echo "--- ctest" &&

@@ -8,19 +8,13 @@
 . scripts/suites.sh
 suite_begin
 
-# The console programs' build, the browser, the HTTP server and cc1541 (an
-# independent maker of the disk images the tests list); npm comes
-# with this machine's nodejs. web.sh installs what the page needs.
-packages="cmake make g++ chromium python3 util-linux cc1541"
+# The console programs' build (with its tests, to which the native Pack of
+# the speed comparison belongs), the browser, the HTTP server and cc1541 (an
+# independent maker of the disk images the tests list); npm comes with this
+# machine's nodejs. web.sh installs what the page needs.
+packages="cmake make g++ libgtest-dev chromium python3 util-linux cc1541"
 command -v npm >/dev/null 2>&1 || packages="$packages npm"
 install_missing $packages
-
-# The native side of the speed comparison, built as the page's core is: -O2
-# and the same warnings.
-build_native_pack() {
-  g++ -std=c++20 -O2 -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -Werror \
-    -I. tests/web/native_pack.cpp core/*.cpp -o build-web/native_pack
-}
 
 # puppeteer-core as locked (it brings no browser of its own); installed again
 # whenever the lock file differs from the one installed last.
@@ -30,16 +24,23 @@ install_puppeteer() {
     cp tests/web/package-lock.json tests/web/node_modules/.installed-lock.json
 }
 
-# The console programs of this tree give the reference bytes. The test
+# The cases are one ctest test of the web build (web/CMakeLists.txt), which
 # prints "ok NAME" or "FAIL NAME: WHY" for each case and "N passed, N failed"
-# last.
+# last. ctest puts the test's number before each line of its output, which
+# goes here; ctest's status comes out of the pipe on descriptor 4.
+browser_cases() {
+  browser_status=$({ {
+    ctest --test-dir build-web -L browser --no-tests=error -V 2>&1 && echo 0 >&4 || echo $? >&4
+  } | sed -u 's/^[0-9]*: //' >&3; } 4>&1)
+  return "$browser_status"
+} 3>&1
+
+# The console programs of this tree give the reference bytes.
 browser_tests() {
-  echo "--- web page build" && page=$(sh scripts/web.sh) && page=$(echo "$page" | tail -n 1) &&
-    echo "--- console programs build" && build_programs baspack baslist &&
-    echo "--- native Pack build" && build_native_pack &&
+  echo "--- web page build" && sh scripts/web.sh > /dev/null &&
+    echo "--- console programs build" && build_with_tests baspack baslist native_pack &&
     echo "--- puppeteer-core install" && install_puppeteer &&
-    echo "--- browser tests" && rm -rf build-web/test-output &&
-    node tests/web/page_test.js "$page" build build-web/test-output build-web/native_pack
+    echo "--- browser tests" && rm -rf build-web/test-output && browser_cases
 }
 
 suite_run "browser" summary browser_tests

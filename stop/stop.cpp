@@ -22,8 +22,8 @@ uint16_t FileNumber(std::string_view path) {
 
 }  // namespace
 
-CallSite CallSiteOf(const SourcePlace& where) {
-  return {FileNumber(where.file), static_cast<uint16_t>(where.line)};
+CallSite CallSiteOf(const std::source_location& where) {
+  return {FileNumber(where.file_name()), static_cast<uint16_t>(where.line())};
 }
 
 std::string StopMessage(const Stop& stop) {
@@ -34,7 +34,7 @@ std::string StopMessage(const Stop& stop) {
   return text;
 }
 
-void RaiseStop(uint16_t errorNumber, const SourcePlace& where) {
+void RaiseStop(uint16_t errorNumber, const std::source_location& where) {
   throw Stop{errorNumber, CallSiteOf(where)};
 }
 

@@ -5,23 +5,16 @@
 #pragma once
 
 #include <cstdint>
+#include <source_location>
 #include <string>
 
 #include "ports/error_numbers.h"
 
 namespace c64 {
 
-// A place in the source, taken at the call site as a default argument:
-// `void Open(..., const SourcePlace& where = SourcePlace::Here())` gets the
-// place of each call of Open.
-struct SourcePlace {
-  const char* file;
-  unsigned line;
-  static constexpr SourcePlace Here(const char* file = __builtin_FILE(),
-                                    unsigned line = __builtin_LINE()) {
-    return {file, line};
-  }
-};
+// The place of a failed operation is taken at its call site as a default
+// argument: `void Open(..., const std::source_location& where =
+// std::source_location::current())` gets the place of each call of Open.
 
 // Where a failed operation stands in the source: a number for the file and the
 // line number in it. Stable from build to build, whatever the build folder.
@@ -29,7 +22,7 @@ struct CallSite {
   uint16_t file = 0;
   uint16_t line = 0;
 };
-CallSite CallSiteOf(const SourcePlace& where);
+CallSite CallSiteOf(const std::source_location& where);
 
 // A failed file operation: ends the program with its error number.
 struct Stop {
@@ -45,6 +38,6 @@ inline constexpr int kBreakExitStatus = 255;
 // "Runtime error 005 at 1A2B:0042." followed by CR LF.
 std::string StopMessage(const Stop& stop);
 
-[[noreturn]] void RaiseStop(uint16_t errorNumber, const SourcePlace& where);
+[[noreturn]] void RaiseStop(uint16_t errorNumber, const std::source_location& where);
 
 }  // namespace c64

@@ -16,13 +16,12 @@
 #include <string_view>
 #include <vector>
 
-#include "core/checksums.h"
-#include "core/bracket_names.h"
+#include "core/codes/checksums.h"
+#include "core/codes/line_codes.h"
 #include "core/control_names.h"
 #include "core/convert.h"
 #include "core/d64/disk_image.h"
 #include "core/file_names.h"
-#include "core/line_codes.h"
 #include "core/program_format.h"
 
 namespace web {
@@ -221,8 +220,8 @@ __attribute__((export_name("web_pack_start"))) void web_pack_start(const char* i
   packOptions.withReasons = true;
   const c64::ChecksumInfo* info = web::ChecksumOf(checksum);
   // Ahoy!'s brackets are read with names, as `-c -k ahoy*` reads them.
-  packOptions.bracketNames = packOptions.withNames && info != nullptr &&
-                             c64::ListingsUseBrackets(info->checksum);
+  packOptions.bracketNames =
+      packOptions.withNames && info != nullptr && c64::ListingsUseBrackets(info->checksum);
   kept.packer.emplace(size, packOptions);
   if (info != nullptr) {
     kept.check = std::make_unique<c64::PackCodeCheck>(*info, nullptr);

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/checksums.h"
+#include "core/codes/checksums.h"
 #include "core/convert_options.h"
-#include "core/line_codes.h"
+#include "core/codes/line_codes.h"
 
 namespace web {
 

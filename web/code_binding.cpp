@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/checksums.h"
-#include "core/line_codes.h"
+#include "core/codes/checksums.h"
+#include "core/codes/line_codes.h"
 #include "core/packer.h"
 #include "web/binding.h"
 

@@ -6,7 +6,7 @@
 
 #include "ports/error_numbers.h"
 
-namespace c64 {
+namespace c64::posix {
 
 namespace {
 
@@ -59,4 +59,4 @@ uint16_t ErrorNumberForWrite(int err) {
   }
 }
 
-}  // namespace c64
+}  // namespace c64::posix

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace c64 {
+namespace c64::posix {
 
 // errno of a failed open, status, read, remove or close. `path` tells "file
 // missing" (2) from "a folder in the path missing" (3).
@@ -13,4 +13,4 @@ uint16_t ErrorNumberForOpen(int err, const std::string& path);
 // errno of a failed write, sync or rename: a full disk or an over-large file is 101.
 uint16_t ErrorNumberForWrite(int err);
 
-}  // namespace c64
+}  // namespace c64::posix

@@ -1,11 +1,10 @@
-// The file-system port on POSIX: descriptors, stat, rename(2).
-#include "ports/file_system.h"
+// The file-system port on POSIX: descriptors, stat, rename(2), each made
+// through the SystemCalls it is handed.
+#include "platform/posix/file_system.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,14 +17,14 @@
 #include <vector>
 
 #include "platform/posix/error_numbers.h"
+#include "platform/posix/system_calls.h"
 #include "ports/error_numbers.h"
 
 #if defined(__linux__)
 #include <linux/fs.h>  // the inode flags: append-only, immutable
-#include <sys/xattr.h>
 #endif
 
-namespace c64 {
+namespace c64::posix {
 
 namespace {
 
@@ -79,10 +78,10 @@ std::string UniqueSuffix() {
 // `target`, a dot and `suffix`, in the folder of `target`: the name part is
 // cut where the whole would not fit the file system's limit for a name (a
 // long name is not cut in the middle of a UTF-8 character).
-std::string NameBeside(const std::string& target, const std::string& suffix) {
+std::string NameBeside(SystemCalls& calls, const std::string& target, const std::string& suffix) {
   const size_t leafStart = target.rfind('/') == std::string::npos ? 0 : target.rfind('/') + 1;
   const std::string folder = leafStart == 0 ? "." : target.substr(0, leafStart);
-  long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  long limit = calls.Pathconf(folder.c_str(), _PC_NAME_MAX);
   if (limit <= 0) limit = NAME_MAX;
   const size_t room = static_cast<size_t>(limit) - 1 - suffix.size();
   std::string leaf = target.substr(leafStart);
@@ -104,13 +103,13 @@ std::string FolderOf(const std::string& name) {
 // The replacement of a file another user owns stays theirs, as the file was
 // (a run as root over a user's listing): owner and group where the system
 // allows it, else the group alone, else neither. Nothing else depends on it.
-void KeepOwner(const std::string& target, int fd) {
+void KeepOwner(SystemCalls& calls, const std::string& target, int fd) {
   struct stat old {};
   struct stat created {};
-  if (::stat(target.c_str(), &old) != 0 || ::fstat(fd, &created) != 0) return;
+  if (calls.Stat(target.c_str(), &old) != 0 || calls.Fstat(fd, &created) != 0) return;
   if (old.st_uid == created.st_uid && old.st_gid == created.st_gid) return;
-  if (::fchown(fd, old.st_uid, old.st_gid) == 0) return;
-  ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);  // fails unless this user is in the group
+  if (calls.Fchown(fd, old.st_uid, old.st_gid) == 0) return;
+  calls.Fchown(fd, static_cast<uid_t>(-1), old.st_gid);  // fails unless this user is in the group
 }
 
 #if defined(__linux__)
@@ -151,11 +150,11 @@ std::vector<std::string> AttributeNames(const std::string& list) {
 // (system.posix_acl_access), given to the open replacement `fd`, as `cp -a`
 // keeps them: 0, or the error number of one that could not be given, so that
 // nothing is replaced without them.
-uint16_t CopyExtendedAttributes(const std::string& target, int fd) {
+uint16_t CopyExtendedAttributes(SystemCalls& calls, const std::string& target, int fd) {
 #if defined(__linux__)
   std::string list;
   const auto listOld = [&](char* room, size_t size) {
-    return ::listxattr(target.c_str(), room, size);
+    return calls.Listxattr(target.c_str(), room, size);
   };
   if (!Fetched(listOld, list)) {
     // A file system without them has none to lose.
@@ -166,7 +165,7 @@ uint16_t CopyExtendedAttributes(const std::string& target, int fd) {
   std::string given;
   for (const std::string& name : names) {
     const auto get = [&](char* room, size_t size) {
-      return ::getxattr(target.c_str(), name.c_str(), room, size);
+      return calls.Getxattr(target.c_str(), name.c_str(), room, size);
     };
     if (!Fetched(get, value)) {
       if (errno == ENODATA) continue;  // gone since the list was taken
@@ -175,25 +174,26 @@ uint16_t CopyExtendedAttributes(const std::string& target, int fd) {
     // One the new file has already (a security label the system gave it) is
     // not set again, which may take a right this user has not.
     const auto getGiven = [&](char* room, size_t size) {
-      return ::fgetxattr(fd, name.c_str(), room, size);
+      return calls.Fgetxattr(fd, name.c_str(), room, size);
     };
     if (Fetched(getGiven, given) && given == value) continue;
-    if (::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) {
+    if (calls.Fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) {
       return ErrorNumberForOpen(errno, target);
     }
   }
   // What the new file got that the old one had not (an access control list
   // from the folder's default one) goes, so that it grants no one more; what
   // the system puts on every file stays.
-  const auto listNew = [&](char* room, size_t size) { return ::flistxattr(fd, room, size); };
+  const auto listNew = [&](char* room, size_t size) { return calls.Flistxattr(fd, room, size); };
   if (Fetched(listNew, list)) {
     for (const std::string& name : AttributeNames(list)) {
       if (std::find(names.begin(), names.end(), name) == names.end()) {
-        ::fremovexattr(fd, name.c_str());
+        calls.Fremovexattr(fd, name.c_str());
       }
     }
   }
 #else
+  (void)calls;
   (void)target;
   (void)fd;
 #endif
@@ -204,7 +204,7 @@ uint16_t CopyExtendedAttributes(const std::string& target, int fd) {
 // away again: its folder only takes new names (append-only) or none
 // (immutable), or the file itself may not be replaced. Asked before a
 // temporary is made, which such a folder would keep for ever.
-uint16_t RefusesReplacement(const std::string& target) {
+uint16_t RefusesReplacement(SystemCalls& calls, const std::string& target) {
   const size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
   // A sticky folder (/tmp) lets only the owner of a file, or of the folder,
@@ -212,19 +212,19 @@ uint16_t RefusesReplacement(const std::string& target) {
   // be refused, and a second name of the old file could not be removed.
   struct stat folderInfo {};
   struct stat targetInfo {};
-  const uid_t user = ::geteuid();
-  if (::stat(folder.c_str(), &folderInfo) == 0 && (folderInfo.st_mode & S_ISVTX) != 0 &&
-      ::lstat(target.c_str(), &targetInfo) == 0 && user != 0 && targetInfo.st_uid != user &&
+  const uid_t user = calls.Geteuid();
+  if (calls.Stat(folder.c_str(), &folderInfo) == 0 && (folderInfo.st_mode & S_ISVTX) != 0 &&
+      calls.Lstat(target.c_str(), &targetInfo) == 0 && user != 0 && targetInfo.st_uid != user &&
       folderInfo.st_uid != user) {
     return ErrorNumberForOpen(EPERM, target);
   }
 #ifdef FS_IOC_GETFLAGS
   for (const std::string& name : {folder, target}) {
-    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd = calls.Open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0);
     if (fd < 0) continue;  // a new name; or the create tells
     int flags = 0;
-    const bool known = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    ::close(fd);
+    const bool known = calls.GetInodeFlags(fd, &flags) == 0;
+    calls.Close(fd);
     if (known && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0)
       return ErrorNumberForOpen(EPERM, name);
   }
@@ -234,6 +234,8 @@ uint16_t RefusesReplacement(const std::string& target) {
 
 class PosixFileSystem final : public FileSystem {
  public:
+  explicit PosixFileSystem(SystemCalls& calls) : calls_(calls) {}
+
   uint16_t OpenForReading(const std::string& name, FileHandle& handle) override {
     return OpenAsItIs(name, O_RDONLY, handle);
   }
@@ -245,19 +247,19 @@ class PosixFileSystem final : public FileSystem {
   uint16_t Status(FileHandle handle, FileStatus& status) override {
     const int fd = DescriptorOf(handle);
     struct stat info {};
-    if (::fstat(fd, &info) != 0) return ErrorNumberForOpen(errno, "");
+    if (calls_.Fstat(fd, &info) != 0) return ErrorNumberForOpen(errno, "");
     status = StatusFrom(info);
     // The controlling terminal, by whatever name it was opened.
-    status.isTerminal = ::isatty(fd) == 1 && ::tcgetsid(fd) == ::getsid(0);
+    status.isTerminal = calls_.Isatty(fd) == 1 && calls_.Tcgetsid(fd) == calls_.Getsid(0);
     return 0;
   }
 
   uint16_t StatusOfName(const std::string& name, FileStatus& status) override {
     struct stat info {};
-    if (::stat(name.c_str(), &info) != 0) {
+    if (calls_.Stat(name.c_str(), &info) != 0) {
       // A link that leads through a file or round in a loop leads nowhere:
       // dangling, as one to a missing name.
-      if ((errno == ENOTDIR || errno == ELOOP) && ::lstat(name.c_str(), &info) == 0 &&
+      if ((errno == ENOTDIR || errno == ELOOP) && calls_.Lstat(name.c_str(), &info) == 0 &&
           S_ISLNK(info.st_mode)) {
         return kFileNotFound;
       }
@@ -274,10 +276,10 @@ class PosixFileSystem final : public FileSystem {
     std::string current = name;
     for (int links = 0; links <= kMostLinksFollowed; ++links) {
       struct stat info {};
-      if (::lstat(current.c_str(), &info) != 0) return name;  // dangling
+      if (calls_.Lstat(current.c_str(), &info) != 0) return name;  // dangling
       if (!S_ISLNK(info.st_mode)) return current;
       std::string target(static_cast<size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1, '\0');
-      const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+      const ssize_t length = calls_.Readlink(current.c_str(), target.data(), target.size());
       if (length <= 0 || static_cast<size_t>(length) >= target.size()) return name;
       target.resize(static_cast<size_t>(length));
       const size_t slash = current.rfind('/');
@@ -289,32 +291,34 @@ class PosixFileSystem final : public FileSystem {
   }
 
   uint16_t CheckWritable(const std::string& name) override {
-    if (::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0) return 0;
+    if (calls_.Faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0) return 0;
     return ErrorNumberForOpen(errno, name);
   }
 
   uint16_t CreateTemporaryBeside(const std::string& target,
                                  const std::optional<uint32_t>& permissions,
                                  std::string& temporaryName, FileHandle& handle) override {
-    if (const uint16_t refused = RefusesReplacement(target); refused != 0) return refused;
+    if (const uint16_t refused = RefusesReplacement(calls_, target); refused != 0) return refused;
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-      const std::string name = NameBeside(target, UniqueSuffix());
+      const std::string name = NameBeside(calls_, target, UniqueSuffix());
       // Without permissions to copy, the kernel gives a new file's mode.
       const mode_t mode = permissions ? 0600 : kNewFileMode;
-      const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+      const int fd =
+          calls_.Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
       if (fd < 0 && errno == EEXIST) continue;
       if (fd < 0) return ErrorNumberForOpen(errno, name);
-      if (permissions) KeepOwner(target, fd);
-      if (permissions && ::fchmod(fd, static_cast<mode_t>(*permissions) & kCarriedModeBits) != 0) {
+      if (permissions) KeepOwner(calls_, target, fd);
+      if (permissions &&
+          calls_.Fchmod(fd, static_cast<mode_t>(*permissions) & kCarriedModeBits) != 0) {
         const int err = errno;
-        ::close(fd);
-        ::unlink(name.c_str());
+        calls_.Close(fd);
+        calls_.Unlink(name.c_str());
         return ErrorNumberForOpen(err, name);
       }
       if (permissions) {
-        if (const uint16_t refused = CopyExtendedAttributes(target, fd); refused != 0) {
-          ::close(fd);
-          ::unlink(name.c_str());
+        if (const uint16_t refused = CopyExtendedAttributes(calls_, target, fd); refused != 0) {
+          calls_.Close(fd);
+          calls_.Unlink(name.c_str());
           return refused;
         }
       }
@@ -327,7 +331,7 @@ class PosixFileSystem final : public FileSystem {
 
   uint16_t Read(FileHandle handle, char* bytes, size_t capacity, size_t& got) override {
     got = 0;
-    const ssize_t taken = ::read(DescriptorOf(handle), bytes, capacity);
+    const ssize_t taken = calls_.Read(DescriptorOf(handle), bytes, capacity);
     if (taken < 0) return errno == EINTR ? kInterrupted : ErrorNumberForOpen(errno, "");
     got = static_cast<size_t>(taken);
     return 0;
@@ -335,7 +339,7 @@ class PosixFileSystem final : public FileSystem {
 
   uint16_t Write(FileHandle handle, const char* bytes, size_t count, size_t& wrote) override {
     wrote = 0;
-    const ssize_t written = ::write(DescriptorOf(handle), bytes, count);
+    const ssize_t written = calls_.Write(DescriptorOf(handle), bytes, count);
     if (written < 0) return errno == EINTR ? kInterrupted : ErrorNumberForWrite(errno);
     wrote = static_cast<size_t>(written);
     return 0;
@@ -344,29 +348,31 @@ class PosixFileSystem final : public FileSystem {
   uint16_t Close(FileHandle handle) override {
     // After EINTR the descriptor is closed all the same (Linux, and POSIX
     // leaves it open to the system); only a real failure counts.
-    if (::close(DescriptorOf(handle)) != 0 && errno != EINTR) return ErrorNumberForWrite(errno);
+    if (calls_.Close(DescriptorOf(handle)) != 0 && errno != EINTR) {
+      return ErrorNumberForWrite(errno);
+    }
     return 0;
   }
 
   uint16_t Truncate(FileHandle handle, uint64_t size) override {
     const int fd = DescriptorOf(handle);
     const auto length = static_cast<off_t>(size);
-    if (::ftruncate(fd, length) != 0 || ::lseek(fd, length, SEEK_SET) < 0) {
+    if (calls_.Ftruncate(fd, length) != 0 || calls_.Lseek(fd, length, SEEK_SET) < 0) {
       return ErrorNumberForWrite(errno);
     }
     return 0;
   }
 
   uint16_t Replace(const std::string& from, const std::string& to) override {
-    if (::rename(from.c_str(), to.c_str()) != 0) return ErrorNumberForWrite(errno);
+    if (calls_.Rename(from.c_str(), to.c_str()) != 0) return ErrorNumberForWrite(errno);
     return 0;
   }
 
   uint16_t LinkBeside(const std::string& name, std::string& linkName) override {
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-      const std::string candidate = NameBeside(name, UniqueSuffix());
+      const std::string candidate = NameBeside(calls_, name, UniqueSuffix());
       // A symbolic link gets a second name itself, not the file it leads to.
-      if (::link(name.c_str(), candidate.c_str()) == 0) {
+      if (calls_.Link(name.c_str(), candidate.c_str()) == 0) {
         linkName = candidate;
         return 0;
       }
@@ -377,20 +383,20 @@ class PosixFileSystem final : public FileSystem {
 
   uint16_t RenameBeside(const std::string& name, std::string& newName) override {
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-      const std::string candidate = NameBeside(name, UniqueSuffix());
-#ifdef RENAME_NOREPLACE
-      if (::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) == 0) {
+      const std::string candidate = NameBeside(calls_, name, UniqueSuffix());
+      if (calls_.RenameWithoutReplacing(name.c_str(), candidate.c_str()) == 0) {
         newName = candidate;
         return 0;
       }
       if (errno == EEXIST) continue;
       if (errno != EINVAL) return ErrorNumberForOpen(errno, name);
-#endif
       // A system or file system that cannot promise not to replace: a name
       // nothing has.
       struct stat info {};
-      if (::lstat(candidate.c_str(), &info) == 0) continue;
-      if (::rename(name.c_str(), candidate.c_str()) != 0) return ErrorNumberForOpen(errno, name);
+      if (calls_.Lstat(candidate.c_str(), &info) == 0) continue;
+      if (calls_.Rename(name.c_str(), candidate.c_str()) != 0) {
+        return ErrorNumberForOpen(errno, name);
+      }
       newName = candidate;
       return 0;
     }
@@ -398,22 +404,24 @@ class PosixFileSystem final : public FileSystem {
   }
 
   uint16_t Remove(const std::string& name) override {
-    if (::unlink(name.c_str()) != 0) return ErrorNumberForOpen(errno, name);
+    if (calls_.Unlink(name.c_str()) != 0) return ErrorNumberForOpen(errno, name);
     return 0;
   }
 
   uint16_t Sync(FileHandle handle) override {
     // A file system that cannot sync (EINVAL) has nothing it could lose.
-    if (::fsync(DescriptorOf(handle)) != 0 && errno != EINVAL) return ErrorNumberForWrite(errno);
+    if (calls_.Fsync(DescriptorOf(handle)) != 0 && errno != EINVAL) {
+      return ErrorNumberForWrite(errno);
+    }
     return 0;
   }
 
   uint16_t SyncFolderOf(const std::string& name) override {
-    const int fd = ::open(FolderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = calls_.Open(FolderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0) return ErrorNumberForOpen(errno, name);
-    const int synced = ::fsync(fd);
+    const int synced = calls_.Fsync(fd);
     const int err = errno;
-    ::close(fd);
+    calls_.Close(fd);
     if (synced != 0 && err != EINVAL) return ErrorNumberForWrite(err);
     return 0;
   }
@@ -422,11 +430,11 @@ class PosixFileSystem final : public FileSystem {
     // A folder this user may not read (write and search only), or a file
     // system without locks, puts the outputs in place without the lock, as
     // before there was one: no reason to fail a run.
-    const int fd = ::open(FolderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = calls_.Open(FolderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0) return 0;
-    if (::flock(fd, LOCK_EX) != 0) {
+    if (calls_.Flock(fd, LOCK_EX) != 0) {
       const int err = errno;
-      ::close(fd);
+      calls_.Close(fd);
       return err == EINTR ? kInterrupted : 0;
     }
     lock = HandleOf(fd);
@@ -434,31 +442,42 @@ class PosixFileSystem final : public FileSystem {
   }
 
   void Unlock(FileHandle lock) override {
-    if (lock != kNoFile) ::close(DescriptorOf(lock));  // the lock goes with the descriptor
+    if (lock != kNoFile) calls_.Close(DescriptorOf(lock));  // the lock goes with the descriptor
   }
 
  private:
   // An open that waits as the file asks: a FIFO for its other end. A signal
   // ends the wait with kInterrupted, so that Ctrl-C is acted on.
-  static uint16_t OpenAsItIs(const std::string& name, int access, FileHandle& handle) {
-    const int fd = ::open(name.c_str(), access | O_CLOEXEC | O_NOCTTY);
+  uint16_t OpenAsItIs(const std::string& name, int access, FileHandle& handle) {
+    const int fd = calls_.Open(name.c_str(), access | O_CLOEXEC | O_NOCTTY, 0);
     if (fd < 0) return errno == EINTR ? kInterrupted : ErrorNumberForOpen(errno, name);
     handle = HandleOf(fd);
     return 0;
   }
+
+  SystemCalls& calls_;
 };
 
 }  // namespace
 
-FileSystem& SystemFileSystem() {
-  static PosixFileSystem files;
-  return files;
+std::unique_ptr<FileSystem> FileSystemOver(SystemCalls& calls) {
+  return std::make_unique<PosixFileSystem>(calls);
 }
 
 void RemoveFileFromSignal(const char* name) noexcept {
   const int savedErrno = errno;
   ::unlink(name);
   errno = savedErrno;
+}
+
+}  // namespace c64::posix
+
+namespace c64 {
+
+FileSystem& SystemFileSystem() {
+  static posix::SystemCalls calls;
+  static posix::PosixFileSystem files(calls);
+  return files;
 }
 
 }  // namespace c64

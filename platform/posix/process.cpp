@@ -8,14 +8,47 @@
 #include <cerrno>
 
 #include "platform/posix/error_numbers.h"
+#include "platform/posix/process.h"
+#include "platform/posix/signal_guard.h"
 #include "ports/error_numbers.h"
 
 namespace c64 {
 
+namespace posix {
+
 namespace {
 
-sigset_t gMaskBeforeHold;
 bool gStartedWithoutOutput = false;  // standard output is the null device, put there
+
+class PosixProcess final : public ProcessPort {
+ public:
+  uint16_t WriteToStandardOutput(std::string_view text) override {
+    if (gStartedWithoutOutput && !text.empty()) return kGeneralFailure;
+    while (!text.empty()) {
+      const ssize_t wrote = ::write(STDOUT_FILENO, text.data(), text.size());
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote < 0) return ErrorNumberForWrite(errno);
+      if (wrote == 0) return kDiskFull;
+      text.remove_prefix(static_cast<size_t>(wrote));
+    }
+    return 0;
+  }
+
+  void HoldSignals() override {
+    sigset_t all;
+    sigfillset(&all);
+    ::sigprocmask(SIG_BLOCK, &all, &maskBeforeHold_);
+  }
+
+  void ReleaseSignals() override { ::sigprocmask(SIG_SETMASK, &maskBeforeHold_, nullptr); }
+
+  void SetAbruptEndCleanup(AbruptEndCleanup cleanup) override {
+    SignalGuard::SetAbruptEndCleanup(cleanup);
+  }
+
+ private:
+  sigset_t maskBeforeHold_{};
+};
 
 }  // namespace
 
@@ -35,26 +68,11 @@ bool MendStandardStreams() {
   return true;
 }
 
-uint16_t WriteToStandardOutput(std::string_view text) {
-  if (gStartedWithoutOutput && !text.empty()) return kGeneralFailure;
-  while (!text.empty()) {
-    const ssize_t wrote = ::write(STDOUT_FILENO, text.data(), text.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote < 0) return ErrorNumberForWrite(errno);
-    if (wrote == 0) return kDiskFull;
-    text.remove_prefix(static_cast<size_t>(wrote));
-  }
-  return 0;
-}
+}  // namespace posix
 
-void HoldSignals() {
-  sigset_t all;
-  sigfillset(&all);
-  ::sigprocmask(SIG_BLOCK, &all, &gMaskBeforeHold);
-}
-
-void ReleaseSignals() {
-  ::sigprocmask(SIG_SETMASK, &gMaskBeforeHold, nullptr);
+ProcessPort& SystemProcess() {
+  static posix::PosixProcess process;
+  return process;
 }
 
 }  // namespace c64

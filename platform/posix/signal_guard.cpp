@@ -5,11 +5,12 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/posix/file_system.h"
 #include "ports/break_flag.h"
 #include "ports/error_numbers.h"
 #include "ports/process.h"
 
-namespace c64 {
+namespace c64::posix {
 
 namespace {
 
@@ -73,7 +74,7 @@ void OnResize(int) {
 
 void OnFatalSignal(int signalNumber) {
   GiveModeBack();
-  if (const AbruptEndCleanup cleanup = gAbruptEndCleanup.load()) cleanup();
+  if (const AbruptEndCleanup cleanup = gAbruptEndCleanup.load()) cleanup(&RemoveFileFromSignal);
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
   sigemptyset(&byDefault.sa_mask);
@@ -185,8 +186,8 @@ void SignalGuard::RestoreTerminalMode() {
   GiveModeBack();
 }
 
-void SetAbruptEndCleanup(AbruptEndCleanup cleanup) {
+void SignalGuard::SetAbruptEndCleanup(AbruptEndCleanup cleanup) {
   gAbruptEndCleanup.store(cleanup);
 }
 
-}  // namespace c64
+}  // namespace c64::posix

@@ -5,7 +5,9 @@
 #include <signal.h>
 #include <termios.h>
 
-namespace c64 {
+#include "ports/process.h"
+
+namespace c64::posix {
 
 class SignalGuard {
  public:
@@ -33,6 +35,10 @@ class SignalGuard {
   // when the terminal stops background output (stty tostop).
   void WriteInTheBackground() { Ignore(SIGTTOU); }
 
+  // What every fatal signal does first, whether a guard is installed yet or
+  // not (the process port's SetAbruptEndCleanup).
+  static void SetAbruptEndCleanup(AbruptEndCleanup cleanup);
+
  private:
   struct Saved {
     int signalNumber;
@@ -46,4 +52,4 @@ class SignalGuard {
   int savedCount_ = 0;
 };
 
-}  // namespace c64
+}  // namespace c64::posix

@@ -1,7 +1,7 @@
 // The terminal port on POSIX: the controlling terminal (/dev/tty) in the
 // run's mode, or, without one, standard error for text and standard input
 // for keys. Both catch the run's signals for as long as they are open.
-#include "ports/terminal_port.h"
+#include "platform/posix/terminal_port.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -21,10 +21,11 @@
 #include <string>
 
 #include "platform/posix/signal_guard.h"
+#include "platform/posix/system_calls.h"
 #include "ports/break_flag.h"
 #include "ports/error_numbers.h"
 
-namespace c64 {
+namespace c64::posix {
 
 namespace {
 
@@ -32,7 +33,7 @@ namespace {
 // pressed: from then on (`breaking` stays set) only what the output takes
 // at once is written, so that a pipe nobody reads cannot hold up the end of
 // the run. Console writes never fail the program.
-void WriteAll(int fd, std::string_view bytes, bool& breaking) {
+void WriteAll(SystemCalls& calls, int fd, std::string_view bytes, bool& breaking) {
   while (!bytes.empty()) {
     size_t count = bytes.size();
     if (breaking || BreakRequested()) {
@@ -40,10 +41,10 @@ void WriteAll(int fd, std::string_view bytes, bool& breaking) {
       struct pollfd ready {
         fd, POLLOUT, 0
       };
-      if (::poll(&ready, 1, 0) <= 0 || (ready.revents & POLLOUT) == 0) return;
+      if (calls.Poll(&ready, 1, 0) <= 0 || (ready.revents & POLLOUT) == 0) return;
       count = std::min<size_t>(count, PIPE_BUF);  // what a writable pipe takes without waiting
     }
-    const ssize_t wrote = ::write(fd, bytes.data(), count);
+    const ssize_t wrote = calls.Write(fd, bytes.data(), count);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote <= 0) return;
     bytes.remove_prefix(static_cast<size_t>(wrote));
@@ -57,8 +58,11 @@ int MillisecondsOf(std::chrono::milliseconds wait) {
 // Text and keys over file descriptors; what both implementations share.
 class DescriptorTerminal : public TerminalPort {
  public:
-  DescriptorTerminal(int outputFd, int keyFd)
-      : outputFd_(outputFd), keyFd_(keyFd), keysFromTerminal_(::isatty(keyFd) == 1) {}
+  DescriptorTerminal(SystemCalls& calls, int outputFd, int keyFd)
+      : calls_(calls),
+        outputFd_(outputFd),
+        keyFd_(keyFd),
+        keysFromTerminal_(calls.Isatty(keyFd) == 1) {}
 
   WindowSize Window() override { return {}; }
   std::optional<ScreenPosition> DirectCursor() override { return std::nullopt; }
@@ -74,7 +78,7 @@ class DescriptorTerminal : public TerminalPort {
   }
   void ClearToRowEnd() override { pending_ += "\x1b[K"; }
   void Flush() override {
-    WriteAll(outputFd_, pending_, breaking_);
+    WriteAll(calls_, outputFd_, pending_, breaking_);
     pending_.clear();
   }
 
@@ -84,14 +88,14 @@ class DescriptorTerminal : public TerminalPort {
       struct pollfd ready {
         keyFd_, POLLIN, 0
       };
-      const int polled = ::poll(&ready, 1, MillisecondsOf(*wait));
+      const int polled = calls_.Poll(&ready, 1, MillisecondsOf(*wait));
       if (polled < 0 && errno == EINTR) return {KeyInput::Kind::Interrupted, 0};
       if (polled == 0) return {KeyInput::Kind::TimedOut, 0};
       // An error or a hang-up: the read below tells which.
     }
     for (;;) {
       uint8_t byte = 0;
-      const ssize_t got = ::read(keyFd_, &byte, 1);
+      const ssize_t got = calls_.Read(keyFd_, &byte, 1);
       if (got == 1) return {KeyInput::Kind::Byte, byte};
       if (got < 0 && errno == EINTR) return {KeyInput::Kind::Interrupted, 0};
       if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -100,7 +104,7 @@ class DescriptorTerminal : public TerminalPort {
         struct pollfd ready {
           keyFd_, POLLIN, 0
         };
-        const int polled = ::poll(&ready, 1, wait ? MillisecondsOf(*wait) : -1);
+        const int polled = calls_.Poll(&ready, 1, wait ? MillisecondsOf(*wait) : -1);
         if (polled < 0 && errno == EINTR) return {KeyInput::Kind::Interrupted, 0};
         if (polled == 0) return {KeyInput::Kind::TimedOut, 0};
         if (polled > 0) continue;
@@ -116,6 +120,7 @@ class DescriptorTerminal : public TerminalPort {
   }
 
  protected:
+  SystemCalls& calls_;
   int outputFd_;
   int keyFd_;
   bool keysFromTerminal_;
@@ -128,7 +133,8 @@ class DescriptorTerminal : public TerminalPort {
 // standard input.
 class NoTerminal final : public DescriptorTerminal {
  public:
-  NoTerminal() : DescriptorTerminal(STDERR_FILENO, STDIN_FILENO) {}
+  explicit NoTerminal(SystemCalls& calls)
+      : DescriptorTerminal(calls, STDERR_FILENO, STDIN_FILENO) {}
   ConsoleMode Mode() const override { return ConsoleMode::NoTerminal; }
 };
 
@@ -165,8 +171,8 @@ bool TerminalTakesPlainTextOnly() {
 // key is read alone and unechoed.
 class TtyTerminal final : public DescriptorTerminal {
  public:
-  TtyTerminal(int fd, const termios& mode, bool plainText)
-      : DescriptorTerminal(fd, ::isatty(STDIN_FILENO) == 1 ? fd : STDIN_FILENO),
+  TtyTerminal(SystemCalls& calls, int fd, const termios& mode, bool plainText)
+      : DescriptorTerminal(calls, fd, calls.Isatty(STDIN_FILENO) == 1 ? fd : STDIN_FILENO),
         fd_(fd),
         foreground_(InForeground()),
         plainText_(plainText) {
@@ -178,7 +184,7 @@ class TtyTerminal final : public DescriptorTerminal {
   }
   ~TtyTerminal() override {
     Restore();
-    ::close(fd_);
+    calls_.Close(fd_);
   }
 
   ConsoleMode Mode() const override {
@@ -212,9 +218,9 @@ class TtyTerminal final : public DescriptorTerminal {
     struct pollfd ready {
       fd_, POLLIN, 0
     };
-    if (::poll(&ready, 1, MillisecondsOf(wait)) <= 0) return {};
+    if (calls_.Poll(&ready, 1, MillisecondsOf(wait)) <= 0) return {};
     char chunk[256];
-    const ssize_t got = ::read(fd_, chunk, sizeof chunk);
+    const ssize_t got = calls_.Read(fd_, chunk, sizeof chunk);
     if (got <= 0) return {};
     return std::string(chunk, static_cast<size_t>(got));
   }
@@ -265,14 +271,23 @@ class TtyTerminal final : public DescriptorTerminal {
 
 }  // namespace
 
-std::unique_ptr<TerminalPort> OpenTerminalPort() {
-  const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+std::unique_ptr<TerminalPort> OpenTerminalPort(SystemCalls& calls) {
+  const int fd = calls.Open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC, 0);
   termios mode{};
   if (fd >= 0 && ::tcgetattr(fd, &mode) == 0) {
-    return std::make_unique<TtyTerminal>(fd, mode, TerminalTakesPlainTextOnly());
+    return std::make_unique<TtyTerminal>(calls, fd, mode, TerminalTakesPlainTextOnly());
   }
-  if (fd >= 0) ::close(fd);
-  return std::make_unique<NoTerminal>();
+  if (fd >= 0) calls.Close(fd);
+  return std::make_unique<NoTerminal>(calls);
+}
+
+}  // namespace c64::posix
+
+namespace c64 {
+
+std::unique_ptr<TerminalPort> OpenTerminalPort() {
+  static posix::SystemCalls calls;
+  return posix::OpenTerminalPort(calls);
 }
 
 }  // namespace c64

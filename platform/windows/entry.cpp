@@ -1,6 +1,6 @@
 // The program's entry point on Windows: the wide command line as the C
 // runtime splits it (the usual quoting rules), handed on as UTF-8 arguments,
-// with the C runtime's streams binary.
+// with the C runtime's streams binary, and the system's ports.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/windows/process.h"
 #include "platform/windows/wide_text.h"
 #include "ports/error_numbers.h"
-#include "ports/process.h"
+#include "ports/run_ports.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ void UseBinaryStreams() {
 
 int wmain(int argc, wchar_t** argv) {
   // Before anything is opened or written.
-  if (!c64::MendStandardStreams()) return c64::kGeneralFailure;
+  if (!c64::windows::MendStandardStreams()) return c64::kGeneralFailure;
   UseBinaryStreams();
   std::vector<std::string> arguments;
   arguments.reserve(static_cast<size_t>(argc));
@@ -35,5 +36,6 @@ int wmain(int argc, wchar_t** argv) {
   std::vector<const char*> pointers;
   for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
   pointers.push_back(nullptr);
-  return c64::ProgramMain(argc, pointers.data());
+  const c64::RunPorts ports{c64::SystemFileSystem(), c64::SystemProcess(), &c64::OpenTerminalPort};
+  return c64::ProgramMain(argc, pointers.data(), ports);
 }

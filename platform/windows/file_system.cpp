@@ -12,12 +12,13 @@
 #include <memory>
 
 #include "platform/windows/error_numbers.h"
+#include "platform/windows/file_system.h"
 #include "platform/windows/interrupts.h"
 #include "platform/windows/pipe_reader.h"
 #include "platform/windows/wide_text.h"
 #include "ports/error_numbers.h"
 
-namespace c64 {
+namespace c64::windows {
 
 namespace {
 
@@ -399,16 +400,20 @@ class WindowsFileSystem final : public FileSystem {
 
 }  // namespace
 
-FileSystem& SystemFileSystem() {
-  static WindowsFileSystem fileSystem;
-  return fileSystem;
-}
-
 void RemoveFileFromSignal(const char* name) noexcept {
   // Names of temporaries are short; a longer one could not have been created
   // without the long-path prefix anyway.
   wchar_t wide[4096];
-  if (windows::WideFromNarrowInto(name, wide, std::size(wide))) ::DeleteFileW(wide);
+  if (WideFromNarrowInto(name, wide, std::size(wide))) ::DeleteFileW(wide);
+}
+
+}  // namespace c64::windows
+
+namespace c64 {
+
+FileSystem& SystemFileSystem() {
+  static windows::WindowsFileSystem fileSystem;
+  return fileSystem;
 }
 
 }  // namespace c64

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/windows/file_system.h"
 #include "ports/break_flag.h"
 #include "ports/error_numbers.h"
 #include "ports/process.h"
@@ -26,7 +27,7 @@ void EndAbruptly(bool waitForHold) {
   } else {
     ::TryAcquireSRWLockExclusive(&gHold);
   }
-  if (const AbruptEndCleanup cleanup = gAbruptEndCleanup.load()) cleanup();
+  if (const AbruptEndCleanup cleanup = gAbruptEndCleanup.load()) cleanup(&RemoveFileFromSignal);
 }
 
 BOOL WINAPI OnControl(DWORD event) {
@@ -71,12 +72,8 @@ void ReleaseInterrupts() {
   ::ReleaseSRWLockExclusive(&gHold);
 }
 
-}  // namespace c64::windows
-
-namespace c64 {
-
 void SetAbruptEndCleanup(AbruptEndCleanup cleanup) {
-  windows::gAbruptEndCleanup.store(cleanup);
+  gAbruptEndCleanup.store(cleanup);
 }
 
-}  // namespace c64
+}  // namespace c64::windows

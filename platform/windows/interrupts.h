@@ -1,12 +1,14 @@
 // The break key and the abrupt ends of a run on Windows. The console calls
 // its control handler on a thread of its own, so the break key only sets the
-// flag of ports/error_numbers.h and wakes a wait on the console; the console
+// flag of ports/break_flag.h and wakes a wait on the console; the console
 // acts on the flag at its next write or key read. Closing the console window, logging
 // off, shutting down and a crash give the console its modes back and remove
 // the run's temporaries before the process ends.
 #pragma once
 
 #include <windows.h>
+
+#include "ports/process.h"
 
 namespace c64::windows {
 
@@ -20,5 +22,9 @@ HANDLE BreakEvent();
 // While held, the end of the process waits: outputs are put in place whole.
 void HoldInterrupts();
 void ReleaseInterrupts();
+
+// What the end of the process does first, whether the handlers are
+// installed yet or not (the process port's SetAbruptEndCleanup).
+void SetAbruptEndCleanup(AbruptEndCleanup cleanup);
 
 }  // namespace c64::windows

@@ -1,3 +1,4 @@
+// The process port on Windows.
 #include "ports/process.h"
 
 #include <windows.h>
@@ -6,9 +7,12 @@
 
 #include "platform/windows/error_numbers.h"
 #include "platform/windows/interrupts.h"
+#include "platform/windows/process.h"
 #include "ports/error_numbers.h"
 
 namespace c64 {
+
+namespace windows {
 
 namespace {
 
@@ -19,6 +23,31 @@ bool IsUsable(HANDLE handle) {
 }
 
 bool gStartedWithoutOutput = false;  // standard output is the null device, put there
+
+class WindowsProcess final : public ProcessPort {
+ public:
+  uint16_t WriteToStandardOutput(std::string_view bytes) override {
+    if (gStartedWithoutOutput && !bytes.empty()) return kGeneralFailure;
+    const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    while (!bytes.empty()) {
+      // WriteFile takes at most a DWORD's worth at once.
+      const auto chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));
+      DWORD wrote = 0;
+      if (!::WriteFile(output, bytes.data(), chunk, &wrote, nullptr)) {
+        return ErrorNumberOf(::GetLastError());
+      }
+      if (wrote == 0) return kDiskFull;
+      bytes.remove_prefix(wrote);
+    }
+    return 0;
+  }
+
+  void HoldSignals() override { HoldInterrupts(); }
+  void ReleaseSignals() override { ReleaseInterrupts(); }
+  void SetAbruptEndCleanup(AbruptEndCleanup cleanup) override {
+    windows::SetAbruptEndCleanup(cleanup);
+  }
+};
 
 }  // namespace
 
@@ -35,28 +64,11 @@ bool MendStandardStreams() {
   return true;
 }
 
-uint16_t WriteToStandardOutput(std::string_view bytes) {
-  if (gStartedWithoutOutput && !bytes.empty()) return kGeneralFailure;
-  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  while (!bytes.empty()) {
-    // WriteFile takes at most a DWORD's worth at once.
-    const auto chunk = static_cast<DWORD>(std::min<size_t>(bytes.size(), 1u << 30));
-    DWORD wrote = 0;
-    if (!::WriteFile(output, bytes.data(), chunk, &wrote, nullptr)) {
-      return windows::ErrorNumberOf(::GetLastError());
-    }
-    if (wrote == 0) return kDiskFull;
-    bytes.remove_prefix(wrote);
-  }
-  return 0;
-}
+}  // namespace windows
 
-void HoldSignals() {
-  windows::HoldInterrupts();
-}
-
-void ReleaseSignals() {
-  windows::ReleaseInterrupts();
+ProcessPort& SystemProcess() {
+  static windows::WindowsProcess process;
+  return process;
 }
 
 }  // namespace c64

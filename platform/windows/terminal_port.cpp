@@ -14,7 +14,7 @@
 #include "platform/windows/wide_text.h"
 #include "ports/error_numbers.h"
 
-namespace c64 {
+namespace c64::windows {
 
 namespace {
 
@@ -318,8 +318,12 @@ class WindowsTerminalPort final : public TerminalPort {
 
 }  // namespace
 
+}  // namespace c64::windows
+
+namespace c64 {
+
 std::unique_ptr<TerminalPort> OpenTerminalPort() {
-  return std::make_unique<WindowsTerminalPort>();
+  return std::make_unique<windows::WindowsTerminalPort>();
 }
 
 }  // namespace c64

@@ -1,8 +1,8 @@
 // BasList without a terminal: keys on standard input, console on standard error.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include "tests/support/program_texts.h"
 #include "tests/support/run_program.h"
 #include "tests/support/samples.h"
 #include "tests/support/scratch_dir.h"
@@ -16,38 +16,12 @@ using testing_support::kSampleProgram;
 using testing_support::RunWithoutTerminal;
 using testing_support::ScratchDir;
 
-const std::string kBanner =
-    "\r\nBasList V1.0\r\n   lists c64 basic files as plain text\r\n"
-    "   converts YOUR old 64er listings to text format\r\n\r\n";
-const std::string kUsage =
-    "Usage:  BasList <FileName.Extension>\r\n\r\n"
-    "Creates an ASCII-file <FileName>.txt from a c64 basic file\r\n";
+const std::string& kBanner = testing_support::kBaslistBanner;
+
 Finished Baslist(const ScratchDir& dir, std::vector<std::string> arguments,
                  const std::string& keys = "") {
   arguments.insert(arguments.begin(), BASLIST_PATH);
   return RunWithoutTerminal({arguments, keys, dir.path()});
-}
-
-TEST(BaslistWithoutTerminal, WrongCommandLinesGiveTheUsage) {
-  ScratchDir dir;
-  for (const auto& arguments : std::vector<std::vector<std::string>>{{}, {"a.bas", "b.bas"}}) {
-    const Finished run = Baslist(dir, arguments);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.standardError, kBanner + kUsage);
-    EXPECT_EQ(run.standardOutput, "");
-  }
-}
-
-TEST(BaslistWithoutTerminal, MissingInputIsReportedAsTyped) {
-  ScratchDir dir;
-  ::mkdir(dir.File("folder.bas").c_str(), 0777);
-  for (const char* name : {"games/demo.prg", "missing.bas", "folder.bas"}) {
-    const Finished run = Baslist(dir, {name});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.standardError,
-              kBanner + "\aERROR: File `" + std::string(name) + "` not in current directory!\r\n");
-  }
-  EXPECT_FALSE(dir.Exists("demo.txt"));
 }
 
 TEST(BaslistWithoutTerminal, ListsIntoTheCurrentDirectoryUnderTheNamePart) {
@@ -146,58 +120,6 @@ TEST(BaslistWithoutTerminal, BytesAfterTheEndMarkerAreIgnored) {
   const Finished run = Baslist(dir, {"demo.prg"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(dir.Read("demo.txt"), kSampleListing);
-}
-
-TEST(BaslistWithoutTerminal, TheQuestionTakesOnlyLowerCaseY) {
-  const std::pair<std::string, bool> cases[] = {{"y", true},   {"n", false}, {"Y", false},
-                                                {"\r", false}, {"", false},  {"\x1bOP", false}};
-  for (const auto& [keys, replaced] : cases) {
-    ScratchDir dir;
-    dir.Write("DEMO.PRG", kSampleProgram);
-    dir.Write("DEMO.txt", "old listing");
-    const Finished run = Baslist(dir, {"DEMO.PRG"}, keys);
-    EXPECT_EQ(run.status, 0) << keys;
-    EXPECT_EQ(run.standardError.rfind(
-                  kBanner + "File `DEMO.txt` exists. Shall it be overwritten (y/n)?\r\n", 0),
-              0u)
-        << keys;
-    EXPECT_EQ(dir.Read("DEMO.txt"), replaced ? kSampleListing : "old listing") << keys;
-  }
-}
-
-TEST(BaslistWithoutTerminal, TheInputIsNeverItsOwnListing) {
-  for (const char* name : {"demo.txt", "./demo.txt", "sub/../demo.txt"}) {
-    ScratchDir dir;
-    ::mkdir(dir.File("sub").c_str(), 0777);
-    dir.Write("demo.txt", kSampleProgram);
-    const Finished run = Baslist(dir, {name}, "y");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.standardError,
-              kBanner + "\aERROR: File `demo.txt` is the input file itself!\r\n");
-    EXPECT_EQ(dir.Read("demo.txt"), kSampleProgram);
-  }
-}
-
-TEST(BaslistWithoutTerminal, AFullDiskStopsWith101) {
-  ScratchDir dir;
-  dir.Write("demo.prg", kSampleProgram);
-  ASSERT_EQ(::symlink("/dev/full", dir.File("demo.txt").c_str()), 0);
-  ExpectStop(Baslist(dir, {"demo.prg"}, "y"), 101);
-}
-
-// A program packed by baspack, listed and packed again is the same program,
-// for programs without the known one-way cases.
-TEST(RoundTrip, PackListPackGivesTheSameProgram) {
-  ScratchDir dir;
-  ScratchDir again;
-  testing_support::WriteFile(dir.File("round.txt"),
-                             testing_support::ReadFile(FIXTURES_DIR "/roundtrip.txt"));
-  ASSERT_EQ(RunWithoutTerminal({{BASPACK_PATH, "round.txt"}, "", dir.path()}).status, 0);
-  ASSERT_EQ(RunWithoutTerminal({{BASLIST_PATH, dir.File("round.bas")}, "", again.path()}).status,
-            0);
-  ASSERT_EQ(RunWithoutTerminal({{BASPACK_PATH, "round.txt"}, "", again.path()}).status, 0);
-  EXPECT_EQ(again.Read("round.bas"), dir.Read("round.bas"));
-  EXPECT_GT(dir.Read("round.bas").size(), 300u);
 }
 
 }  // namespace

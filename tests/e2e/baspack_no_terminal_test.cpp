@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/program_texts.h"
 #include "tests/support/run_program.h"
 #include "tests/support/samples.h"
 #include "tests/support/scratch_dir.h"
@@ -12,22 +13,13 @@ namespace {
 
 using testing_support::ExpectStop;
 using testing_support::Finished;
+using testing_support::kSampleConverted;
 using testing_support::kSampleListing;
 using testing_support::kSampleProgram;
 using testing_support::RunWithoutTerminal;
 using testing_support::ScratchDir;
 
-const std::string kBanner =
-    "\r\nBASPACK V1.0\r\n   packs YOUR typed-in listings into c64 basic files\r\n"
-    "   BASIC V2\r\n\r\n";
-const std::string kUsage =
-    "Usage:  BASPACK [-o] <FileName.Extension>\r\n\r\n"
-    "Creates a c64 file <FileName>.bas plus an additional <FileName>.out if -o\r\n"
-    "specified\r\n";
-// NAME.out holds the accepted lines as converted: the same bytes as the bodies.
-const std::string kConverted =
-    "10 \x99\"HI\"\r\n20 \x89"
-    "10\r\n";
+const std::string& kBanner = testing_support::kBaspackBanner;
 
 Finished Baspack(const ScratchDir& dir, std::vector<std::string> arguments,
                  const std::string& keys = "") {
@@ -37,33 +29,6 @@ Finished Baspack(const ScratchDir& dir, std::vector<std::string> arguments,
 
 std::string Question(const std::string& name) {
   return "File `" + name + "` exists. Shall it be overwritten (y/n)?\r\n";
-}
-
-TEST(BaspackWithoutTerminal, WrongCommandLinesGiveTheUsage) {
-  ScratchDir dir;
-  dir.Write("prog.txt", kSampleListing);
-  const std::vector<std::vector<std::string>> commandLines = {
-      {}, {"-o"}, {"a", "b", "c"}, {"-O", "prog.txt"}, {"prog.txt", "-o"}, {"-o", "-o", "x"}};
-  for (const auto& arguments : commandLines) {
-    const Finished run = Baspack(dir, arguments);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.standardError, kBanner + kUsage);
-    EXPECT_EQ(run.standardOutput, "");
-  }
-  EXPECT_FALSE(dir.Exists("prog.bas"));
-}
-
-TEST(BaspackWithoutTerminal, MissingInputIsReportedAsTyped) {
-  ScratchDir dir;
-  ::mkdir(dir.File("folder.txt").c_str(), 0777);
-  for (const char* name : {"missing.txt", "games/demo.txt", "folder.txt", "-O"}) {
-    const Finished run = Baspack(dir, {name});
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.standardError,
-              kBanner + "\aERROR: File `" + std::string(name) + "` not in current directory!\r\n");
-  }
-  EXPECT_FALSE(dir.Exists("missing.bas"));
-  EXPECT_FALSE(dir.Exists("demo.bas"));
 }
 
 TEST(BaspackWithoutTerminal, NamesControlBytesAreNeverWrittenRaw) {
@@ -92,7 +57,7 @@ TEST(BaspackWithoutTerminal, ConvertsWithListingAndProgress) {
                                    "\aERROR: invalid line or line number out of range #1\r\n"
                                    "converting file: 100%\r\n");
   EXPECT_EQ(dir.Read("prog.bas"), kSampleProgram);
-  EXPECT_EQ(dir.Read("prog.out"), kConverted);
+  EXPECT_EQ(dir.Read("prog.out"), kSampleConverted);
   EXPECT_FALSE(dir.Exists("src/prog.bas"));
 }
 
@@ -110,31 +75,6 @@ TEST(BaspackWithoutTerminal, EmptyInputsGiveAnEmptyProgram) {
   }
 }
 
-TEST(BaspackWithoutTerminal, QuestionsTakeOnlyLowerCaseY) {
-  struct Case {
-    std::string keys;
-    bool programReplaced;
-    bool listingReplaced;
-  };
-  const Case cases[] = {
-      {"yy", true, true},  {"ny", true, false}, {"yn", false, false}, {"yY", false, false},
-      {"Yy", true, false}, {"", false, false},  {"y", false, false},  // the end of the input reads
-                                                                      // as 0
-  };
-  for (const Case& c : cases) {
-    ScratchDir dir;
-    dir.Write("prog.txt", kSampleListing);
-    dir.Write("prog.bas", "old program");
-    dir.Write("prog.out", "old listing");
-    const Finished run = Baspack(dir, {"-o", "prog.txt"}, c.keys);
-    EXPECT_EQ(run.status, 0) << c.keys;
-    EXPECT_EQ(run.standardError.rfind(kBanner + Question("prog.out") + Question("prog.bas"), 0), 0u)
-        << c.keys;
-    EXPECT_EQ(dir.Read("prog.bas"), c.programReplaced ? kSampleProgram : "old program") << c.keys;
-    EXPECT_EQ(dir.Read("prog.out"), c.listingReplaced ? kConverted : "old listing") << c.keys;
-  }
-}
-
 TEST(BaspackWithoutTerminal, OnlyTheProgramIsAskedAboutWithoutListing) {
   ScratchDir dir;
   dir.Write("prog.txt", kSampleListing);
@@ -145,50 +85,13 @@ TEST(BaspackWithoutTerminal, OnlyTheProgramIsAskedAboutWithoutListing) {
   EXPECT_EQ(dir.Read("prog.out"), "old listing");
 }
 
-TEST(BaspackWithoutTerminal, OutputOverInputIsRefused) {
-  struct Case {
-    std::vector<std::string> arguments;
-    std::string refused;
-  };
-  const Case cases[] = {
-      {{"prog.bas"}, "prog.bas"},        {{"./prog.bas"}, "prog.bas"},
-      {{"sub/../prog.bas"}, "prog.bas"}, {{"-o", "prog.out"}, "prog.out"},
-      {{"-o", "hard.txt"}, "hard.out"},  // a hard link to the input
-      {{"-o", "other/x.txt"}, "x.bas"},  // a symbolic link to the input
-  };
-  for (const Case& c : cases) {
-    ScratchDir dir;
-    ::mkdir(dir.File("sub").c_str(), 0777);
-    ::mkdir(dir.File("other").c_str(), 0777);
-    dir.Write("prog.bas", kSampleListing);
-    dir.Write("prog.out", kSampleListing);
-    dir.Write("other/x.txt", kSampleListing);
-    dir.Write("hard.txt", kSampleListing);
-    ASSERT_EQ(::link(dir.File("hard.txt").c_str(), dir.File("hard.out").c_str()), 0);
-    ASSERT_EQ(::symlink("other/x.txt", dir.File("x.bas").c_str()), 0);
-    const Finished run = Baspack(dir, c.arguments, "yy");
-    EXPECT_EQ(run.status, 0) << c.refused;
-    EXPECT_EQ(run.standardError,
-              kBanner + "\aERROR: File `" + c.refused + "` is the input file itself!\r\n");
-    EXPECT_EQ(dir.Read("prog.bas"), kSampleListing);
-    EXPECT_EQ(dir.Read("prog.out"), kSampleListing);
-    EXPECT_EQ(dir.Read("other/x.txt"), kSampleListing);
-  }
-}
-
-TEST(BaspackWithoutTerminal, FailedFileOperationsStop) {
+TEST(BaspackWithoutTerminal, AFolderInTheProgramsPlaceStops) {
   ScratchDir dir;
   dir.Write("prog.txt", kSampleListing);
   ::mkdir(dir.File("prog.bas").c_str(), 0777);
   const Finished directory = Baspack(dir, {"prog.txt"});
   ExpectStop(directory, 5);
   EXPECT_EQ(directory.standardError.find("exists"), std::string::npos);  // no question
-
-  ::rmdir(dir.File("prog.bas").c_str());
-  ASSERT_EQ(::symlink("/dev/full", dir.File("prog.bas").c_str()), 0);
-  const Finished full = Baspack(dir, {"-o", "prog.txt"}, "y");
-  ExpectStop(full, 101);
-  EXPECT_FALSE(dir.Exists("prog.out"));  // a run that stopped leaves no new output
 }
 
 TEST(BaspackWithoutTerminal, RefusedAccessStops) {

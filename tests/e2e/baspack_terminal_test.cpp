@@ -21,63 +21,6 @@ std::string Baspack(const std::string& arguments) {
   return ShellQuoted(BASPACK_PATH) + " " + arguments;
 }
 
-TEST(BaspackInTerminal, BannerAndUsageFromTheTopOfTheScreen) {
-  ScratchDir dir;
-  TmuxPane pane(dir.path(), Baspack(""));
-  ASSERT_EQ(pane.WaitForExit(), 0);
-  const std::vector<std::string> expected = {
-      "",
-      "BASPACK V1.0",
-      "   packs YOUR typed-in listings into c64 basic files",
-      "   BASIC V2",
-      "",
-      "Usage:  BASPACK [-o] <FileName.Extension>",
-      "",
-      "Creates a c64 file <FileName>.bas plus an additional <FileName>.out if -o",
-      "specified",
-      "",
-  };
-  const std::vector<std::string> screen = pane.Screen();
-  EXPECT_EQ(std::vector<std::string>(screen.begin(), screen.begin() + 10), expected);
-  EXPECT_EQ(pane.Cursor(), std::make_pair(1, 10));  // nothing written after the text
-  EXPECT_EQ(pane.ModeAfter(), pane.ModeBefore());
-}
-
-TEST(BaspackInTerminal, MissingInput) {
-  ScratchDir dir;
-  TmuxPane pane(dir.path(), Baspack("missing.txt"), 3);
-  ASSERT_EQ(pane.WaitForExit(), 0);
-  EXPECT_EQ(pane.Row(9), "ERROR: File `missing.txt` not in current directory!");
-  EXPECT_EQ(pane.Cursor().second, 10);  // the shell's next line
-}
-
-// Where the figure lands depends on where the program started: two rows above
-// the cursor, or the cursor's own row after the screen scrolled at the bottom.
-TEST(BaspackInTerminal, ProgressRowFollowsTheCursor) {
-  struct Case {
-    int linesBefore;
-    int figureRow;
-    std::string leftOfFigure;
-  };
-  const Case cases[] = {
-      {0, 4, ""},    // near the top: over the banner's "   BASIC V2"
-      {10, 14, ""},  // in the middle
-      {30, 23, ""},  // on the last row: the screen scrolled
-  };
-  for (const Case& c : cases) {
-    ScratchDir dir;
-    dir.Write("prog.txt", kSampleListing + "5 x\r\n3 y\r\n");
-    TmuxPane pane(dir.path(), Baspack("prog.txt"), c.linesBefore);
-    ASSERT_EQ(pane.WaitForExit(), 0) << c.linesBefore;
-    EXPECT_EQ(pane.Row(c.figureRow), "converting file: 100%") << c.linesBefore;
-    // The invalid-line messages are written over each other on the next row.
-    EXPECT_EQ(pane.Row(c.figureRow + 1), "ERROR: invalid line or line number out of range #2")
-        << c.linesBefore;
-    EXPECT_EQ(pane.Cursor(), std::make_pair(1, c.figureRow + 2)) << c.linesBefore;
-    EXPECT_EQ(dir.Read("prog.bas").size(), 22u);
-  }
-}
-
 // The figure written last stands above the last invalid-line message: the
 // run ends with the cursor below that message, so the shell's prompt does not
 // cover it.
@@ -119,54 +62,6 @@ TEST(BaspackInTerminal, FigureStandsTwoRowsAboveTheCursorAfterAQuestion) {
   EXPECT_EQ(pane.Row(5), "converting file: 100%");
   EXPECT_EQ(pane.Row(6), "File `prog.bas` exists. Shall it be overwritten (y/n)?");
   EXPECT_EQ(dir.Read("prog.bas").size(), 22u);
-}
-
-TEST(BaspackInTerminal, AnswersToBothQuestions) {
-  struct Case {
-    std::string keys;
-    bool listingReplaced;
-    bool programReplaced;
-  };
-  const Case cases[] = {{"yy", true, true}, {"ny", false, true}, {"yY", false, false}};
-  for (const Case& c : cases) {
-    ScratchDir dir;
-    dir.Write("prog.txt", kSampleListing);
-    dir.Write("prog.bas", "old program");
-    dir.Write("prog.out", "old listing");
-    TmuxPane pane(dir.path(), Baspack("-o prog.txt"));
-    ASSERT_TRUE(pane.WaitForText("prog.out` exists")) << c.keys;
-    pane.Type(c.keys.substr(0, 1));
-    ASSERT_TRUE(pane.WaitForText("prog.bas` exists")) << c.keys;
-    pane.Type(c.keys.substr(1, 1));
-    ASSERT_EQ(pane.WaitForExit(), 0) << c.keys;
-    EXPECT_EQ(dir.Read("prog.out") != "old listing", c.listingReplaced) << c.keys;
-    EXPECT_EQ(dir.Read("prog.bas") != "old program", c.programReplaced) << c.keys;
-    EXPECT_EQ(pane.ModeAfter(), pane.ModeBefore()) << c.keys;
-    // Two questions: the figure is written over the first and clears the
-    // rest of its row; the second stays, and the cursor ends below it. The
-    // keys are not echoed.
-    EXPECT_EQ(pane.Row(6), c.programReplaced
-                               ? "converting file: 100%"
-                               : "File `prog.out` exists. Shall it be overwritten (y/n)?")
-        << c.keys;
-    EXPECT_EQ(pane.Row(7), "File `prog.bas` exists. Shall it be overwritten (y/n)?");
-    EXPECT_EQ(pane.Row(8), "");
-    EXPECT_EQ(pane.Cursor(), std::make_pair(1, 8)) << c.keys;
-  }
-}
-
-// Rows are not cut to a byte: in a window of 300 rows the figure stands two
-// rows above the cursor as anywhere else.
-TEST(BaspackInTerminal, TallWindowPlacesTheFigureOnItsRow) {
-  ScratchDir dir;
-  dir.Write("prog.txt", kSampleListing + "5 x\r\n");
-  TmuxPane pane(dir.path(), Baspack("prog.txt"), 260, 80, 300);
-  ASSERT_EQ(pane.WaitForExit(), 0);
-  EXPECT_EQ(pane.Row(262), "BASPACK V1.0");
-  EXPECT_EQ(pane.Row(264), "converting file: 100%");
-  EXPECT_EQ(pane.Row(265), "ERROR: invalid line or line number out of range #1");
-  EXPECT_EQ(pane.Cursor(), std::make_pair(1, 266));
-  EXPECT_EQ(dir.Read("prog.bas"), kSampleProgram);
 }
 
 // The console wraps after the last column at once, as the terminal is made
@@ -390,20 +285,6 @@ TEST(BaspackInTerminal, AScreenChangedAtAQuestionIsNotWrittenOver) {
     EXPECT_EQ(pane.Cursor().second, figures - screen.begin() + 5);  // below the message
     EXPECT_EQ(dir.Read("prog.bas"), kSampleProgram);
   }
-}
-
-TEST(BaspackInTerminal, CtrlCAtAQuestionEndsWith255) {
-  ScratchDir dir;
-  dir.Write("prog.txt", kSampleListing);
-  dir.Write("prog.bas", "old program");
-  TmuxPane pane(dir.path(), Baspack("prog.txt"), 5);
-  ASSERT_TRUE(pane.WaitForText("Shall it be overwritten"));
-  pane.Press("C-c");
-  ASSERT_EQ(pane.WaitForExit(), 255);
-  EXPECT_EQ(pane.Row(12), "^C");
-  EXPECT_EQ(pane.Cursor(), std::make_pair(1, 13));
-  EXPECT_EQ(pane.ModeAfter(), pane.ModeBefore());
-  EXPECT_EQ(dir.Read("prog.bas"), "old program");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/d64/disk_image.h"
+#include "tests/support/program_texts.h"
 #include "tests/support/run_program.h"
 #include "tests/support/samples.h"
 #include "tests/support/scratch_dir.h"
@@ -14,17 +15,13 @@ namespace {
 
 namespace d64 = c64::d64;
 using testing_support::Finished;
+using testing_support::kBaslistBanner;
+using testing_support::kBaspackBanner;
 using testing_support::kSampleListing;
 using testing_support::kSampleProgram;
 using testing_support::RunWithoutTerminal;
 using testing_support::ScratchDir;
 
-const std::string kBaslistBanner =
-    "\r\nBasList V1.0\r\n   lists c64 basic files as plain text\r\n"
-    "   converts YOUR old 64er listings to text format\r\n\r\n";
-const std::string kBaspackBanner =
-    "\r\nBASPACK V1.0\r\n   packs YOUR typed-in listings into c64 basic files\r\n"
-    "   BASIC V2\r\n\r\n";
 const std::string kPackFigures = "\r\n\r\nconverting file: 56%\r\nconverting file: 100%\r\n";
 const std::string kSampleFigures =
     "\r\nconverting file: 55%\r\nconverting file: 91%\r\nconverting file: 100%\r\n";

@@ -1,4 +1,4 @@
-// A file system that does what the system's own does, except that one chosen
+// A file system that does what another one does, except that one chosen
 // operation fails with a chosen error number (or is interrupted a number of
 // times first), and that it notes every replacement it makes.
 #pragma once
@@ -29,6 +29,9 @@ enum class FileOperation {
 
 class FailingFileSystem final : public c64::FileSystem {
  public:
+  // Does what `underlying` does, but for the failures chosen below.
+  explicit FailingFileSystem(c64::FileSystem& underlying) : system_(underlying) {}
+
   FileOperation failing = FileOperation::None;
   uint16_t errorNumber = 0;    // what the failing operation gives; kInterrupted allowed
   int callsBeforeFailing = 0;  // calls of the operation that work before it fails
@@ -148,7 +151,7 @@ class FailingFileSystem final : public c64::FileSystem {
     std::erase_if(temporaries_, [&](const auto& entry) { return entry.first == handle; });
   }
 
-  c64::FileSystem& system_ = c64::SystemFileSystem();
+  c64::FileSystem& system_;
   std::vector<std::pair<c64::FileHandle, std::string>> temporaries_;  // open temporaries' targets
 };
 

@@ -2,7 +2,7 @@
 // derived by hand from the algorithm's definition (the arithmetic in the
 // comment of a row), the printed forms taken off and put on, and Ahoy!'s
 // table of codes.
-#include "core/checksums.h"
+#include "core/codes/checksums.h"
 
 #include <gtest/gtest.h>
 

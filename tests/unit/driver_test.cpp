@@ -1,30 +1,32 @@
 // Both drivers run in memory on ports the test hands them: a fake terminal, a
-// file system that fails where told and a standard output of the test's own.
+// file system in memory that fails where told, and a process of the test's
+// own that gathers standard output. Nothing touches the disk.
 // The questions, the refusals, the overwrite and the stop are tables here;
 // the tmux tests keep what only a real terminal shows.
 #include "baslist/driver.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "baspack/driver.h"
 #include "tests/support/failing_file_system.h"
+#include "tests/support/fake_process.h"
 #include "tests/support/fake_terminal.h"
+#include "tests/support/memory_file_system.h"
 #include "tests/support/samples.h"
-#include "tests/support/scratch_dir.h"
 
 namespace {
 
 using testing_support::FailingFileSystem;
+using testing_support::FakeProcess;
 using testing_support::FakeTerminal;
 using testing_support::FakeTerminalState;
 using testing_support::FileOperation;
 using testing_support::kSampleListing;
 using testing_support::kSampleProgram;
-using testing_support::ScratchDir;
+using testing_support::MemoryFileSystem;
 
 struct Ran {
   int status = 0;
@@ -32,26 +34,21 @@ struct Ran {
   std::string standardOutput;  // what the run wrote there
 };
 
-// Runs `program` (baspack::Run or baslist::Run) in `dir` as `arguments`,
+// Runs `program` (baspack::Run or baslist::Run) on `files` as `arguments`,
 // with `keys` typed on the terminal.
 template <typename Program>
-Ran RunInMemory(Program program, const ScratchDir& dir, std::vector<const char*> arguments,
-                const std::string& keys, c64::FileSystem& files) {
+Ran RunInMemory(Program program, std::vector<const char*> arguments, const std::string& keys,
+                c64::FileSystem& files) {
   FakeTerminalState terminal;
   terminal.cursorAnswer = c64::ScreenPosition{1, 10};
   terminal.TerminalSends(keys, std::chrono::milliseconds{1000});
-  Ran ran;
-  const c64::RunPorts ports{files, [&] { return FakeTerminal(terminal); },
-                            [&](std::string_view text) -> uint16_t {
-                              ran.standardOutput += text;
-                              return 0;
-                            }};
+  FakeProcess process;
+  const c64::RunPorts ports{files, process, [&] { return FakeTerminal(terminal); }};
   arguments.insert(arguments.begin(), "program");
-  const std::filesystem::path before = std::filesystem::current_path();
-  std::filesystem::current_path(dir.path());  // the outputs go into the current folder
+  Ran ran;
   ran.status = program(static_cast<int>(arguments.size()), arguments.data(), ports);
-  std::filesystem::current_path(before);
   ran.screen = terminal.log;
+  ran.standardOutput = process.standardOutput;
   return ran;
 }
 
@@ -109,19 +106,19 @@ TEST(DriversInMemory, BaspackQuestionsRefusalsAndTheStop) {
        old},
   };
   for (const Case& c : cases) {
-    ScratchDir dir;
-    dir.Write("prog.txt", kSampleListing);
-    dir.Write("prog.bas", old);
-    FailingFileSystem files;
+    MemoryFileSystem disk;
+    disk.Put("prog.txt", kSampleListing);
+    disk.Put("prog.bas", old);
+    FailingFileSystem files(disk);
     files.failing = c.failing;
     files.errorNumber = c.errorNumber;
-    const Ran ran = RunInMemory(baspack::Run, dir, c.arguments, c.keys, files);
+    const Ran ran = RunInMemory(baspack::Run, c.arguments, c.keys, files);
     EXPECT_EQ(ran.status, c.status) << c.what;
     EXPECT_TRUE(Shows(ran, c.shown)) << c.what << ": " << ran.screen;
-    EXPECT_EQ(dir.Read("prog.bas"), c.program) << c.what;
+    EXPECT_EQ(disk.Get("prog.bas"), c.program) << c.what;
     const bool stopped = c.status != 0;
     EXPECT_EQ(ran.standardOutput.rfind("Runtime error ", 0) == 0, stopped) << c.what;
-    EXPECT_EQ(dir.Snapshot().size(), 2u) << c.what;  // no temporary left behind
+    EXPECT_EQ(disk.Names().size(), 2u) << c.what;  // no temporary left behind
   }
 }
 
@@ -141,13 +138,12 @@ TEST(DriversInMemory, BaslistQuestionAndTheCutProgram) {
       {"no program", "\x01\x09", "y", 0, "old"},
   };
   for (const Case& c : cases) {
-    ScratchDir dir;
-    dir.Write("prog.prg", c.program);
-    dir.Write("prog.txt", "old");
-    FailingFileSystem files;
-    const Ran ran = RunInMemory(baslist::Run, dir, {"prog.prg"}, c.keys, files);
+    MemoryFileSystem files;
+    files.Put("prog.prg", c.program);
+    files.Put("prog.txt", "old");
+    const Ran ran = RunInMemory(baslist::Run, {"prog.prg"}, c.keys, files);
     EXPECT_EQ(ran.status, c.status) << c.what;
-    EXPECT_EQ(dir.Read("prog.txt"), c.listing) << c.what;
+    EXPECT_EQ(files.Get("prog.txt"), c.listing) << c.what;
   }
 }
 

@@ -8,9 +8,12 @@
 #include <map>
 
 #include "files/temporaries.h"
+#include "platform/posix/file_system.h"
 #include "ports/break_flag.h"
+#include "ports/process.h"
 #include "stop/stop.h"
 #include "tests/support/failing_file_system.h"
+#include "tests/support/fake_process.h"
 #include "tests/support/scratch_dir.h"
 
 namespace c64 {
@@ -22,6 +25,12 @@ using testing_support::FileOperation;
 using testing_support::LinkEntry;
 using testing_support::ScratchDir;
 using Snapshot = std::map<std::string, std::string>;
+
+// The files over `files` and the system's own process: signals are really
+// held while outputs go in place.
+FilePorts On(FileSystem& files) {
+  return {files, SystemProcess()};
+}
 
 uint16_t StopNumberOf(const std::function<void()>& operation) {
   try {
@@ -36,7 +45,7 @@ TEST(InputFile, PiecesSizeAndPosition) {
   ScratchDir dir;
   const std::string bytes = std::string(64 * 1024, 'x') + "yz";
   dir.Write("p.bas", bytes);
-  InputFile input(SystemFileSystem());
+  InputFile input(On(SystemFileSystem()));
   input.Open(dir.File("p.bas"));
   EXPECT_EQ(input.Size(), bytes.size());
   std::string read;
@@ -52,7 +61,7 @@ TEST(InputFile, TrialOpenErrorNumbers) {
   ScratchDir dir;
   dir.Write("file", "x");
   ::mkdir(dir.File("folder").c_str(), 0777);
-  InputFile input(SystemFileSystem());
+  InputFile input(On(SystemFileSystem()));
   EXPECT_EQ(input.TrialOpen(dir.File("missing")), kFileNotFound);
   EXPECT_EQ(input.TrialOpen(dir.File("nodir/missing")), kPathNotFound);
   EXPECT_EQ(input.TrialOpen(dir.File("file/below")), kPathNotFound);
@@ -68,11 +77,11 @@ TEST(InputFile, TrialOpenErrorNumbers) {
 TEST(InputFile, AnInterruptedReadGoesOnUnlessTheBreakKeyWasPressed) {
   ScratchDir dir;
   dir.Write("in", "data");
-  FailingFileSystem files;
+  FailingFileSystem files(SystemFileSystem());
   files.failing = FileOperation::Read;
   files.errorNumber = kInterrupted;
   files.failures = 2;
-  InputFile input(files);
+  InputFile input(On(files));
   input.Open(dir.File("in"));
   EXPECT_EQ(input.ReadSome(), "data");
 
@@ -86,10 +95,10 @@ TEST(InputFile, AnInterruptedReadGoesOnUnlessTheBreakKeyWasPressed) {
 TEST(InputFile, FailuresOfThePortBecomeStopsAndTrialOpenNumbers) {
   ScratchDir dir;
   dir.Write("in", "data");
-  FailingFileSystem files;
+  FailingFileSystem files(SystemFileSystem());
   files.failing = FileOperation::OpenForReading;
   files.errorNumber = kTooManyOpenFiles;
-  InputFile input(files);
+  InputFile input(On(files));
   EXPECT_EQ(input.TrialOpen(dir.File("in")), kTooManyOpenFiles);
   EXPECT_EQ(StopNumberOf([&] { input.Open(dir.File("in")); }), kTooManyOpenFiles);
 
@@ -119,7 +128,7 @@ TEST(OutputFile, WritesATemporaryBesideItsNameAndPutsItInPlaceAtTheEnd) {
   ScratchDir dir;
   dir.Write("o", "old");
   ::chmod(dir.File("o").c_str(), 0640);
-  OutputFile out(SystemFileSystem());
+  OutputFile out(On(SystemFileSystem()));
   out.Create(dir.File("o"));
   out.Write("10 a");
   out.Write(std::string_view("\r\n\0", 3));
@@ -135,7 +144,7 @@ TEST(OutputFile, ANewFileGetsTheModeOfNewFiles) {
   ScratchDir dir;
   const mode_t saved = ::umask(027);
   {
-    OutputFile out(SystemFileSystem());
+    OutputFile out(On(SystemFileSystem()));
     out.Create(dir.File("n"));
     out.Write("x");
     PutInPlace({&out});
@@ -150,10 +159,10 @@ TEST(OutputFile, AnOutputNotPutInPlaceLeavesNothing) {
   ScratchDir dir;
   dir.Write("old", "old");
   {
-    OutputFile replacing(SystemFileSystem());
+    OutputFile replacing(On(SystemFileSystem()));
     replacing.Create(dir.File("old"));
     replacing.Write("new");
-    OutputFile fresh(SystemFileSystem());
+    OutputFile fresh(On(SystemFileSystem()));
     fresh.Create(dir.File("fresh"));
     fresh.Write(std::string(100 * 1024, 'x'));  // part of it is in the temporary
   }
@@ -172,7 +181,7 @@ TEST(OutputFile, WhatANameLeadsToDecidesWhereItIsWritten) {
   const Snapshot before = dir.Snapshot();
 
   for (const char* name : {"work/to-file", "work/dangling", "work/to-device"}) {
-    OutputFile out(SystemFileSystem());
+    OutputFile out(On(SystemFileSystem()));
     out.Create(dir.File(name));
     out.Write("new");
     EXPECT_EQ(out.TemporaryName().empty(), std::string(name) == "work/to-device") << name;
@@ -184,7 +193,7 @@ TEST(OutputFile, WhatANameLeadsToDecidesWhereItIsWritten) {
   EXPECT_EQ(dir.Snapshot(), after);
 
   for (const char* name : {"work/to-folder", "other"}) {
-    OutputFile out(SystemFileSystem());
+    OutputFile out(On(SystemFileSystem()));
     EXPECT_EQ(StopNumberOf([&] { out.Create(dir.File(name)); }), kAccessDenied) << name;
   }
   EXPECT_EQ(dir.Snapshot(), after);
@@ -193,10 +202,10 @@ TEST(OutputFile, WhatANameLeadsToDecidesWhereItIsWritten) {
 TEST(OutputFile, AFileTheUserMayNotWriteIsNotReplaced) {
   ScratchDir dir;
   dir.Write("ro", "read only");
-  FailingFileSystem files;
+  FailingFileSystem files(SystemFileSystem());
   files.failing = FileOperation::CheckWritable;
   files.errorNumber = kAccessDenied;
-  OutputFile out(files);
+  OutputFile out(On(files));
   EXPECT_EQ(StopNumberOf([&] { out.Create(dir.File("ro")); }), kAccessDenied);
   EXPECT_EQ(dir.Snapshot(), (Snapshot{{"ro", FileEntry("read only")}}));
 }
@@ -218,11 +227,11 @@ TEST(OutputFile, AFailureAtAnyStepLeavesTheOldFile) {
   for (const Case& c : cases) {
     ScratchDir dir;
     dir.Write("o", "old");
-    FailingFileSystem files;
+    FailingFileSystem files(SystemFileSystem());
     files.failing = c.operation;
     files.errorNumber = c.errorNumber;
     const uint16_t stopped = StopNumberOf([&] {
-      OutputFile out(files);
+      OutputFile out(On(files));
       out.Create(dir.File("o"));
       out.Write("new");
       PutInPlace({&out});
@@ -234,9 +243,9 @@ TEST(OutputFile, AFailureAtAnyStepLeavesTheOldFile) {
 
 TEST(OutputFile, AWriteThatTakesNothingIsAFullDisk) {
   ScratchDir dir;
-  FailingFileSystem files;
+  FailingFileSystem files(SystemFileSystem());
   files.writesNothing = true;
-  OutputFile out(files);
+  OutputFile out(On(files));
   out.Create(dir.File("o"));
   out.Write("x");
   EXPECT_EQ(StopNumberOf([&] { PutInPlace({&out}); }), kDiskFull);
@@ -244,13 +253,13 @@ TEST(OutputFile, AWriteThatTakesNothingIsAFullDisk) {
 
 TEST(OutputFile, TheBreakKeyDuringAWriteEndsTheRunAndLeavesNothing) {
   ScratchDir dir;
-  FailingFileSystem files;
+  FailingFileSystem files(SystemFileSystem());
   files.failing = FileOperation::Write;
   files.errorNumber = kInterrupted;
   RequestBreak();
   EXPECT_THROW(
       {
-        OutputFile out(files);
+        OutputFile out(On(files));
         out.Create(dir.File("o"));
         out.Write("x");
         PutInPlace({&out});
@@ -288,16 +297,16 @@ TEST(PutInPlace, ASecondRenameThatFailsTakesTheFirstBack) {
     dir.Write("p.bas", "old program");
     if (c.oldListing) dir.Write("p.out", "old listing");
     const Snapshot before = dir.Snapshot();
-    FailingFileSystem files;
+    FailingFileSystem files(SystemFileSystem());
     files.failing = c.failingRename ? FileOperation::Replace : c.failing;
     files.errorNumber = c.failingRename ? kAccessDenied : kGeneralFailure;
     files.callsBeforeFailing = c.failingRename ? 1 : 0;
     files.failures = 1;  // taking back is a rename too
     files.refusesLinks = c.refusesLinks;
     const uint16_t stopped = StopNumberOf([&] {
-      OutputFile listing(files);
-      OutputFile unused(files);
-      OutputFile program(files);
+      OutputFile listing(On(files));
+      OutputFile unused(On(files));
+      OutputFile program(On(files));
       listing.Create(dir.File("p.out"));
       program.Create(dir.File("p.bas"));
       listing.Write("listing");
@@ -350,10 +359,10 @@ TEST(PutInPlace, ReplacedFilesAreSyncedBeforeTheirRenames) {
     SCOPED_TRACE(c.what);
     ScratchDir dir;
     for (const std::string& name : c.existing) dir.Write(name, "old");
-    FailingFileSystem files;
+    FailingFileSystem files(SystemFileSystem());
     {
-      OutputFile listing(files);
-      OutputFile program(files);
+      OutputFile listing(On(files));
+      OutputFile program(On(files));
       if (c.withListing) listing.Create(dir.File("p.out"));
       program.Create(dir.File("p.bas"));
       PutInPlace({&listing, &program});
@@ -376,13 +385,13 @@ TEST(PutInPlace, ASyncThatFailsReplacesNothing) {
     dir.Write("p.bas", "old program");
     dir.Write("p.out", "old listing");
     const Snapshot before = dir.Snapshot();
-    FailingFileSystem files;
+    FailingFileSystem files(SystemFileSystem());
     files.failing = FileOperation::Sync;
     files.errorNumber = error;
     files.callsBeforeFailing = 1;  // the second output's
     EXPECT_EQ(StopNumberOf([&] {
-                OutputFile listing(files);
-                OutputFile program(files);
+                OutputFile listing(On(files));
+                OutputFile program(On(files));
                 listing.Create(dir.File("p.out"));
                 program.Create(dir.File("p.bas"));
                 listing.Write("listing");
@@ -398,15 +407,20 @@ TEST(PutInPlace, ASyncThatFailsReplacesNothing) {
 TEST(RemoveTemporariesFromSignal, RemovesEveryTemporaryStillWaiting) {
   ScratchDir dir;
   dir.Write("kept", "old");
-  OutputFile first(SystemFileSystem());
-  OutputFile second(SystemFileSystem());
-  OutputFile done(SystemFileSystem());
+  testing_support::FakeProcess process;
+  const FilePorts ports{SystemFileSystem(), process};
+  OutputFile first(ports);
+  OutputFile second(ports);
+  OutputFile done(ports);
   first.Create(dir.File("kept"));
   second.Create(dir.File("new"));
   done.Create(dir.File("done"));
   PutInPlace({&done});
   EXPECT_EQ(dir.Snapshot().size(), 4u);  // kept, done and two temporaries
-  RemoveTemporariesFromSignal();
+  EXPECT_EQ(process.holds, 0);
+  // What a fatal signal's handler does with the cleanup the files handed down.
+  ASSERT_NE(process.cleanup, nullptr);
+  process.cleanup(&posix::RemoveFileFromSignal);
   EXPECT_EQ(dir.Snapshot(), (Snapshot{{"kept", FileEntry("old")}, {"done", FileEntry("")}}));
 }
 
@@ -416,9 +430,9 @@ TEST(StopMessage, ThreeDigitsAndTheCallSite) {
 }
 
 TEST(StopMessage, CallSiteIsStableAndNamesTheLine) {
-  const auto here = SourcePlace::Here();
+  const auto here = std::source_location::current();
   const CallSite site = CallSiteOf(here);
-  EXPECT_EQ(site.line, here.line);
+  EXPECT_EQ(site.line, here.line());
   EXPECT_EQ(site.line, __LINE__ - 3);
   EXPECT_EQ(CallSiteOf(here).file, site.file);
 }

@@ -1,7 +1,7 @@
 // The line codes beside the two conversion loops: printed codes taken off
 // and compared, NAME.out with the computed codes, and a listing written with
 // its codes that packs back with every code found right.
-#include "core/line_codes.h"
+#include "core/codes/line_codes.h"
 
 #include <gtest/gtest.h>
 

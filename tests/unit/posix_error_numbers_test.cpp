@@ -7,7 +7,7 @@
 #include "stop/stop.h"
 #include "tests/support/scratch_dir.h"
 
-namespace c64 {
+namespace c64::posix {
 namespace {
 
 TEST(PosixErrorNumbers, OpenAndWriteFailures) {
@@ -49,4 +49,4 @@ TEST(PosixErrorNumbers, AMissingFileOrAMissingFolder) {
 }
 
 }  // namespace
-}  // namespace c64
+}  // namespace c64::posix

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/windows/file_system.h"
 #include "platform/windows/wide_text.h"
 #include "stop/stop.h"
 
@@ -118,7 +119,7 @@ TEST(WindowsFileSystem, TemporariesAreNewAndGoEvenWhileOpen) {
   ASSERT_EQ(Files().Close(firstHandle), 0);
 
   // The control handler removes a temporary that is still open.
-  RemoveFileFromSignal(second.c_str());
+  windows::RemoveFileFromSignal(second.c_str());
   EXPECT_EQ(Files().Close(secondHandle), 0);
   FileStatus status;
   EXPECT_EQ(Files().StatusOfName(second, status), kFileNotFound);

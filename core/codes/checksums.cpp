@@ -1,4 +1,4 @@
-#include "core/checksums.h"
+#include "core/codes/checksums.h"
 
 #include <bit>
 

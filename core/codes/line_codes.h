@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/checksums.h"
+#include "core/codes/checksums.h"
 #include "core/convert.h"
 #include "core/line_hooks.h"
 

@@ -1,4 +1,4 @@
-#include "core/line_codes.h"
+#include "core/codes/line_codes.h"
 
 #include <array>
 

@@ -23,6 +23,12 @@ enum class CodeForm : uint8_t {
   TableOfRef  // two letters, in a table after the listing (NAME.ref here)
 };
 
+// The checksums whose listings were printed with brackets (`[CLEAR]`,
+// core/bracket_names.h): Ahoy!'s.
+constexpr bool ListingsUseBrackets(Checksum checksum) {
+  return checksum == Checksum::Ahoy1 || checksum == Checksum::Ahoy2 || checksum == Checksum::Ahoy3;
+}
+
 struct ChecksumInfo {
   Checksum checksum;
   std::string_view name;  // as the option -k names it

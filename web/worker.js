@@ -1,0 +1,301 @@
+// The converter's worker: the core compiled to WebAssembly, off the page's
+// thread. The page starts it from this text with its IsUtf8 before it (a Blob
+// URL, which works served and opened from disk alike). It gets the compiled
+// module first, then one job at a time, and answers each with its result or
+// its failure; packing also reports how far it got.
+(function () {
+  "use strict";
+
+  // The options as web_pack_start and web_list take them, one bit each.
+  const kOptionBits = { names: 1, capitals: 2, spaces: 4 };
+  const kListEnds = ["complete", "not-a-program", "cut"];
+
+  // The core imports a few WASI functions through the C library (fd_write
+  // for the messages of an abort); none of them is used in a conversion.
+  const kWasiNoSystem = 52;
+  // Packing goes in pieces of this size, with a progress report between.
+  const kPieceSize = 1 << 18;
+  const kProgressInterval = 50;  // milliseconds
+
+  let coreModule = null;
+
+  function WasiImports(memoryOf) {
+    const imports = {};
+    for (const entry of WebAssembly.Module.imports(coreModule)) {
+      if (entry.kind !== "function") continue;
+      imports[entry.module] = imports[entry.module] || {};
+      let handler = () => kWasiNoSystem;
+      if (entry.name === "fd_write") {
+        // Shown on the browser's console, for whoever looks for the reason.
+        handler = (fd, vectors, count, written) => {
+          const view = new DataView(memoryOf().buffer);
+          let text = "";
+          let total = 0;
+          for (let i = 0; i < count; ++i) {
+            const start = view.getUint32(vectors + 8 * i, true);
+            const length = view.getUint32(vectors + 8 * i + 4, true);
+            text += new TextDecoder().decode(new Uint8Array(memoryOf().buffer, start, length));
+            total += length;
+          }
+          console.error(text);
+          view.setUint32(written, total, true);
+          return 0;
+        };
+      } else if (entry.name === "proc_exit") {
+        handler = (status) => {
+          throw new Error("the converter stopped with status " + status);
+        };
+      }
+      imports[entry.module][entry.name] = handler;
+    }
+    return imports;
+  }
+
+  // A fresh instance for every job: each one starts from clean memory, and
+  // a failure in one cannot leave anything behind for the next.
+  function NewCore() {
+    let memory = null;
+    const instance = new WebAssembly.Instance(coreModule, WasiImports(() => memory));
+    memory = instance.exports.memory;
+    instance.exports._initialize();
+    const exports = instance.exports;
+    const word = (pointer, offset) => new DataView(memory.buffer).getUint32(pointer + offset, true);
+    const copy = (pointer, size) => new Uint8Array(memory.buffer, pointer, size).slice();
+    // The records' fields where the binding says they are (web_layout).
+    const layout = {};
+    const layoutRecord = exports.web_layout();
+    const layoutText = new TextDecoder().decode(
+      copy(word(layoutRecord, 0), word(layoutRecord, 4)));
+    for (const place of layoutText.split(";")) {
+      if (!place) continue;
+      const [name, offset] = place.split("=");
+      const [record, field] = name.split(".");
+      (layout[record] = layout[record] || {})[field] = Number(offset);
+    }
+    const kText = layout.WebText;
+    const kResult = layout.WebResult;
+    const kMessage = layout.WebMessage;
+    const kName = layout.WebName;
+    const text = (record) =>
+      new TextDecoder().decode(copy(word(record, kText.pointer), word(record, kText.size)));
+    const bytesOf = (record) => copy(word(record, kText.pointer), word(record, kText.size));
+    const texts = (at, count) =>
+      Array.from({ length: count }, (unused, i) => text(at + i * kText.recordSize));
+
+    function Input(bytes) {
+      const pointer = exports.web_alloc(bytes.length);
+      if (pointer === 0) throw new Error("not enough memory for the input");
+      new Uint8Array(memory.buffer, pointer, bytes.length).set(bytes);
+      return pointer;
+    }
+
+    // The result record as plain values; the left-out lines as one array
+    // per field, so that thousands of them cost no objects.
+    function Result(pointer) {
+      const field = (name) => word(pointer, kResult[name]);
+      const count = field("messageCount");
+      const at = field("messagesPointer");
+      const records = new Uint32Array(copy(at, count * kMessage.recordSize).buffer);
+      const column = (name) => {
+        const values = new Uint32Array(count);
+        const index = kMessage[name] / 4;
+        const stride = kMessage.recordSize / 4;
+        for (let i = 0; i < count; ++i) values[i] = records[i * stride + index];
+        return values;
+      };
+      const left = {
+        count,
+        sourceLine: column("sourceLine"),
+        sourceOffset: column("sourceOffset"),
+        sourceLength: column("sourceLength"),
+        fault: column("fault"),
+        column: column("column"),
+        width: column("width"),
+      };
+      // The reason of each fault that occurs, in the core's words; and each
+      // line's own, with what its fault names, in one block of bytes.
+      const reasons = {};
+      for (const fault of new Set(left.fault)) reasons[fault] = text(exports.web_fault_text(fault));
+      const reasonPointer = column("reason");
+      left.reasonSize = new Uint32Array(count);
+      for (let i = 0; i < count; ++i) {
+        left.reasonSize[i] = records[i * (kMessage.recordSize / 4) + (kMessage.reason + kText.size) / 4];
+      }
+      left.reasonStart = new Uint32Array(count);
+      let reasonBytes = 0;
+      for (let i = 0; i < count; ++i) {
+        left.reasonStart[i] = reasonBytes;
+        reasonBytes += left.reasonSize[i];
+      }
+      left.reasonBytes = new Uint8Array(reasonBytes);
+      const memoryBytes = new Uint8Array(memory.buffer);
+      for (let i = 0; i < count; ++i) {
+        const size = left.reasonSize[i];
+        if (size === 0) continue;  // the fault's own words say it all
+        left.reasonBytes.set(memoryBytes.subarray(reasonPointer[i], reasonPointer[i] + size),
+          left.reasonStart[i]);
+      }
+      return {
+        program: copy(field("programPointer"), field("programSize")),
+        listing: copy(field("listingPointer"), field("listingSize")),
+        listEnd: kListEnds[field("listEnd")],
+        loadAddress: field("loadAddress"),
+        programLoadAddress: field("programLoadAddress"),
+        linesRead: field("linesRead"),
+        linesPacked: field("linesPacked"),
+        utf16: field("utf16") !== 0,
+        programBytes: field("programBytes"),
+        checks: texts(field("checksPointer"), field("checkCount")),
+        left,
+        reasons,
+      };
+    }
+
+    return {
+      Pack(bytes, options, progress) {
+        exports.web_pack_start(Input(bytes), bytes.length, OptionBits(options),
+          options.magazine || 0);
+        let fed = 0;
+        let reported = performance.now();
+        while (fed < bytes.length) {
+          fed = exports.web_pack_feed(kPieceSize);
+          if (performance.now() - reported >= kProgressInterval) {
+            progress(fed, bytes.length);
+            reported = performance.now();
+          }
+        }
+        return Result(exports.web_pack_finish());
+      },
+      // The program just packed on a new disk image named after NAME.
+      ProgramImage(name) {
+        const encoded = new TextEncoder().encode(name);
+        return bytesOf(exports.web_program_image(Input(encoded), encoded.length));
+      },
+      // An image's directory and listings; null for bytes that are no image.
+      Image(bytes, options) {
+        const record = exports.web_image(Input(bytes), bytes.length, OptionBits(options));
+        const image = layout.WebImage;
+        const entry = layout.WebImageEntry;
+        const at = (name) => word(record, image[name]);
+        if (at("isImage") === 0) return null;
+        if (at("broken") !== 0) return { broken: text(record + image.fault) };
+        const entries = [];
+        for (let i = 0; i < at("entryCount"); ++i) {
+          const e = at("entriesPointer") + i * entry.recordSize;
+          entries.push({
+            name: text(e + entry.name), type: text(e + entry.type),
+            typeByte: word(e, entry.typeByte), blocks: word(e, entry.blocks),
+            listingName: text(e + entry.listingName), listing: bytesOf(e + entry.listing),
+            note: text(e + entry.note),
+          });
+        }
+        return { diskName: text(record + image.diskName), diskId: text(record + image.diskId),
+          blocksFree: at("blocksFree"), tracks: at("tracks"), entries };
+      },
+      // Each accepted line's code for magazine `magazine`, by its text line.
+      LineCodes(bytes, options) {
+        const record = exports.web_line_codes(Input(bytes), bytes.length, OptionBits(options),
+          options.magazine);
+        const codes = layout.WebCodes;
+        const line = layout.WebLineCode;
+        const count = word(record, codes.count);
+        const first = word(record, codes.codesPointer);
+        const codeTexts = [];
+        for (let code = 0; code < 256; ++code) {
+          codeTexts.push(text(exports.web_code_text(options.magazine, code)));
+        }
+        const lines = [];
+        for (let i = 0; i < count; ++i) {
+          const at = first + i * line.recordSize;
+          const printed = word(at, line.printed);
+          lines.push({ sourceLine: word(at, line.sourceLine), code: codeTexts[word(at, line.code)],
+            printed: printed === line.noPrinted ? null : codeTexts[printed],
+            check: word(at, line.differs) !== 0 ? text(at + line.check) : null });
+        }
+        return { lines, checks: texts(word(record, codes.checksPointer),
+          word(record, codes.checkCount)) };
+      },
+      ImageSizes() {
+        const countAt = exports.web_alloc(4);
+        const first = exports.web_image_sizes(countAt);
+        return Array.from({ length: word(countAt, 0) }, (unused, i) => word(first, 4 * i));
+      },
+      Magazines() {
+        const countAt = exports.web_alloc(4);
+        return texts(exports.web_checksums(countAt), word(countAt, 0));
+      },
+      List: (bytes, options) =>
+        Result(exports.web_list(Input(bytes), bytes.length, OptionBits(options))),
+      FileName(path) {
+        const encoded = new TextEncoder().encode(path);
+        const record = exports.web_file_name(Input(encoded), encoded.length);
+        // The core cuts the name after 8 characters, as the console cuts a
+        // UTF-8 name, so no character is ever cut in half here.
+        return new TextDecoder().decode(
+          copy(word(record, kText.pointer), word(record, kText.size)), { stream: true });
+      },
+      Names() {
+        const countAt = exports.web_alloc(4);
+        const first = exports.web_control_names(countAt);
+        const names = [];
+        for (let i = 0; i < word(countAt, 0); ++i) {
+          const record = first + i * kName.recordSize;
+          names.push({ code: word(record, kName.code), name: text(record + kName.name) });
+        }
+        return names;
+      },
+    };
+  }
+
+  function OptionBits(options) {
+    let bits = 0;
+    for (const [name, bit] of Object.entries(kOptionBits)) if (options[name]) bits |= bit;
+    return bits;
+  }
+
+  function Run(job) {
+    const core = NewCore();
+    const name = job.fileName === null ? null : core.FileName(job.fileName);
+    if (job.type === "names") {
+      return { names: core.Names(), magazines: core.Magazines(), imageSizes: core.ImageSizes() };
+    }
+    if (job.type === "codes") return core.LineCodes(job.bytes, job.options);
+    if (job.type === "pack") {
+      const progress = (done, total) => self.postMessage({ id: job.id, progress: done / total });
+      const start = performance.now();
+      const packed = core.Pack(job.bytes, job.options, progress);
+      const took = performance.now() - start;
+      // The image, as baspack -d is a choice, is no part of the time packing takes.
+      packed.image = packed.linesPacked > 0 ? core.ProgramImage(name) : new Uint8Array(0);
+      // Blank lines and comments are read, but neither packed nor left out.
+      const linesSkipped = Math.max(0, packed.linesRead - packed.linesPacked - packed.left.count);
+      return { name, took, utf8: IsUtf8(job.bytes), linesSkipped, ...packed };
+    }
+    const start = performance.now();
+    const image = core.Image(job.bytes, job.options);
+    if (image) return { name, took: performance.now() - start, image };
+    const listed = core.List(job.bytes, job.options);
+    return { name, took: performance.now() - start, ...listed };
+  }
+
+  self.onmessage = (event) => {
+    const job = event.data;
+    if (job.type === "module") {
+      coreModule = job.module;
+      return;
+    }
+    let answer;
+    try {
+      answer = { id: job.id, result: Run(job) };
+    } catch (error) {
+      answer = { id: job.id, failure: String(error && error.message ? error.message : error) };
+    }
+    const transfer = [];
+    if (answer.result && answer.result.left) {
+      const { program, listing, left } = answer.result;
+      transfer.push(program.buffer, listing.buffer);
+      for (const key of Object.keys(left)) if (left[key].buffer) transfer.push(left[key].buffer);
+    }
+    self.postMessage(answer, transfer);
+  };
+})();
