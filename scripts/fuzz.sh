@@ -15,7 +15,13 @@ seconds=${1:-30}
 suite_begin
 install_missing cmake make clang-19 libclang-rt-19-dev
 
+# A tree configured with another compiler is configured afresh: told of a
+# new compiler, CMake empties the cache and drops the options given with it.
 fuzz_targets() {
+  if [ -f build-fuzz/CMakeCache.txt ] &&
+      ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++-19$' build-fuzz/CMakeCache.txt; then
+    rm -rf build-fuzz/CMakeCache.txt build-fuzz/CMakeFiles
+  fi
   echo "--- build" &&
     build_tree build-fuzz -DCMAKE_CXX_COMPILER=clang++-19 -DBASPACK_FUZZ=ON \
       -DBASPACK_BUILD_TESTS=OFF -DBASPACK_BUILD_BENCHMARKS=OFF \
