@@ -12,10 +12,11 @@
 #   suite_run NAME KIND CMD... runs CMD as the suite NAME; KIND says how its
 #                              tests are counted:
 #       status     CMD is one test: it passes when it exits with 0
-#       ctest:DIR  CMD runs ctest in DIR: each of its tests counts
-#       gtest      CMD runs a GoogleTest program: each of its tests counts
+#       ctest:DIR  CMD runs ctest in DIR: each of its tests counts, and the
+#                  suite's line shows how many ran with each label
 #       summary    CMD prints "ok NAME" or "FAIL NAME[: DETAIL]" for each of
-#                  its tests and "N passed, N failed" last
+#                  its tests and "N passed, N failed" last (the browser
+#                  suite's own count)
 #     A CMD of several steps prints "--- STEP" before each; when it fails
 #     before anything is counted, the last step named is the failure.
 #   suite_script NAME CMD...   runs a script that counts its own suites; if it
@@ -72,25 +73,26 @@ suite_run() {
         echo "failed 1"
       fi > "$suite_counts" ;;
     ctest:*) suite_count_ctest "${suite_kind#ctest:}" < "$suite_log" > "$suite_counts" ;;
-    gtest) suite_count_gtest < "$suite_log" > "$suite_counts" ;;
     summary) suite_count_summary < "$suite_log" > "$suite_counts" ;;
   esac
   # Nothing counted: the suite stopped before its tests, at its last step.
-  if ! grep -q . "$suite_counts"; then
+  if ! grep -q -v '^label ' "$suite_counts"; then
     suite_stop=$(sed -n 's/^--- //p' "$suite_log" | tail -n 1)
     echo "failed 1 stopped at ${suite_stop:-its start}"
   elif [ "$suite_status" -ne 0 ] && ! grep -q '^failed' "$suite_counts"; then
     echo "failed 1 exit status $suite_status"
   fi >> "$suite_counts"
-  sed "s/^\([a-z]* [0-9]*\)\$/\1 $suite_name/; t
-       s/^\([a-z]* [0-9]*\) /\1 $suite_name: /" "$suite_counts" >> "$BASPACK_SUITE_TALLY"
+  grep -v '^label ' "$suite_counts" |
+    sed "s/^\([a-z]* [0-9]*\)\$/\1 $suite_name/; t
+         s/^\([a-z]* [0-9]*\) /\1 $suite_name: /" >> "$BASPACK_SUITE_TALLY"
   awk -v name="$suite_name" -v seconds="$suite_seconds" '
+    $1 == "label" { labels = labels (labels == "" ? "   " : ", ") $3 " " $2; next }
     { n[$1] += $2 }
     END {
       counts = sprintf("%d passed", n["passed"])
       if (n["failed"]) counts = counts sprintf(", %d failed", n["failed"])
       if (n["skipped"]) counts = counts sprintf(", %d skipped", n["skipped"])
-      printf "%-18s %-34s %5d s\n", name, counts, seconds
+      printf "%-18s %-34s %5d s%s\n", name, counts, seconds, labels
     }' "$suite_counts"
   rm -f "$suite_counts"
 }
@@ -99,7 +101,11 @@ suite_run() {
 # skipped tests as passed; they are listed under "The following tests did not
 # run:" and the failed ones under "The following tests FAILED:". A skip's
 # reason is the text GoogleTest wrote after "Skipped" in the test's output,
-# which ctest keeps in DIR's Testing/Temporary/LastTest.log.
+# which ctest keeps in DIR's Testing/Temporary/LastTest.log. A test of a
+# table is shown without the "  # GetParam() = ..." that ctest adds to its
+# name. Under "Label Time Summary:" each label has a line
+# "LABEL = T sec*proc (N tests)"; they come out as "label N LABEL", for the
+# suite's line alone.
 suite_count_ctest() {
   awk -v last="$1/Testing/Temporary/LastTest.log" '
     function reason(test) {
@@ -123,6 +129,14 @@ suite_count_ctest() {
     / tests? failed out of [0-9]+$/ {
       total = $NF; failures = $(NF - 5); summary = 1
     }
+    /^Label Time Summary:$/ { list = "labels"; next }
+    list == "labels" && /^[^ \t]+ += .* \([0-9]+ tests?\)$/ {
+      count = $0
+      sub(/ tests?\)$/, "", count)
+      sub(/.*\(/, "", count)
+      print "label " count " " $1
+      next
+    }
     /^The following tests did not run:$/ { list = "skipped"; next }
     /^The following tests FAILED:$/ { list = "failed"; next }
     list != "" && /^[ \t]+[0-9]+ - / {
@@ -132,10 +146,12 @@ suite_count_ctest() {
       sub(/ \([^)]*\)$/, "", test)
       sub(/.* \(/, "", state)
       sub(/\)$/, "", state)
+      shown = test
+      sub(/  # GetParam\(\) = .*/, "", shown)
       if (list == "failed") {
-        print "failed 1 " test (state == "Failed" ? "" : " (" state ")"); named++
+        print "failed 1 " shown (state == "Failed" ? "" : " (" state ")"); named++
       } else if (state == "Skipped") {
-        print "skipped 1 " test " (" reason(test) ")"; skipped++
+        print "skipped 1 " shown " (" reason(test) ")"; skipped++
       }
       next
     }
@@ -145,30 +161,6 @@ suite_count_ctest() {
       print "passed " (total - failures - skipped)
       if (failures > named) print "failed " (failures - named) " unnamed tests"
     }'
-}
-
-# A GoogleTest program's own lines for each test: "[       OK ] NAME (N ms)",
-# "[  FAILED  ] NAME (N ms)", "[  SKIPPED ] NAME (N ms)", the reason of a
-# skip on the lines after "FILE:LINE: Skipped".
-suite_count_gtest() {
-  awk '
-    function name(line) {
-      sub(/^\[[ A-Z]*\] /, "", line)
-      sub(/[ ,].*/, "", line)
-      return line
-    }
-    /^\[ RUN      \] / { why = ""; taking = 0; next }
-    /: Skipped$/ { taking = 1; next }
-    /^\[       OK \] .* \([0-9]+ ms\)$/ { passed++; next }
-    /^\[  FAILED  \] .* \([0-9]+ ms\)$/ { print "failed 1 " name($0); next }
-    /^\[  SKIPPED \] .* \([0-9]+ ms\)$/ {
-      print "skipped 1 " name($0) " (" (why == "" ? "no reason given" : why) ")"
-      taking = 0
-      next
-    }
-    taking && $0 != "" { why = why (why == "" ? "" : " ") $0 }
-    /^\[==========\] .* ran\./ { ran = 1 }
-    END { if (ran) print "passed " passed + 0 }'
 }
 
 suite_count_summary() {

@@ -15,9 +15,12 @@ suite_begin
 install_missing cmake make g++ libgtest-dev libbenchmark-dev tmux strace dpkg-dev groff-base man-db \
   lintian cc1541
 
+# The comparisons with the Windows build, which build/ holds too once
+# windows-test.sh has run, are that script's.
 release_tests() {
   echo "--- build" && build_with_tests &&
-    echo "--- ctest" && ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
+    echo "--- ctest" &&
+    ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs" -LE wine-comparison
 }
 
 sanitizer_tests() {

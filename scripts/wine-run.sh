@@ -25,5 +25,9 @@ fi
 # would wait for it). The server stays for 10 seconds after the last program:
 # one that shut down while the next program connected would fail that one.
 wineserver -p10 </dev/null >/dev/null 2>&1 || true  # fails when one runs already
-wine cmd /c exit 0 </dev/null >/dev/null 2>&1
+# Among many programs starting at once (ctest's), one start in some hundreds
+# fails ("ShellExecuteEx failed: Internal error"); it is tried again.
+wine cmd /c exit 0 </dev/null >/dev/null 2>&1 ||
+  { sleep 1 && wine cmd /c exit 0 </dev/null >/dev/null 2>&1; } ||
+  { sleep 2 && wine cmd /c exit 0 </dev/null >/dev/null 2>&1; }
 exec wine "$@"

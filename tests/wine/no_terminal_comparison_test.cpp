@@ -460,7 +460,9 @@ std::string Difference(const std::string& windowsBytes, const std::string& linux
 
 class SameOnBothBuilds : public testing::TestWithParam<Case> {
  protected:
-  static void SetUpTestSuite() { testing_support::StartWine(); }
+  // Not in SetUpTestSuite: GoogleTest skips the tests of a suite whose set-up
+  // failed, and ctest would count those as skipped, not failed.
+  void SetUp() override { testing_support::StartWine(); }
 };
 
 TEST_P(SameOnBothBuilds, FilesStreamsAndStatus) {

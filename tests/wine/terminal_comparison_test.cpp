@@ -163,7 +163,9 @@ std::vector<Scene> Scenes() {
 
 class SameScreens : public testing::TestWithParam<Scene> {
  protected:
-  static void SetUpTestSuite() { testing_support::StartWine(); }
+  // Not in SetUpTestSuite: GoogleTest skips the tests of a suite whose set-up
+  // failed, and ctest would count those as skipped, not failed.
+  void SetUp() override { testing_support::StartWine(); }
 };
 
 TEST_P(SameScreens, OnBothBuilds) {

@@ -44,9 +44,12 @@ std::string UnderWineInShell(const std::string& program, const std::string& argu
 }
 
 void StartWine() {
+  static bool started = false;
+  if (started) return;
   const std::string command = "sh " + ShellQuoted(WINE_RUN_SCRIPT) + " " + ShellQuoted(Prefix()) +
                               " cmd /c exit 0 </dev/null >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) throw std::runtime_error("wine does not start");
+  started = true;
 }
 
 }  // namespace testing_support
