@@ -1,6 +1,7 @@
 #include "run/line_codes_run.h"
 
 #include "console/names_shown.h"
+#include "core/file_names.h"
 #include "core/numbers.h"
 #include "stop/stop.h"
 
@@ -29,10 +30,9 @@ std::string CodeTableName(std::string_view path) {
   const size_t folderEnd = path.find_last_of("/\\:");
   const size_t nameStart = folderEnd == std::string_view::npos ? 0 : folderEnd + 1;
   const size_t dot = path.rfind('.');
-  std::string name(
-      path.substr(0, dot == std::string_view::npos || dot < nameStart ? path.size() : dot));
-  name += ".ref";
-  return name;
+  return OutputName(
+      path.substr(0, dot == std::string_view::npos || dot < nameStart ? path.size() : dot),
+      OutputKind::CodeTable);
 }
 
 CodeTable ReadCodeTableFile(const std::string& name, const FilePorts& files) {
