@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "baslist/image_listing.h"
+#include "core/d64/image_kinds.h"
 #include "core/file_names.h"
+#include "core/summary/run_summary.h"
 #include "core/numbers.h"
 #include "run/command_line.h"
 #include "run/console_sink.h"
@@ -31,52 +33,74 @@ constexpr std::string_view kUsage[] = {
     "Creates an ASCII-file <FileName>.txt from a c64 basic file",
 };
 
-constexpr std::string_view kOptions[] = {
-    "  -c         write control codes by name ({clr}): <FileName>.txt is plain ASCII",
-    "  -s         list each line as the machine's LIST does, with the program's spaces",
-    "  -u         write the listing in capitals (10 PRINT \"HELLO\")",
-    "  -k ALG     write the magazine's line codes: 64er 64er3 compute at the line ends,",
-    "             ahoy1 ahoy2 ahoy3 into <FileName>.ref",
-    "  --help     show this text",
-    "  --version  show the version",
+std::string CheckMagazine(std::string_view name) {
+  return c64::FindChecksum(name) != nullptr ? std::string() : c64::UnknownMagazineFault(name);
+}
+
+constexpr c64::OptionSpec kOptions[] = {
+    {'c', {}, {}, "write control codes by name ({clr}): <FileName>.txt is plain ASCII"},
+    {'s', {}, {}, "list each line as the machine's LIST does, with the program's spaces"},
+    {'u', {}, {}, "write the listing in capitals (10 PRINT \"HELLO\")"},
+    {'f', {}, {}, "replace existing outputs without asking"},
+    {'k', "ALG", "the magazine's name",
+     "write the magazine's line codes: 64er 64er3 compute at the line ends,\n"
+     "ahoy1 ahoy2 ahoy3 into <FileName>.ref",
+     &CheckMagazine},
 };
 
 constexpr c64::ProgramTexts kTexts{
     .usage = kUsage,
-    .helpUsageLine = "Usage:  BasList [-c] [-s] [-u] [-k ALG] <FileName.Extension>",
+    .usageName = "BasList",
     .options = kOptions,
     .nameLine = kBanner[1],
+    .command = "baslist",
 };
+
+// An image of another kind, told by its size or its first bytes: named, as
+// only .d64 images are read.
+bool RefuseOtherImage(std::string_view inputName, uint64_t size, std::string_view firstBytes,
+                      c64::Console& console) {
+  const std::string_view kind = c64::d64::OtherImageKind(size, firstBytes);
+  if (kind.empty()) return false;
+  c64::WriteFileError(console, inputName,
+                      "` is a " + std::string(kind) + " disk image: only .d64 images are read!");
+  return true;
+}
 
 }  // namespace
 
-std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> allArguments) {
-  std::vector<std::string_view> arguments;
-  const c64::ChecksumInfo* checksum = nullptr;
-  if (!c64::TakeChecksumOption(allArguments, arguments, checksum)) return std::nullopt;
-  const auto read = c64::ReadOptionLetters(arguments, "csu");
-  if (!read) return std::nullopt;
+c64::CommandLineOf<CommandLine> ReadCommandLine(std::span<const std::string_view> arguments) {
+  c64::CommandLineRead got = c64::ReadOptionLetters(arguments, kOptions, kTexts.command);
+  if (!got.read) return {std::nullopt, std::move(got.fault)};
+  const c64::OptionLetters& read = *got.read;
   CommandLine line{
-      {.withNames = read->Has('c'), .upperCase = read->Has('u'), .keepSpaces = read->Has('s')},
-      read->fileName,
-      checksum};
+      {.withNames = read.Has('c'), .upperCase = read.Has('u'), .keepSpaces = read.Has('s')},
+      read.fileName,
+      read.Has('k') ? c64::FindChecksum(read.ValueOf('k')) : nullptr,
+      read.Has('f') ? c64::Replacing::WithoutAsking : c64::Replacing::Ask};
   // A listing for Ahoy!'s codes is read with brackets: one that would read as a key is
   // written by name.
-  line.options.bracketNames =
-      read->Has('c') && checksum != nullptr && c64::ListingsUseBrackets(checksum->checksum);
-  return line;
+  line.options.bracketNames = c64::ReadsBrackets(read.Has('c'), line.checksum);
+  return {line, {}};
 }
 
 void ConvertProgram(c64::InputFile& input, std::string_view inputName,
-                    const std::string& outputName, c64::ListOptions options, c64::Console& console,
-                    const c64::FilePorts& files, const c64::ChecksumInfo* checksum,
-                    const std::string& tableName) {
-  // The load address decides before anything is asked or created.
+                    const std::string& outputName, const CommandLine& commandLine,
+                    c64::RunContext& run, const std::string& tableName) {
+  c64::Console& console = run.console;
+  const c64::FilePorts& files = run.files;
+  const c64::ListOptions& options = commandLine.options;
+  const c64::ChecksumInfo* checksum = commandLine.checksum;
+  const c64::Replacing replacing = commandLine.replacing;
+  // The load address decides before anything is asked or created (and the
+  // first bytes of an image of another kind).
   std::string head;
-  for (std::string_view piece; head.size() < 2 && !(piece = input.ReadSome()).empty();) {
+  for (std::string_view piece;
+       head.size() < c64::d64::kKindSignatureSize && !(piece = input.ReadSome()).empty();) {
     head += piece;
   }
   if (head.size() < 2) c64::RaiseStop(c64::kReadPastEnd, std::source_location::current());
+  if (RefuseOtherImage(inputName, 0, head, console)) return;
   if (c64::CheckProgramStart(head) == c64::ProgramStart::NotAProgram) {
     c64::WriteFileError(console, inputName,
                         "` is no program for address $0801 (it is stored for $" +
@@ -90,8 +114,10 @@ void ConvertProgram(c64::InputFile& input, std::string_view inputName,
        c64::RefuseOutputsThatAreOneFile(tableName, outputName, console, files.system))) {
     return;
   }
-  const bool writeTable = withTable && c64::MayReplace(tableName, console, files.system);
-  if (!c64::MayReplace(outputName, console, files.system)) return;
+  const bool writeTable =
+      withTable && c64::MayReplace(tableName, console, files.system, replacing);
+  if (!c64::MayReplace(outputName, console, files.system, replacing)) return;
+  run.report.outcome.Asked(withTable ? 2U : 1U);
 
   const int progressRow = console.CursorRow() - 1;
   console.WriteLineEnd();
@@ -111,17 +137,22 @@ void ConvertProgram(c64::InputFile& input, std::string_view inputName,
     wantsMore = lister.Feed(piece, conversion);
   }
   const c64::ListEnd end = lister.Finish(conversion);
+  console.EndProgress();
   // The lines before a cut are rescued: they are put in place before the stop.
   listing.TakeBack(lister.UnfinishedBytes());
   if (writeTable) table.Write(codes->Table());
   c64::PutInPlace({&table, &listing});  // NAME.ref first
+  run.report.outcome.Wrote(writeTable ? 2U : 1U);
   if (end == c64::ListEnd::Cut) c64::RaiseStop(c64::kReadPastEnd, std::source_location::current());
   // Machine code loaded with the program is no part of the listing: say so.
-  if (input.IsTerminal()) return;
-  for (std::string_view piece; !(piece = input.ReadSome()).empty();) bytesRead += piece.size();
-  if (const auto note = c64::BytesAfterEndNote(outputName, bytesRead - lister.BytesConsumed())) {
-    c64::WriteNote(console, *note);
+  if (!input.IsTerminal()) {
+    for (std::string_view piece; !(piece = input.ReadSome()).empty();) bytesRead += piece.size();
+    if (const auto note = c64::BytesAfterEndNote(outputName, bytesRead - lister.BytesConsumed())) {
+      c64::WriteNote(console, *note);
+    }
   }
+  c64::WriteNotes(console, c64::ListSummary(outputName, options, lister.EditorBreaking(),
+                                            c64::kConsoleOptionWords));
 }
 
 int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {
@@ -129,14 +160,15 @@ int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {
       argc, argv, ports, kTexts, kBanner, &ReadCommandLine,
       [](const CommandLine& commandLine, c64::InputFile& input, c64::RunContext& run) {
         const std::string inputName(commandLine.fileName);
-        if (ListIfImage(input, inputName, {commandLine.options, commandLine.checksum}, run.console,
-                        run.files)) {
+        if (RefuseOtherImage(inputName, input.Size(), {}, run.console)) return;
+        if (ListIfImage(input, inputName,
+                        {commandLine.options, commandLine.checksum, commandLine.replacing},
+                        run.console, run.files, run.report.outcome)) {
           return;
         }
         const std::string baseName = c64::SplitFileName(inputName).name;
         ConvertProgram(input, inputName, c64::OutputName(baseName, c64::OutputKind::Listing),
-                       commandLine.options, run.console, run.files, commandLine.checksum,
-                       c64::OutputName(baseName, c64::OutputKind::CodeTable));
+                       commandLine, run, c64::OutputName(baseName, c64::OutputKind::CodeTable));
       });
 }
 

@@ -11,6 +11,7 @@
 #include "core/codes/checksums.h"
 #include "core/convert.h"
 #include "files/files.h"
+#include "run/questions.h"
 #include "run/run_frame.h"
 
 namespace baslist {
@@ -18,22 +19,22 @@ namespace baslist {
 struct CommandLine {
   c64::ListOptions options;
   std::string_view fileName;
-  const c64::ChecksumInfo* checksum = nullptr;  // -k ALG
+  const c64::ChecksumInfo* checksum = nullptr;     // -k ALG
+  c64::Replacing replacing = c64::Replacing::Ask;  // -f: without asking
 };
 
-// `[-c] [-s] [-u] [-k ALG] <FileName.Extension>`: the last argument is the
-// file name, the ones before it option letters, alone or grouped (`-cs`),
-// each at most once, and `-k` with its algorithm. Empty for any other
-// command line.
-std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arguments);
+// `[-c] [-s] [-u] [-f] [-k ALG] <FileName.Extension>`: the last argument is
+// the file name, the ones before it option letters, alone or grouped
+// (`-cs`), each at most once, and `-k` with its algorithm. For any other
+// command line, the fault line that says what is wrong.
+c64::CommandLineOf<CommandLine> ReadCommandLine(std::span<const std::string_view> arguments);
 
 // Lists the open program file `inputName` into `outputName`; a file not
 // stored for address 0x0801 is refused with its message. With a checksum,
 // each line's code goes into the listing or, for Ahoy!, into `tableName`.
 void ConvertProgram(c64::InputFile& input, std::string_view inputName,
-                    const std::string& outputName, c64::ListOptions options, c64::Console& console,
-                    const c64::FilePorts& files, const c64::ChecksumInfo* checksum = nullptr,
-                    const std::string& tableName = {});
+                    const std::string& outputName, const CommandLine& commandLine,
+                    c64::RunContext& run, const std::string& tableName = {});
 
 // The whole program on `ports`; returns the exit status.
 int Run(int argc, const char* const* argv, const c64::RunPorts& ports);

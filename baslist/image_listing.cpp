@@ -10,6 +10,7 @@
 #include "core/file_names.h"
 #include "core/numbers.h"
 #include "core/program_format.h"
+#include "core/summary/run_summary.h"
 #include "run/console_sink.h"
 #include "run/disk_image_files.h"
 #include "run/line_codes_run.h"
@@ -23,13 +24,14 @@ namespace {
 namespace d64 = c64::d64;
 
 // One program into its listing (and with a table of line codes its NAME.ref),
-// as a single program file is listed; false when the listing ended before
-// the program's end marker. The figure covers the banner's last row, or the
+// as a single program file is listed, with its summary; false when the
+// listing ended before the program's end marker. The figure covers the banner's last row, or the
 // question just asked, as for a single program; else it takes a row of its
 // own below what is shown.
 bool ListProgram(const c64::InputFile& input, const std::string& program,
                  std::string_view listingName, const ImageListing& how, bool firstOutput,
-                 c64::Console& console, const c64::FilePorts& files) {
+                 c64::Console& console, const c64::FilePorts& files, c64::RunOutcome& outcome) {
+  outcome.Asked(1);
   const std::string outputName = c64::OutputName(listingName, c64::OutputKind::Listing);
   if (c64::RefuseOutputOverInput(input, outputName, console)) return true;
   const bool withTable = how.checksum != nullptr && how.checksum->form == c64::CodeForm::TableOfRef;
@@ -39,10 +41,11 @@ bool ListProgram(const c64::InputFile& input, const std::string& program,
        c64::RefuseOutputsThatAreOneFile(tableName, outputName, console, files.system))) {
     return true;
   }
-  bool asked = withTable && c64::OutputExists(tableName, files.system);
-  const bool writeTable = withTable && c64::MayReplace(tableName, console, files.system);
-  asked = c64::OutputExists(outputName, files.system) || asked;
-  if (!c64::MayReplace(outputName, console, files.system)) return true;
+  bool asked = withTable && how.replacing == c64::Replacing::Ask &&
+               c64::OutputExists(tableName, files.system);
+  const bool writeTable = withTable && c64::MayReplace(tableName, console, files.system, how.replacing);
+  asked = (how.replacing == c64::Replacing::Ask && c64::OutputExists(outputName, files.system)) || asked;
+  if (!c64::MayReplace(outputName, console, files.system, how.replacing)) return true;
   const int progressRow = console.CursorRow() - (firstOutput || asked ? 1 : 0);
   console.WriteLineEnd();
   c64::OutputFile table(files);
@@ -55,16 +58,20 @@ bool ListProgram(const c64::InputFile& input, const std::string& program,
   if (how.checksum != nullptr) lister.SetLineHook(&codes.emplace(*how.checksum, how.options));
   lister.Feed(program, conversion);
   const c64::ListEnd end = lister.Finish(conversion);
+  console.EndProgress();
   listing.TakeBack(lister.UnfinishedBytes());
   if (writeTable) table.Write(codes->Table());
   c64::PutInPlace({&table, &listing});  // NAME.ref first
+  outcome.Wrote();
+  c64::WriteNotes(console, c64::ListSummary(outputName, how.options, lister.EditorBreaking(),
+                                            c64::kConsoleOptionWords));
   return end != c64::ListEnd::Cut;
 }
 
 }  // namespace
 
 bool ListIfImage(c64::InputFile& input, const std::string& inputName, const ImageListing& how,
-                 c64::Console& console, const c64::FilePorts& files) {
+                 c64::Console& console, const c64::FilePorts& files, c64::RunOutcome& outcome) {
   if (!d64::LayoutOfSize(input.Size())) return false;
   const std::string image = c64::ReadImageFile(input);
   if (!d64::IsImage(image)) {
@@ -77,6 +84,7 @@ bool ListIfImage(c64::InputFile& input, const std::string& inputName, const Imag
     c64::WriteBrokenImage(console, inputName, directory.fault);
     return true;
   }
+  outcome.Asked(0);  // an image of other files alone asks for no listing
   std::vector<std::string> taken;
   bool anyCut = false;
   bool firstOutput = true;
@@ -89,13 +97,15 @@ bool ListIfImage(c64::InputFile& input, const std::string& inputName, const Imag
       continue;
     }
     const std::string listingName = d64::ListingName(entry.name, taken);
-    if (ListProgram(input, plan.file.bytes, listingName, how, first, console, files)) continue;
+    if (ListProgram(input, plan.file.bytes, listingName, how, first, console, files, outcome)) {
+      continue;
+    }
     anyCut = true;
     c64::WriteNote(console, d64::CutListingNote(entry, plan.file));
   }
-  // A program cut short ends the run as a cut program file does, once every
-  // other one is listed.
-  if (anyCut) c64::RaiseStop(c64::kReadPastEnd, std::source_location::current());
+  // A file that could not be listed whole is named in its NOTE; every other
+  // one is listed all the same.
+  if (anyCut) outcome.Faulted();
   return true;
 }
 

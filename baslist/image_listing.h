@@ -9,6 +9,8 @@
 #include "core/codes/checksums.h"
 #include "core/convert.h"
 #include "files/files.h"
+#include "run/questions.h"
+#include "run/run_outcome.h"
 
 namespace baslist {
 
@@ -16,11 +18,14 @@ namespace baslist {
 struct ImageListing {
   c64::ListOptions options;
   const c64::ChecksumInfo* checksum = nullptr;  // -k ALG
+  c64::Replacing replacing = c64::Replacing::Ask;  // -f
 };
 
 // When the open input is a disk image by its content, lists it and returns
 // true. Otherwise returns false with the input opened anew from its start.
+// Each program's listing is an output of `outcome`; a file that could not be
+// listed whole is its fault.
 bool ListIfImage(c64::InputFile& input, const std::string& inputName, const ImageListing& how,
-                 c64::Console& console, const c64::FilePorts& files);
+                 c64::Console& console, const c64::FilePorts& files, c64::RunOutcome& outcome);
 
 }  // namespace baslist

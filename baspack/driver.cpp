@@ -3,8 +3,11 @@
 #include <vector>
 
 #include "baspack/image_output.h"
+#include "core/d64/disk_image.h"
+#include "core/d64/image_kinds.h"
 #include "core/file_names.h"
 #include "core/numbers.h"
+#include "core/summary/run_summary.h"
 #include "run/command_line.h"
 #include "run/console_sink.h"
 #include "run/line_codes_run.h"
@@ -20,6 +23,8 @@ constexpr std::string_view kBanner[] = {
     "", "BASPACK V1.0", "   packs YOUR typed-in listings into c64 basic files", "   BASIC V2", "",
 };
 
+// The design's usage text, for a wrong command line; --help writes its first
+// line with every option.
 constexpr std::string_view kUsage[] = {
     "Usage:  BASPACK [-o] <FileName.Extension>",
     "",
@@ -27,51 +32,92 @@ constexpr std::string_view kUsage[] = {
     "specified",
 };
 
-constexpr std::string_view kOptions[] = {
-    "  -o         also write <FileName>.out, the accepted lines as converted",
-    "  -c         read control codes by name ({clr}) and skip comment lines (;)",
-    "  -s         keep the spaces of each line where the machine keeps them",
-    "  -u         the listing is in capitals (10 PRINT \"HELLO\"), as magazines printed them",
-    "  -v         after the run, the reason for every line left out, on standard output",
-    "  -k ALG     check the magazine's line codes: 64er 64er3 ahoy1 ahoy2 ahoy3 compute",
-    "  -d IMAGE   also put the program on the disk image IMAGE (.d64), made if missing",
-    "  --help     show this text",
-    "  --version  show the version",
+std::string CheckMagazine(std::string_view name) {
+  return c64::FindChecksum(name) != nullptr ? std::string() : c64::UnknownMagazineFault(name);
+}
+
+constexpr c64::OptionSpec kOptions[] = {
+    {'o', {}, {}, "also write <FileName>.out, the accepted lines as converted"},
+    {'c', {}, {}, "read control codes by name ({clr}) and skip comment lines (;)"},
+    {'s', {}, {}, "keep the spaces of each line where the machine keeps them"},
+    {'u', {}, {}, "the listing is in capitals (10 PRINT \"HELLO\"), as magazines printed them"},
+    {'v', {}, {}, "after the run, the reason for every line left out, on standard output"},
+    {'f', {}, {}, "replace existing outputs without asking"},
+    {'k', "ALG", "the magazine's name",
+     "check the magazine's line codes: 64er 64er3 ahoy1 ahoy2 ahoy3 compute", &CheckMagazine},
+    {'d', "IMAGE", "the image's name",
+     "also put the program on the disk image IMAGE (.d64), made if missing"},
 };
 
 constexpr c64::ProgramTexts kTexts{
     .usage = kUsage,
-    .helpUsageLine =
-        "Usage:  BASPACK [-o] [-c] [-s] [-u] [-v] [-k ALG] [-d IMAGE] <FileName.Extension>",
+    .usageName = "BASPACK",
     .options = kOptions,
     .nameLine = kBanner[1],
+    .command = "baspack",
 };
 
 constexpr std::string_view kNoFileNames[] = {"-o"};
 
+// Reads the head of the input, which says what it is before anything is
+// asked or made: up to kListingHeadSize bytes, or a whole file of a disk
+// image's size. (A terminal as the input is read once it is lent, with its
+// echo.)
+std::string ReadHead(c64::InputFile& input) {
+  std::string head;
+  if (input.IsTerminal()) return head;
+  const size_t wanted = c64::d64::LayoutOfSize(input.Size()) ? input.Size() : c64::kListingHeadSize;
+  for (std::string_view piece; head.size() < wanted && !(piece = input.ReadSome()).empty();) {
+    head += piece;
+  }
+  return head;
+}
+
+// What the input is, said before anything is asked or made: false when it
+// is no listing.
+bool RefuseInput(const c64::InputFile& input, std::string_view head, const CommandLine& line,
+                 c64::Console& console) {
+  const std::string_view inputName = line.fileName;
+  if (input.IsTerminal()) return false;
+  if (c64::CheckListingStart(head) == c64::ListingStart::Utf16) {
+    c64::WriteFileError(console, inputName, "` is UTF-16 text: save it as UTF-8 or ASCII!");
+    return true;
+  }
+  if (c64::d64::LayoutOfSize(input.Size()) && c64::d64::IsImage(head)) {
+    c64::WriteFileError(console, inputName,
+                        "` is a disk image, not a listing: baslist lists its programs!");
+    return true;
+  }
+  if (c64::IsProgramFileStart(head)) {
+    c64::WriteFileError(console, inputName,
+                        "` is a program file, not a listing: baslist lists it!");
+    return true;
+  }
+  if (!line.imageName.empty() && !c64::d64::OtherImageKindOfName(line.imageName).empty()) {
+    c64::WriteNameError(console, "`", line.imageName, "` is no .d64 name: -d writes .d64 images!");
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> allArguments) {
-  const std::optional<ImageOption> image = TakeImageOption(allArguments);
-  if (!image) return std::nullopt;
-  std::vector<std::string_view> arguments;
-  const c64::ChecksumInfo* checksum = nullptr;
-  if (!c64::TakeChecksumOption(image->rest, arguments, checksum)) return std::nullopt;
-  const auto read = c64::ReadOptionLetters(arguments, "ocsuv", kNoFileNames);
-  if (!read) return std::nullopt;
+c64::CommandLineOf<CommandLine> ReadCommandLine(std::span<const std::string_view> arguments) {
+  c64::CommandLineRead got = c64::ReadOptionLetters(arguments, kOptions, kTexts.command, kNoFileNames);
+  if (!got.read) return {std::nullopt, std::move(got.fault)};
+  const c64::OptionLetters& read = *got.read;
   CommandLine line;
-  line.options = {.withListing = read->Has('o'),
-                  .withNames = read->Has('c'),
-                  .upperCase = read->Has('u'),
-                  .keepSpaces = read->Has('s')};
-  // Ahoy!'s listings were printed with brackets: read them with its codes.
-  line.options.bracketNames =
-      read->Has('c') && checksum != nullptr && c64::ListingsUseBrackets(checksum->checksum);
-  line.withReasons = read->Has('v');
-  line.fileName = read->fileName;
-  line.checksum = checksum;
-  line.imageName = image->imageName;
-  return line;
+  line.options = {.withListing = read.Has('o'),
+                  .withNames = read.Has('c'),
+                  .upperCase = read.Has('u'),
+                  .keepSpaces = read.Has('s')};
+  line.checksum = read.Has('k') ? c64::FindChecksum(read.ValueOf('k')) : nullptr;
+  line.options.bracketNames = c64::ReadsBrackets(read.Has('c'), line.checksum);
+  line.withReasons = read.Has('v');
+  line.replacing = read.Has('f') ? c64::Replacing::WithoutAsking : c64::Replacing::Ask;
+  line.fileName = read.fileName;
+  line.imageName = read.ValueOf('d');
+  return {line, {}};
 }
 
 void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::RunContext& run) {
@@ -82,29 +128,23 @@ void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::
   const bool withListing = commandLine.options.withListing;
   const std::string listingName = c64::OutputName(baseName, c64::OutputKind::AcceptedLines);
   const std::string programName = c64::OutputName(baseName, c64::OutputKind::Program);
+  const c64::Replacing replacing = commandLine.replacing;
 
-  // What the text is decides before anything is asked or created.
-  // (A terminal as the input is read once it is lent, with its echo.)
-  std::string head;
-  for (std::string_view piece; !input.IsTerminal() &&
-                               c64::CheckListingStart(head) == c64::ListingStart::NeedMore &&
-                               !(piece = input.ReadSome()).empty();) {
-    head += piece;
-  }
-  if (c64::CheckListingStart(head) == c64::ListingStart::Utf16) {
-    c64::WriteFileError(console, inputName, "` is UTF-16 text: save it as UTF-8 or ASCII!");
-    return;
-  }
+  const std::string head = ReadHead(input);
+  if (RefuseInput(input, head, commandLine, console)) return;
   if (withListing && c64::RefuseOutputOverInput(input, listingName, console)) return;
   if (c64::RefuseOutputOverInput(input, programName, console)) return;
   if (withListing &&
       c64::RefuseOutputsThatAreOneFile(listingName, programName, console, files.system)) {
     return;
   }
-  const bool writeListing = withListing && c64::MayReplace(listingName, console, files.system);
-  if (!c64::MayReplace(programName, console, files.system)) return;
   ImageOutput image(commandLine.imageName, baseName, console, files);
-  if (!image.Check(input, listingName, programName)) return;
+  if (!image.Refuse(input, listingName, programName)) return;
+  const bool writeListing =
+      withListing && c64::MayReplace(listingName, console, files.system, replacing);
+  if (!c64::MayReplace(programName, console, files.system, replacing)) return;
+  image.Ask(replacing);
+  run.report.outcome.Asked(1U + (withListing ? 1U : 0U) + (image.Asked() ? 1U : 0U));
   const c64::ChecksumInfo* checksum = commandLine.checksum;
   const std::string tableName = c64::CodeTableName(inputName);
   std::optional<c64::CodeTable> table;
@@ -132,22 +172,37 @@ void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::
   c64::Packer packer(input.Size(), options);
   std::optional<c64::PackCodeCheck> check;
   std::optional<c64::CodeReasons> codeReasons;
+  c64::PackLineHook* codeHook = nullptr;
   if (checksum != nullptr) {
     check.emplace(*checksum, table ? &*table : nullptr);
-    packer.SetLineHook(commandLine.withReasons ? &codeReasons.emplace(*check, conversion)
-                                               : static_cast<c64::PackLineHook*>(&*check));
+    codeHook = commandLine.withReasons ? &codeReasons.emplace(*check, conversion)
+                                       : static_cast<c64::PackLineHook*>(&*check);
   }
+  c64::ListingClues clues(codeHook);
+  packer.SetLineHook(&clues);
   packer.Feed(head, sink);
   for (std::string_view piece; !packer.TextEnded() && !(piece = input.ReadSome()).empty();) {
     packer.Feed(piece, sink);
   }
   packer.Finish(sink);
+  console.EndProgress();
   image.PutInPlaceWith(listing, program);  // NAME.out first, the image last
+  run.report.outcome.Wrote(1U + (writeListing ? 1U : 0U) + (image.Written() ? 1U : 0U));
   input.Close();
   if (check) c64::WriteCodeChecks(console, *check, table ? &*table : nullptr, tableName);
   // Such a program loads, but cannot run: say so.
   if (const auto note = c64::BasicMemoryNote(programName, packer.ProgramSize())) {
     c64::WriteNote(console, *note);
+  }
+  const c64::PackRunFacts facts{.listingName = inputName,
+                                .options = commandLine.options,
+                                .withReasons = commandLine.withReasons,
+                                .checksum = checksum,
+                                .leftOut = packer.LeftOut(),
+                                .clues = &clues};
+  c64::WriteNotes(console, c64::PackSummary(facts, c64::kConsoleOptionWords));
+  if (packer.LeftOut().count > 0 || (check && !check->Mismatches().empty())) {
+    run.report.outcome.Faulted();
   }
   run.report.standardOutput = std::move(reasons);
 }

@@ -12,6 +12,7 @@
 #include "core/codes/checksums.h"
 #include "core/convert.h"
 #include "files/files.h"
+#include "run/questions.h"
 #include "run/run_frame.h"
 
 namespace baspack {
@@ -22,13 +23,15 @@ struct CommandLine {
   std::string_view fileName;
   const c64::ChecksumInfo* checksum = nullptr;  // -k ALG
   std::string_view imageName;                   // -d IMAGE
+  c64::Replacing replacing = c64::Replacing::Ask;  // -f: without asking
 };
 
-// `[-o] [-c] [-s] [-u] [-v] [-k ALG] [-d IMAGE] <FileName.Extension>`: the
-// last argument is the file name, the ones before it option letters, alone or
-// grouped (`-cs`), each at most once, in any order, `-k` with its algorithm
-// and `-d` with its image. A lone `-o` is no file name. Empty for any other command line.
-std::optional<CommandLine> ReadCommandLine(std::span<const std::string_view> arguments);
+// `[-o] [-c] [-s] [-u] [-v] [-f] [-k ALG] [-d IMAGE] <FileName.Extension>`:
+// the last argument is the file name, the ones before it option letters,
+// alone or grouped (`-cs`), each at most once, in any order, `-k` with its
+// algorithm and `-d` with its image. A lone `-o` is no file name. For any
+// other command line, the fault line that says what is wrong.
+c64::CommandLineOf<CommandLine> ReadCommandLine(std::span<const std::string_view> arguments);
 
 // Asks about existing outputs, then converts the open input (and puts the
 // program on the image of -d, when given).

@@ -28,31 +28,17 @@ bool NamesOneFile(std::string_view name, std::string_view outputName) {
 
 }  // namespace
 
-std::optional<ImageOption> TakeImageOption(std::span<const std::string_view> arguments) {
-  ImageOption option;
-  for (size_t at = 0; at < arguments.size(); ++at) {
-    const bool isOption = at + 1 < arguments.size();
-    if (!isOption || arguments[at] != "-d") {
-      option.rest.push_back(arguments[at]);
-      continue;
-    }
-    if (!option.imageName.empty() || at + 2 >= arguments.size()) return std::nullopt;
-    option.imageName = arguments[++at];
-    if (option.imageName.empty()) return std::nullopt;
-  }
-  return option;
-}
-
 ImageOutput::ImageOutput(std::string_view imageName, const std::string& baseName,
                          c64::Console& console, const c64::FilePorts& files)
     : imageName_(imageName),
       nameOnDisk_(d64::NameOnDisk(baseName)),
       console_(console),
       files_(files),
-      wanted_(!imageName.empty()) {}
+      asked_(!imageName.empty()),
+      wanted_(asked_) {}
 
-bool ImageOutput::Check(const c64::InputFile& input, const std::string& listingName,
-                        const std::string& programName) {
+bool ImageOutput::Refuse(const c64::InputFile& input, const std::string& listingName,
+                         const std::string& programName) {
   if (!wanted_) return true;
   if (c64::RefuseOutputOverInput(input, imageName_, console_)) return false;
   for (const std::string* other : {&listingName, &programName}) {
@@ -79,14 +65,18 @@ bool ImageOutput::Check(const c64::InputFile& input, const std::string& listingN
     c64::WriteBrokenImage(console_, imageName_, directory.fault);
     return false;
   }
-  if (!d64::FindEntry(directory, nameOnDisk_)) return true;
+  existsOnImage_ = d64::FindEntry(directory, nameOnDisk_).has_value();
+  return true;
+}
+
+void ImageOutput::Ask(c64::Replacing replacing) {
+  if (!wanted_ || !existsOnImage_ || replacing == c64::Replacing::WithoutAsking) return;
   console_.DiscardTypedAhead();  // a key typed for something else never replaces a file
   console_.Write("File `" + nameOnDisk_ + "` exists on `" +
                  c64::NameAsShown(imageName_, console_.ShowsUtf8()) +
                  "`. Shall it be overwritten (y/n)?");
   console_.WriteLineEnd();
   wanted_ = console_.ReadKey() == 'y';
-  return true;
 }
 
 c64::ConversionSink& ImageOutput::Around(c64::ConversionSink& inner) {
@@ -106,6 +96,7 @@ void ImageOutput::PutInPlaceWith(c64::OutputFile& listing, c64::OutputFile& prog
     if (put.outcome == d64::PutResult::Outcome::Written) {
       image.Create(imageName_);
       image.Write(put.image);
+      written_ = true;
     } else if (put.outcome == d64::PutResult::Outcome::Broken) {
       c64::WriteBrokenImage(console_, imageName_, put.fault);
     } else {

@@ -12,17 +12,9 @@
 #include "console/console.h"
 #include "core/convert.h"
 #include "files/files.h"
+#include "run/questions.h"
 
 namespace baspack {
-
-// The arguments without `-d IMAGE`, and the image, when `-d` stands among
-// the options (not last, its image not last either) once. Empty when `-d`
-// stands twice or has no image before the file name.
-struct ImageOption {
-  std::vector<std::string_view> rest;
-  std::string_view imageName;  // empty without -d
-};
-std::optional<ImageOption> TakeImageOption(std::span<const std::string_view> arguments);
 
 class ImageOutput final : public c64::ConversionSink {
  public:
@@ -30,11 +22,16 @@ class ImageOutput final : public c64::ConversionSink {
   ImageOutput(std::string_view imageName, const std::string& baseName, c64::Console& console,
               const c64::FilePorts& files);
 
-  // Before anything is written: the image is no other input or output, reads
-  // if it exists (else says why and returns false), and a file of the name
-  // on it may be replaced (the question; a no leaves the image alone).
-  bool Check(const c64::InputFile& input, const std::string& listingName,
-             const std::string& programName);
+  // Before anything is asked or written: the image is no other input or
+  // output and reads if it exists (else says why and returns false).
+  bool Refuse(const c64::InputFile& input, const std::string& listingName,
+              const std::string& programName);
+  // With the other questions: whether a file of the name on the image may be
+  // replaced (a no leaves the image alone).
+  void Ask(c64::Replacing replacing);
+  // Whether the image is asked for, and whether it was written.
+  bool Asked() const { return asked_; }
+  bool Written() const { return written_; }
 
   // The sink to convert into: `inner`, with the program's bytes kept for the
   // image on the way.
@@ -53,7 +50,10 @@ class ImageOutput final : public c64::ConversionSink {
   c64::ConversionSink* inner_ = nullptr;
   c64::Console& console_;
   const c64::FilePorts& files_;
+  bool asked_ = false;
   bool wanted_ = false;
+  bool existsOnImage_ = false;
+  bool written_ = false;
   std::string image_;  // as read, or a new formatted one
   std::string program_;
 };

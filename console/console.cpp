@@ -74,8 +74,13 @@ void Console::FollowScreenChanges() {
 void Console::BeforeOutput() {
   CheckBreak();
   FollowScreenChanges();
-  figures_.WriteHeld();
+  figures_.WriteHeldBeforeOutput();
   figures_.NoteOtherOutput();
+}
+
+void Console::EndProgress() {
+  CheckBreak();
+  figures_.EndConversion();
 }
 
 void Console::Write(std::string_view text) {

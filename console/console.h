@@ -61,6 +61,9 @@ class Console {
   // `figure` (the progress text) and a line end at column 1 of `row`, for as
   // long as no other output comes; see ProgressFigures.
   void ShowProgress(int row, std::string_view figure);
+  // A conversion's figures end: the last one is written (without a terminal
+  // it waits until then).
+  void EndProgress();
 
   // The input is read from the terminal itself: from here on the terminal
   // has its own mode (typed lines echo, Ctrl-D ends them), and the console

@@ -15,7 +15,25 @@ void ProgressFigures::Show(int row, std::string_view figure) {
     if (port_.Now() - lastWritten_ >= kInterval) WriteHeld();
     return;
   }
-  WriteFigure(row, figure);
+  if (port_.Mode() != ConsoleMode::NoTerminal) {
+    WriteFigure(row, figure);
+    return;
+  }
+  holding_ = true;
+  heldRow_ = row;
+  heldFigure_.assign(figure);
+  const auto now = port_.Now();
+  if (!conversionStart_) conversionStart_ = now;
+  if (now - std::max(*conversionStart_, lastWritten_) >= kLogInterval) WriteHeld();
+}
+
+void ProgressFigures::WriteHeldBeforeOutput() {
+  if (screen_.Placed() || port_.Mode() != ConsoleMode::NoTerminal) WriteHeld();
+}
+
+void ProgressFigures::EndConversion() {
+  WriteHeld();
+  conversionStart_.reset();
 }
 
 void ProgressFigures::WriteHeld() {

@@ -1,6 +1,10 @@
 #include "core/lister.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "core/numbers.h"
+#include "core/text_lines.h"
 
 namespace c64 {
 
@@ -86,6 +90,7 @@ void Lister::WriteUnfinishedPiece(ConversionSink& sink) {
   }
   AppendBodyText(body_, line_, pieceState_, options_);
   body_.clear();
+  NoteEditorBreaking(line_);
   sink.WriteListing(line_);
   unfinishedBytes_ += line_.size();
 }
@@ -99,12 +104,23 @@ void Lister::EndLine(std::string_view body, ConversionSink& sink) {
     AppendBodyText(body, line_, pieceState_, options_);
   }
   if (hook_ != nullptr) hook_->EndLine(line_);
+  NoteEditorBreaking(line_);
+  if (std::exchange(lineBreaksEditors_, false)) ++editorBreaking_.count;
   line_ += kListingLineEnd;
   sink.WriteListing(line_);
   line_.clear();
   body_.clear();
   unfinishedBytes_ = 0;
   stage_ = Stage::Header;
+}
+
+void Lister::NoteEditorBreaking(std::string_view listed) {
+  if (lineBreaksEditors_) return;
+  // The bytes at which a text line stops, as BASPACK reads it, and an editor too.
+  const auto at = std::find_if(listed.begin(), listed.end(), EndsText);
+  if (at == listed.end()) return;
+  lineBreaksEditors_ = true;
+  if (editorBreaking_.count == 0) editorBreaking_.firstByte = static_cast<uint8_t>(*at);
 }
 
 ListEnd Lister::Finish(ConversionSink&) {

@@ -23,6 +23,13 @@ enum class ListEnd {
   Cut,          // the input ended before the end marker (the stop 100)
 };
 
+// Listed lines that hold a byte a text editor splits the line at or cuts
+// the file at (LF, CR, Ctrl-Z), which only names keep.
+struct EditorBreakingLines {
+  uint64_t count = 0;
+  uint8_t firstByte = 0;
+};
+
 // A program file into a text listing, each line ended by CR LF.
 class Lister {
  public:
@@ -42,11 +49,13 @@ class Lister {
   uint64_t BytesConsumed() const { return bytesConsumed_; }
   // Hands every line to `hook` (not owned) as well.
   void SetLineHook(ListLineHook* hook) { hook_ = hook; }
+  const EditorBreakingLines& EditorBreaking() const { return editorBreaking_; }
 
  private:
   enum class Stage : uint8_t { LoadAddress, Header, Body, Done, NotAProgram };
   void WriteUnfinishedPiece(ConversionSink& sink);
   void EndLine(std::string_view body, ConversionSink& sink);
+  void NoteEditorBreaking(std::string_view listed);
 
   uint64_t inputSize_;
   ListOptions options_;
@@ -60,6 +69,8 @@ class Lister {
   std::string body_;
   std::string line_;
   ListLineHook* hook_ = nullptr;
+  EditorBreakingLines editorBreaking_;
+  bool lineBreaksEditors_ = false;  // the line being listed, in pieces or whole
 };
 
 }  // namespace c64

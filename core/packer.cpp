@@ -92,6 +92,8 @@ void Packer::PackLine(const TextLine& line, ConversionSink& sink) {
     }
     return;
   }
+  if (leftOut_.count++ == 0) leftOut_.firstTextLine = lineNumber_;
+  if (fault.fault == LineFault::UpperCaseLetter) ++leftOut_.inCapitals;
   Event event;
   event.kind = Event::Kind::InvalidLine;
   event.errorCount = state_.errorCount;

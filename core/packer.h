@@ -17,6 +17,13 @@
 
 namespace c64 {
 
+// The lines a run left out, for the summary after it.
+struct LeftOutLines {
+  uint64_t count = 0;
+  uint64_t firstTextLine = 0;  // counted from 1, every text line counted
+  uint64_t inCapitals = 0;     // left out for an upper-case letter in code
+};
+
 // A text listing into a program file. The load address goes out with the
 // first piece, the end marker at Finish.
 class Packer {
@@ -39,6 +46,7 @@ class Packer {
   }
   // Hands every line to `hook` (not owned) as well.
   void SetLineHook(PackLineHook* hook) { hook_ = hook; }
+  const LeftOutLines& LeftOut() const { return leftOut_; }
 
  private:
   void Start(ConversionSink& sink);
@@ -61,6 +69,7 @@ class Packer {
   WriterState state_;
   PackLineHook* hook_ = nullptr;
   std::string typed_;
+  LeftOutLines leftOut_;
 };
 
 }  // namespace c64

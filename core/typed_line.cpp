@@ -41,6 +41,11 @@ ListingStart CheckListingStart(std::string_view firstBytes) {
              : ListingStart::Text;
 }
 
+bool IsProgramFileStart(std::string_view head) {
+  return CheckProgramStart(head) == ProgramStart::Program ||
+         head.substr(0, kListingHeadSize).find('\0') != std::string_view::npos;
+}
+
 bool IsCommentLine(std::string_view sourceLine) {
   const size_t blanks = LeadingBlanks(sourceLine);
   return blanks < sourceLine.size() && sourceLine[blanks] == ';';

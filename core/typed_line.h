@@ -23,6 +23,13 @@ enum class ListingStart { NeedMore, Utf16, Text };
 ListingStart CheckListingStart(std::string_view firstBytes);
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
+// Whether an input is a program file rather than a listing, by its first
+// kListingHeadSize bytes (or all of them, when it is shorter): it starts
+// with the load address that BasList lists, or holds a 00 byte, which no
+// text listing holds.
+inline constexpr size_t kListingHeadSize = 256;
+bool IsProgramFileStart(std::string_view head);
+
 // One source line (not empty, not blank) as NAME.bas and NAME.out receive
 // it, into `line`: the number text and one space, then the body in program
 // form. Spaces and tabs before the number and spaces at the end go first, as

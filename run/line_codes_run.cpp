@@ -7,25 +7,6 @@
 
 namespace c64 {
 
-bool TakeChecksumOption(std::span<const std::string_view> arguments,
-                        std::vector<std::string_view>& rest, const ChecksumInfo*& checksum) {
-  checksum = nullptr;
-  rest.clear();
-  bool seen = false;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    if (arguments[i] != "-k" || i + 1 == arguments.size()) {
-      rest.push_back(arguments[i]);
-      continue;
-    }
-    // ALG may not be the file name, the last argument
-    if (seen || i + 2 >= arguments.size()) return false;
-    seen = true;
-    checksum = FindChecksum(arguments[++i]);
-    if (checksum == nullptr) return false;
-  }
-  return true;
-}
-
 std::string CodeTableName(std::string_view path) {
   const size_t folderEnd = path.find_last_of("/\\:");
   const size_t nameStart = folderEnd == std::string_view::npos ? 0 : folderEnd + 1;

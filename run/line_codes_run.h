@@ -16,13 +16,6 @@
 
 namespace c64 {
 
-// Takes `-k ALG` off a command line whose last argument is the file name:
-// `-k` among the ones before it, once, followed by one of the names of
-// kChecksums (then in `checksum`) that is not the last argument itself. The
-// other arguments go to `rest` in their order. False for a wrong -k.
-bool TakeChecksumOption(std::span<const std::string_view> arguments,
-                        std::vector<std::string_view>& rest, const ChecksumInfo*& checksum);
-
 // NAME.ref beside a listing `path`: the same folder and name, its
 // extension replaced.
 std::string CodeTableName(std::string_view path);

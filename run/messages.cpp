@@ -14,11 +14,21 @@ void WriteLines(Console& console, std::span<const std::string_view> lines) {
 }
 
 void WriteFileError(Console& console, std::string_view name, std::string_view after) {
+  WriteNameError(console, "File `", name, after);
+}
+
+void WriteNameError(Console& console, std::string_view before, std::string_view name,
+                    std::string_view after) {
   console.WriteChar(kBell);
-  console.Write("ERROR: File `");
+  console.Write("ERROR: ");
+  console.Write(before);
   console.Write(NameAsShown(name, console.ShowsUtf8()));
   console.Write(after);
   console.WriteLineEnd();
+}
+
+void WriteNotes(Console& console, std::span<const Note> notes) {
+  for (const Note& note : notes) WriteNote(console, note);
 }
 
 void WriteNote(Console& console, const Note& note) {

@@ -20,8 +20,9 @@ bool RefuseOutputsThatAreOneFile(const std::string& first, const std::string& se
   return true;
 }
 
-bool MayReplace(const std::string& outputName, Console& console, FileSystem& files) {
-  if (!OutputExists(outputName, files)) return true;
+bool MayReplace(const std::string& outputName, Console& console, FileSystem& files,
+                Replacing replacing) {
+  if (replacing == Replacing::WithoutAsking || !OutputExists(outputName, files)) return true;
   console.DiscardTypedAhead();  // a key typed for something else never replaces a file
   console.Write("File `");
   console.Write(NameAsShown(outputName, console.ShowsUtf8()));

@@ -3,6 +3,7 @@
 // question.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "console/console.h"
@@ -20,9 +21,13 @@ bool RefuseOutputOverInput(const InputFile& input, const std::string& outputName
 bool RefuseOutputsThatAreOneFile(const std::string& first, const std::string& second,
                                  Console& console, FileSystem& files);
 
+// Whether an existing output is asked about, or replaced without asking (-f).
+enum class Replacing : uint8_t { Ask, WithoutAsking };
+
 // Asks before an existing output is replaced (its name shown as by
 // WriteFileError); only a lower-case y says yes.
 // True when the output may be written.
-bool MayReplace(const std::string& outputName, Console& console, FileSystem& files);
+bool MayReplace(const std::string& outputName, Console& console, FileSystem& files,
+                Replacing replacing = Replacing::Ask);
 
 }  // namespace c64

@@ -17,11 +17,12 @@ std::optional<int> AnswerHelpOrVersion(std::span<const std::string_view> argumen
                                        const ProgramTexts& texts, ProcessPort& process) {
   if (arguments.size() != 1) return std::nullopt;
   std::string text;
-  if (arguments[0] == "--help") {
-    (text += texts.helpUsageLine) += '\n';
+  if (arguments[0] == "--help" || arguments[0] == "-h") {
+    ((((text += "Usage:  ") += texts.usageName) += ' ') += OptionsInBrackets(texts.options)) +=
+        "<FileName.Extension>\n";
     for (const std::string_view line : texts.usage.subspan(1)) (text += line) += '\n';
     text += '\n';
-    for (const std::string_view line : texts.options) (text += line) += '\n';
+    for (const std::string& line : OptionHelpLines(texts.options)) (text += line) += '\n';
   } else if (arguments[0] == "--version") {
     ((((text += texts.nameLine) += " (release ") += ReleaseVersion()) += ")") += '\n';
   } else {
@@ -40,8 +41,11 @@ int RunWithConsole(const RunPorts& ports, const std::function<void(RunContext&)>
     RunContext run{console, files, report};
     body(run);
     console.Release();
-    if (report.standardOutput.empty()) return 0;
-    return ports.process.WriteToStandardOutput(report.standardOutput);
+    const int status = report.outcome.ExitStatus();
+    if (report.standardOutput.empty()) return status;
+    // A report that did not arrive ends the run with its error number.
+    const int written = ports.process.WriteToStandardOutput(report.standardOutput);
+    return written != 0 ? written : status;
   } catch (const Stop& stop) {
     console.Release();
     ports.process.WriteToStandardOutput(StopMessage(stop));  // nowhere to report its own failure
@@ -68,9 +72,12 @@ int RunProgram(int argc, const char* const* argv, const RunPorts& ports, const P
   }
   return RunWithConsole(ports, [&](RunContext& context) {
     WriteLines(context.console, run.banner);
-    const std::optional<std::string_view> fileName = run.fileNameOf(arguments);
+    std::string fault;
+    const std::optional<std::string_view> fileName = run.fileNameOf(arguments, fault);
     if (!fileName) {
       WriteLines(context.console, run.texts.usage);
+      context.console.Write(fault);
+      context.console.WriteLineEnd();
       return;
     }
     const std::string inputName(*fileName);

@@ -223,7 +223,7 @@ __attribute__((export_name("web_pack_start"))) void web_pack_start(const char* i
   const c64::ChecksumInfo* info = web::ChecksumOf(checksum);
   // Ahoy!'s brackets are read with names, as `-c -k ahoy*` reads them.
   packOptions.bracketNames =
-      packOptions.withNames && info != nullptr && c64::ListingsUseBrackets(info->checksum);
+      c64::ReadsBrackets(packOptions.withNames, info);
   kept.packer.emplace(size, packOptions);
   if (info != nullptr) {
     kept.check = std::make_unique<c64::PackCodeCheck>(*info, nullptr);

@@ -199,6 +199,14 @@ size_t WriteCodeText(CodeForm form, uint8_t code, char* text) {
 
 }  // namespace
 
+std::string UnknownMagazineFault(std::string_view name) {
+  std::string text = "Unknown magazine `" + std::string(name) + "`: -k takes ";
+  for (const ChecksumInfo& info : kChecksums) {
+    (text += info.name) += info.name == kChecksums.back().name ? "." : ", ";
+  }
+  return text;
+}
+
 std::string CodeText(CodeForm form, uint8_t code) {
   char text[3];
   return {text, WriteCodeText(form, code, text)};

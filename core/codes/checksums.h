@@ -44,6 +44,15 @@ inline constexpr std::array<ChecksumInfo, 6> kChecksums{{
     {Checksum::Compute, "compute", CodeForm::Remark},
 }};
 
+// Whether a listing is read (and written) with Ahoy!'s brackets: with names,
+// for the checksum of a magazine that printed them (`checksum` may be null).
+inline bool ReadsBrackets(bool withNames, const ChecksumInfo* checksum) {
+  return withNames && checksum != nullptr && ListingsUseBrackets(checksum->checksum);
+}
+
+// What a wrong name after -k is told: "Unknown magazine `X`: -k takes 64er, ...".
+std::string UnknownMagazineFault(std::string_view name);
+
 // The entry named `name` exactly; nullptr for any other text.
 const ChecksumInfo* FindChecksum(std::string_view name);
 const ChecksumInfo& InfoOf(Checksum checksum);
