@@ -61,13 +61,17 @@ constexpr std::string_view kNoFileNames[] = {"-o"};
 
 // Reads the head of the input, which says what it is before anything is
 // asked or made: up to kListingHeadSize bytes, or a whole file of a disk
-// image's size. (A terminal as the input is read once it is lent, with its
-// echo.)
+// image's size. A stream (a pipe, a FIFO) gives what its first read brings
+// (two bytes at least, for a load address), so that a listing that arrives
+// slowly is not held up. (A terminal as the input is read once it is lent,
+// with its echo.)
 std::string ReadHead(c64::InputFile& input) {
   std::string head;
   if (input.IsTerminal()) return head;
+  const bool stream = input.Size() == 0;
   const size_t wanted = c64::d64::LayoutOfSize(input.Size()) ? input.Size() : c64::kListingHeadSize;
-  for (std::string_view piece; head.size() < wanted && !(piece = input.ReadSome()).empty();) {
+  for (std::string_view piece; head.size() < wanted && !(stream && head.size() >= 2) &&
+                               !(piece = input.ReadSome()).empty();) {
     head += piece;
   }
   return head;
@@ -103,7 +107,8 @@ bool RefuseInput(const c64::InputFile& input, std::string_view head, const Comma
 }  // namespace
 
 c64::CommandLineOf<CommandLine> ReadCommandLine(std::span<const std::string_view> arguments) {
-  c64::CommandLineRead got = c64::ReadOptionLetters(arguments, kOptions, kTexts.command, kNoFileNames);
+  c64::CommandLineRead got =
+      c64::ReadOptionLetters(arguments, kOptions, kTexts.command, kNoFileNames);
   if (!got.read) return {std::nullopt, std::move(got.fault)};
   const c64::OptionLetters& read = *got.read;
   CommandLine line;

@@ -34,6 +34,9 @@ void ProgressFigures::WriteHeldBeforeOutput() {
 void ProgressFigures::EndConversion() {
   WriteHeld();
   conversionStart_.reset();
+  // Written as lines, the next conversion's figures are its own, even where
+  // they read as this one's last.
+  if (!screen_.Placed()) lastFigure_.reset();
 }
 
 void ProgressFigures::WriteHeld() {

@@ -9,8 +9,9 @@ namespace {
 constexpr size_t kHelpColumn = 11;  // where the help texts start, after two spaces
 
 const OptionSpec* FindOption(std::span<const OptionSpec> table, char letter) {
-  const auto found = std::find_if(table.begin(), table.end(),
-                                  [letter](const OptionSpec& spec) { return spec.letter == letter; });
+  const auto found = std::find_if(table.begin(), table.end(), [letter](const OptionSpec& spec) {
+    return spec.letter == letter;
+  });
   return found == table.end() ? nullptr : &*found;
 }
 
@@ -37,7 +38,9 @@ std::string_view OptionLetters::ValueOf(char letter) const {
 CommandLineRead ReadOptionLetters(std::span<const std::string_view> arguments,
                                   std::span<const OptionSpec> table, std::string_view command,
                                   std::span<const std::string_view> noFileNames) {
-  const auto fault = [](std::string text) { return CommandLineRead{std::nullopt, std::move(text)}; };
+  const auto fault = [](std::string text) {
+    return CommandLineRead{std::nullopt, std::move(text)};
+  };
   const std::string noFileName = "No file name: the last argument names the file.";
   if (arguments.empty()) return fault(noFileName);
   if (arguments.size() == 1 &&
@@ -53,16 +56,17 @@ CommandLineRead ReadOptionLetters(std::span<const std::string_view> arguments,
                    " --help lists the options.");
     }
     if (!argument.starts_with('-')) {
-      return fault("Options go before the file name: " + Quoted(arguments[at + 1]) +
-                   " follows " + Quoted(argument) + ".");
+      return fault("Options go before the file name: " + Quoted(arguments[at + 1]) + " follows " +
+                   Quoted(argument) + ".");
     }
     for (const char letter : argument.substr(1)) {
       const OptionSpec* spec = FindOption(table, letter);
       if (spec == nullptr) {
-        return fault("Unknown option " + Quoted(OptionName(letter)) + ": " +
-                     std::string(command) + " --help lists the options.");
+        return fault("Unknown option " + Quoted(OptionName(letter)) + ": " + std::string(command) +
+                     " --help lists the options.");
       }
-      if (read.Has(letter)) return fault("Option " + Quoted(OptionName(letter)) + " is given twice.");
+      if (read.Has(letter))
+        return fault("Option " + Quoted(OptionName(letter)) + " is given twice.");
       read.letters += letter;
       if (spec->value.empty()) continue;
       const std::string noun(spec->valueNoun);

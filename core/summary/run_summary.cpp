@@ -122,11 +122,11 @@ std::vector<Note> PackSummary(const PackRunFacts& facts, const OptionWords& word
   const bool ahoyCodes = facts.checksum != nullptr && ListingsUseBrackets(facts.checksum->checksum);
   if (!ahoyCodes && !clues->FirstBracket().empty()) {
     const std::string codes(words.codes);
-    notes.push_back(AboutListing(
-        "", name,
-        " writes control codes in brackets, as Ahoy! printed them (" + clues->FirstBracket() +
-            "): " + std::string(words.names) + std::string(words.namesAndCodes) + codes +
-            "ahoy2 reads them (ahoy1 for 4/84-5/84, ahoy3 from 5/87)."));
+    notes.push_back(AboutListing("", name,
+                                 " writes control codes in brackets, as Ahoy! printed them (" +
+                                     clues->FirstBracket() + "): " + std::string(words.names) +
+                                     std::string(words.namesAndCodes) + codes +
+                                     "ahoy2 reads them (ahoy1 for 4/84-5/84, ahoy3 from 5/87)."));
   }
   if (facts.checksum == nullptr) {
     const std::string codes(words.codes);
@@ -145,8 +145,7 @@ std::vector<Note> PackSummary(const PackRunFacts& facts, const OptionWords& word
 }
 
 std::vector<Note> ListSummary(std::string_view listingName, const ListOptions& options,
-                              const EditorBreakingLines& editorBreaking,
-                              const OptionWords& words) {
+                              const EditorBreakingLines& editorBreaking, const OptionWords& words) {
   std::vector<Note> notes;
   if (!options.withNames && editorBreaking.count > 0) {
     constexpr std::string_view kHex = "0123456789ABCDEF";

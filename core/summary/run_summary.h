@@ -21,10 +21,10 @@ namespace c64 {
 // How a summary names the options it points to: the console's letters, or
 // the page's controls.
 struct OptionWords {
-  std::string_view reasons;   // what names every line left out with its reason: "-v"
-  std::string_view capitals;  // what reads a listing in capitals: "-u"
-  std::string_view names;     // what reads and writes names: "-c"
-  std::string_view codes;     // before a magazine's name, what checks its codes: "-k "
+  std::string_view reasons;        // what names every line left out with its reason: "-v"
+  std::string_view capitals;       // what reads a listing in capitals: "-u"
+  std::string_view names;          // what reads and writes names: "-c"
+  std::string_view codes;          // before a magazine's name, what checks its codes: "-k "
   std::string_view namesAndCodes;  // between `names` and `codes` when both are meant: " "
 };
 
@@ -71,8 +71,8 @@ class ListingClues final : public PackLineHook {
 struct PackRunFacts {
   std::string_view listingName;  // as the input was given
   PackOptions options;
-  bool withReasons = false;                 // -v
-  const ChecksumInfo* checksum = nullptr;   // -k ALG
+  bool withReasons = false;                // -v
+  const ChecksumInfo* checksum = nullptr;  // -k ALG
   LeftOutLines leftOut;
   const ListingClues* clues = nullptr;
 };

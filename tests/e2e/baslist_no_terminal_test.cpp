@@ -39,10 +39,7 @@ TEST(BaslistWithoutTerminal, ListsIntoTheCurrentDirectoryUnderTheNamePart) {
     ::chmod(dir.File(input).c_str(), 0444);  // read access is all it needs
     const Finished run = Baslist(dir, {input});
     EXPECT_EQ(run.status, 0) << input;
-    EXPECT_EQ(run.standardError, kBanner +
-                                     "\r\nconverting file: 55%\r\nconverting file: 91%\r\n"
-                                     "converting file: 100%\r\n")
-        << input;
+    EXPECT_EQ(run.standardError, kBanner + "\r\nconverting file: 100%\r\n") << input;
     EXPECT_EQ(dir.Read(listing), kSampleListing) << input;
   }
 }
@@ -60,7 +57,7 @@ TEST(BaslistWithoutTerminal, OtherLoadAddressesAreRefusedWithTheirAddress) {
     dir.Write("demo.prg", file);
     dir.Write("demo.txt", "old listing");
     const Finished run = Baslist(dir, {"demo.prg"}, "y");
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.standardError, kBanner +
                                      "\aERROR: File `demo.prg` is no program for address "
                                      "$0801 (it is stored for $" +
@@ -77,8 +74,7 @@ TEST(BaslistWithoutTerminal, BytesAfterTheEndAreNoted) {
   const Finished run = Baslist(dir, {"demo.prg"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.standardError, kBanner +
-                                   "\r\nconverting file: 48%\r\nconverting file: 80%\r\n"
-                                   "converting file: 100%\r\n"
+                                   "\r\nconverting file: 100%\r\n"
                                    "NOTE: 3 bytes after the end of the program are not in "
                                    "demo.txt.\r\n");
   EXPECT_EQ(dir.Read("demo.txt"), kSampleListing);

@@ -49,13 +49,13 @@ TEST(BaspackWithoutTerminal, ConvertsWithListingAndProgress) {
   ::mkdir(dir.File("src").c_str(), 0777);
   dir.Write("src/prog.txt", kSampleListing + "5 x\r\n\r\n");
   const Finished run = Baspack(dir, {"-o", "src/prog.txt"});
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);  // a line left out
+  // Without a terminal the figure is one line, when the conversion ends.
   EXPECT_EQ(run.standardError, kBanner + "\r\n\r\n" +
-                                   "converting file: 44%\r\n"
-                                   "converting file: 79%\r\n"
-                                   "converting file: 94%\r\n"
                                    "\aERROR: invalid line or line number out of range #1\r\n"
-                                   "converting file: 100%\r\n");
+                                   "converting file: 100%\r\n"
+                                   "NOTE: 1 line of `src/prog.txt` was left out, the first is "
+                                   "line 3 of the file: -v names each with its reason.\r\n");
   EXPECT_EQ(dir.Read("prog.bas"), kSampleProgram);
   EXPECT_EQ(dir.Read("prog.out"), kSampleConverted);
   EXPECT_FALSE(dir.Exists("src/prog.bas"));
@@ -116,7 +116,7 @@ TEST(BaspackWithoutTerminal, LinesAreReadAsTheMachineReadsThem) {
   ScratchDir dir;
   dir.Write("prog.txt", "10 PRINT \"CAPS\"\r\n20 data red,blue  \r\n30 fori=1ton:cont\r\n");
   const Finished run = Baspack(dir, {"-o", "prog.txt"});
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);
   const std::string message = "\aERROR: invalid line or line number out of range #1\r\n";
   EXPECT_NE(run.standardError.find(message), std::string::npos) << run.standardError;
   EXPECT_EQ(run.standardError.find("#2"), std::string::npos) << run.standardError;
@@ -137,7 +137,7 @@ TEST(BaspackWithoutTerminal, EveryKeywordConvertsToTheHandMadeProgram) {
   ScratchDir dir;
   const Finished run =
       RunWithoutTerminal({{BASPACK_PATH, FIXTURES_DIR "/keywords.txt"}, "", dir.path()});
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);  // its line in capitals is left out
   EXPECT_NE(run.standardError.find("\aERROR: invalid line or line number out of range #1\r\n"),
             std::string::npos);
   EXPECT_EQ(dir.Read("keywords.bas"), testing_support::ReadFile(FIXTURES_DIR "/keywords.bas"));

@@ -21,19 +21,23 @@ std::string Baspack(const std::string& arguments) {
   return ShellQuoted(BASPACK_PATH) + " " + arguments;
 }
 
-// The figure written last stands above the last invalid-line message: the
-// run ends with the cursor below that message, so the shell's prompt does not
-// cover it.
+// The figure written last stands above the summary's NOTE (which, written
+// where the figure leaves the cursor, covers the last invalid-line message,
+// as every text after the figure does): the run ends with the cursor below
+// that NOTE, so the shell's prompt does not cover it.
 TEST(BaspackInTerminal, TheLastMessageStaysAboveThePrompt) {
-  for (const auto& [linesBefore, figureRow] : {std::pair{0, 4}, {10, 14}, {30, 23}}) {
+  // The NOTE takes two rows: on the last rows the screen scrolls by one.
+  for (const auto& [linesBefore, figureRow] : {std::pair{0, 4}, {10, 14}, {30, 22}}) {
     ScratchDir dir;
     dir.Write("prog.txt", "10 print \"hi\"\r\n5 x\r\n7 y\r\n8 z\r\n20 goto 10\r\n");
     TmuxPane pane(dir.path(), Baspack("prog.txt"), linesBefore);
-    ASSERT_EQ(pane.WaitForExit(), 0) << linesBefore;
+    ASSERT_EQ(pane.WaitForExit(), 1) << linesBefore;  // lines left out
     EXPECT_EQ(pane.Row(figureRow), "converting file: 100%") << linesBefore;
-    EXPECT_EQ(pane.Row(figureRow + 1), "ERROR: invalid line or line number out of range #3")
+    EXPECT_EQ(pane.Row(figureRow + 1) + pane.Row(figureRow + 2),
+              "NOTE: 3 lines of `prog.txt` were left out, the first is line 2 of the file: -v "
+              "names each with its reason.")
         << linesBefore;
-    EXPECT_EQ(pane.Cursor(), std::make_pair(1, figureRow + 2)) << linesBefore;
+    EXPECT_EQ(pane.Cursor(), std::make_pair(1, figureRow + 3)) << linesBefore;
     EXPECT_EQ(dir.Read("prog.bas"), kSampleProgram);
   }
 }
@@ -43,7 +47,7 @@ TEST(BaspackInTerminal, TheLastMessageStaysAboveThePrompt) {
 TEST(BaspackInTerminal, TextOnTheLastRowScrollsTheScreenOnce) {
   ScratchDir dir;
   TmuxPane pane(dir.path(), Baspack("missing.txt"), 30);
-  ASSERT_EQ(pane.WaitForExit(), 0);
+  ASSERT_EQ(pane.WaitForExit(), 2);
   EXPECT_EQ(pane.Row(24), "ERROR: File `missing.txt` not in current directory!");
   EXPECT_EQ(pane.Row(22), "   BASIC V2");
   EXPECT_EQ(pane.Row(1), "line 13");  // 30 lines, the banner and the message: 6 rows scrolled
@@ -70,7 +74,7 @@ TEST(BaspackInTerminal, AFullRowThenALineEndLeavesAnEmptyRow) {
   ScratchDir dir;
   const std::string name(40, 'n');  // 13 + 40 + 27 characters of message
   TmuxPane pane(dir.path(), Baspack(name));
-  ASSERT_EQ(pane.WaitForExit(), 0);
+  ASSERT_EQ(pane.WaitForExit(), 2);
   EXPECT_EQ(pane.Row(6), "ERROR: File `" + name + "` not in current directory!");
   EXPECT_EQ(pane.Row(7), "");
   EXPECT_EQ(pane.Cursor(), std::make_pair(1, 8));
@@ -141,7 +145,7 @@ TEST(BaspackInTerminal, CombiningMarksTakeNoColumn) {
   std::string name;
   for (int i = 0; i < 45; ++i) name += "e\xcc\x81";  // e and U+0301
   TmuxPane pane(dir.path(), Baspack(ShellQuoted(name)));
-  ASSERT_EQ(pane.WaitForExit(), 0);
+  ASSERT_EQ(pane.WaitForExit(), 2);
   EXPECT_EQ(pane.Row(6), "ERROR: File `" + name + "` not in current direc");
   EXPECT_EQ(pane.Row(7), "tory!");
   EXPECT_EQ(pane.Cursor(), std::make_pair(1, 8));
@@ -183,7 +187,7 @@ TEST(BaspackInTerminal, BackgroundJobWritesAsText) {
     const std::string command =
         "bash --norc --noprofile -i -c " + ShellQuoted(job) + " 2>/dev/null";
     TmuxPane pane(dir.path(), command, 2);
-    ASSERT_EQ(pane.WaitForExit(10), 0) << tostop << " " << dir.Read(".state");
+    ASSERT_EQ(pane.WaitForExit(10), 1) << tostop << " " << dir.Read(".state");
     const std::vector<std::string> screen = pane.Screen();
     const std::vector<std::string> expected = {
         "line 1",
@@ -199,9 +203,11 @@ TEST(BaspackInTerminal, BackgroundJobWritesAsText) {
         "converting file: 84%",
         "converting file: 100%",
         "ERROR: invalid line or line number out of range #1",
+        "NOTE: 1 line of `prog.txt` was left out, the first is line 3 of the file: -v nam",
+        "es each with its reason.",
         "",
     };
-    EXPECT_EQ(std::vector<std::string>(screen.begin(), screen.begin() + 14), expected) << tostop;
+    EXPECT_EQ(std::vector<std::string>(screen.begin(), screen.begin() + 16), expected) << tostop;
     EXPECT_EQ(pane.ModeAfter(), pane.ModeBefore()) << tostop;
     EXPECT_EQ(dir.Read("prog.bas"), kSampleProgram) << tostop;
   }
@@ -276,13 +282,14 @@ TEST(BaspackInTerminal, AScreenChangedAtAQuestionIsNotWrittenOver) {
       ASSERT_TRUE(pane.WaitForTerminalMode("rows 35;"));
     }
     pane.Type("y");
-    ASSERT_TRUE(pane.WaitForText("out of range #1"));
+    ASSERT_TRUE(pane.WaitForText("its reason."));
     const std::vector<std::string> screen = pane.Screen();
     EXPECT_EQ(std::vector<std::string>(screen.begin(), screen.begin() + 8), before);
     const auto figures = std::find(screen.begin(), screen.end(), after[0]);
     ASSERT_NE(figures, screen.end());
     EXPECT_EQ(std::vector<std::string>(figures, figures + 4), after);
-    EXPECT_EQ(pane.Cursor().second, figures - screen.begin() + 5);  // below the message
+    // below the message and the two rows of the summary's NOTE
+    EXPECT_EQ(pane.Cursor().second, figures - screen.begin() + 7);
     EXPECT_EQ(dir.Read("prog.bas"), kSampleProgram);
   }
 }
@@ -301,12 +308,14 @@ TEST(BaspackInSilentTerminal, WritesAsTextComes) {
   const testing_support::Finished run =
       testing_support::RunInSilentTerminal({{BASPACK_PATH, "prog.txt"}, "y", dir.path()});
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.standardOutput,
             "\x1b[6n\r\nBASPACK V1.0\r\n   packs YOUR typed-in listings into c64 basic files\r\n"
             "   BASIC V2\r\n\r\nFile `prog.bas` exists. Shall it be overwritten (y/n)?\r\n"
             "\r\n\r\nconverting file: 47%\r\nconverting file: 84%\r\nconverting file: 100%\r\n"
-            "\aERROR: invalid line or line number out of range #1\r\n");
+            "\aERROR: invalid line or line number out of range #1\r\n"
+            "NOTE: 1 line of `prog.txt` was left out, the first is line 3 of the file: -v names "
+            "each with its reason.\r\n");
   EXPECT_EQ(dir.Read("prog.bas"), testing_support::kSampleProgram);
 }
 
@@ -323,12 +332,12 @@ TEST(BaspackInAnsweringTerminal, UsageTextIsAllThatIsWritten) {
   run.directory = dir.path();
   run.answerRow = 3;
   const testing_support::PseudoTerminalFinished done = testing_support::RunInPseudoTerminal(run);
-  EXPECT_EQ(done.status, 0);
+  EXPECT_EQ(done.status, 2);
   EXPECT_EQ(done.written,
             "\x1b[6n\r\nBASPACK V1.0\r\n   packs YOUR typed-in listings into c64 basic files\r\n"
             "   BASIC V2\r\n\r\nUsage:  BASPACK [-o] <FileName.Extension>\r\n\r\n"
             "Creates a c64 file <FileName>.bas plus an additional <FileName>.out if -o\r\n"
-            "specified\r\n");
+            "specified\r\nNo file name: the last argument names the file.\r\n");
   EXPECT_EQ(done.leftOver, "");
 }
 
@@ -345,7 +354,7 @@ TEST(BaspackInAnsweringTerminal, ALateCursorAnswerIsNotLeftForTheShell) {
   const auto started = std::chrono::steady_clock::now();
   const testing_support::PseudoTerminalFinished done = testing_support::RunInPseudoTerminal(run);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(2500));
-  EXPECT_EQ(done.status, 0);
+  EXPECT_EQ(done.status, 2);
   EXPECT_EQ(done.written,
             "\x1b[6n\r\nBASPACK V1.0\r\n   packs YOUR typed-in listings into c64 basic files\r\n"
             "   BASIC V2\r\n\r\n\aERROR: File `missing.txt` not in current directory!\r\n");

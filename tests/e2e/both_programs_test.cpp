@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -98,27 +99,37 @@ INSTANTIATE_TEST_SUITE_P(, BothProgramsWithoutTerminal,
 
 struct UsageCase {
   Which program;
-  std::vector<std::vector<std::string>> commandLines;
+  // Each command line, and the line after the usage text that names its fault.
+  std::vector<std::pair<std::vector<std::string>, std::string>> commandLines;
   File input;           // none without a name
   std::string notMade;  // the input's output, which no such run makes
 };
 
 const UsageCase kUsageCases[] = {
     {Which::kBaspack,
-     {{}, {"-o"}, {"a", "b", "c"}, {"-O", "prog.txt"}, {"prog.txt", "-o"}, {"-o", "-o", "x"}},
+     {{{}, "No file name: the last argument names the file."},
+      {{"-o"}, "No file name: the last argument names the file."},
+      {{"a", "b", "c"}, "Options go before the file name: `b` follows `a`."},
+      {{"-O", "prog.txt"}, "Unknown option `-O`: baspack --help lists the options."},
+      {{"prog.txt", "-o"}, "Options go before the file name: `-o` follows `prog.txt`."},
+      {{"-o", "-o", "x"}, "Option `-o` is given twice."}},
      {"prog.txt", kSampleListing},
      "prog.bas"},
-    {Which::kBaslist, {{}, {"a.bas", "b.bas"}}, {}, ""},
+    {Which::kBaslist,
+     {{{}, "No file name: the last argument names the file."},
+      {{"a.bas", "b.bas"}, "Options go before the file name: `b.bas` follows `a.bas`."}},
+     {},
+     ""},
 };
 
 TEST_P(BothProgramsWithoutTerminal, WrongCommandLinesGiveTheUsage) {
   const UsageCase& c = RowFor(kUsageCases, GetParam());
   ScratchDir dir;
   if (!c.input.name.empty()) dir.Write(c.input.name, c.input.content);
-  for (const auto& arguments : c.commandLines) {
+  for (const auto& [arguments, fault] : c.commandLines) {
     const Finished run = Run(dir, arguments);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.standardError, program().banner + program().usage);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.standardError, program().banner + program().usage + fault + "\r\n");
     EXPECT_EQ(run.standardOutput, "");
   }
   if (!c.notMade.empty()) {
@@ -147,7 +158,7 @@ TEST_P(BothProgramsWithoutTerminal, MissingInputIsReportedAsTyped) {
   ::mkdir(dir.File(c.folder).c_str(), 0777);
   for (const std::string& name : c.names) {
     const Finished run = Run(dir, {name});
-    EXPECT_EQ(run.status, 0) << name;
+    EXPECT_EQ(run.status, 2) << name;
     EXPECT_EQ(run.standardError, program().banner + "\a" + MissingMessage(name) + "\r\n");
   }
   for (const std::string& name : c.notMade) EXPECT_FALSE(dir.Exists(name)) << name;
@@ -203,7 +214,10 @@ TEST_P(BothProgramsWithoutTerminal, QuestionsTakeOnlyLowerCaseY) {
     dir.Write(c.input.name, c.input.content);
     for (const Output& output : c.outputs) dir.Write(output.name, output.old);
     const Finished run = Run(dir, c.arguments, a.keys);
-    EXPECT_EQ(run.status, 0) << a.keys;
+    // Every output written: 0; some: 1; none: 2.
+    const auto written = std::count(a.replaced.begin(), a.replaced.end(), true);
+    const int status = written == 0 ? 2 : written < std::ssize(a.replaced) ? 1 : 0;
+    EXPECT_EQ(run.status, status) << a.keys;
     EXPECT_EQ(run.standardError.rfind(asked, 0), 0u) << a.keys;
     for (std::size_t i = 0; i < c.outputs.size(); ++i) {
       const Output& output = c.outputs[i];
@@ -277,7 +291,7 @@ TEST_P(BothProgramsWithoutTerminal, OutputOverInputIsRefused) {
       ASSERT_EQ(::symlink(link.target.c_str(), dir.File(link.name).c_str()), 0);
     }
     const Finished run = Run(dir, refusal.arguments, c.keys);
-    EXPECT_EQ(run.status, 0) << refusal.refused;
+    EXPECT_EQ(run.status, 2) << refusal.refused;
     EXPECT_EQ(run.standardError, program().banner + "\aERROR: File `" + refusal.refused +
                                      "` is the input file itself!\r\n");
     for (const File& file : c.files) {
@@ -352,8 +366,9 @@ std::vector<std::string> Rows(const std::string& text) {
 TEST_P(BothProgramsInTerminal, BannerAndUsageFromTheTopOfTheScreen) {
   ScratchDir dir;
   TmuxPane pane(dir.path(), Command(""));
-  ASSERT_EQ(pane.WaitForExit(), 0);
-  const std::vector<std::string> expected = Rows(program().banner + program().usage);
+  ASSERT_EQ(pane.WaitForExit(), 2);
+  const std::vector<std::string> expected = Rows(
+      program().banner + program().usage + "No file name: the last argument names the file.\r\n");
   std::vector<std::string> screen = pane.Screen();
   ASSERT_GE(screen.size(), expected.size());
   screen.resize(expected.size());
@@ -379,7 +394,7 @@ TEST_P(BothProgramsInTerminal, MissingInput) {
   const TerminalMissingCase& c = RowFor(kTerminalMissingCases, GetParam());
   ScratchDir dir;
   TmuxPane pane(dir.path(), Command(c.name), c.linesBefore);
-  ASSERT_EQ(pane.WaitForExit(), 0);
+  ASSERT_EQ(pane.WaitForExit(), 2);
   EXPECT_EQ(pane.Row(c.messageRow), MissingMessage(c.name));
   EXPECT_EQ(pane.Cursor().second, c.messageRow + 1);  // the shell's next line
 }
@@ -398,6 +413,7 @@ struct PlacementCase {
   File output;
   int windowRows;
   std::vector<Placement> placements;
+  int status = 0;
 };
 
 void ExpectPlacements(const PlacementCase& c, const std::string& command) {
@@ -405,7 +421,7 @@ void ExpectPlacements(const PlacementCase& c, const std::string& command) {
     ScratchDir dir;
     dir.Write(c.input.name, c.input.content);
     TmuxPane pane(dir.path(), command, p.linesBefore, 80, c.windowRows);
-    ASSERT_EQ(pane.WaitForExit(), 0) << p.linesBefore;
+    ASSERT_EQ(pane.WaitForExit(), c.status) << p.linesBefore;
     for (const auto& [row, text] : p.rows) EXPECT_EQ(pane.Row(row), text) << p.linesBefore;
     EXPECT_EQ(pane.Cursor(), std::make_pair(1, p.cursorRow)) << p.linesBefore;
     EXPECT_EQ(dir.Read(c.output.name), c.output.content) << p.linesBefore;
@@ -415,6 +431,11 @@ void ExpectPlacements(const PlacementCase& c, const std::string& command) {
 const std::string kFigure = "converting file: 100%";
 const std::string kBaslistBannerEnd = "   converts YOUR old 64er listings to text format";
 
+// The summary's NOTE on the lines left out, over two rows.
+const std::string kLeftOutNote =
+    "NOTE: 2 lines of `prog.txt` were left out, the first is line 3 of the file: -v names "
+    "each with its reason.";
+
 std::string InvalidLine(int number) {
   return "ERROR: invalid line or line number out of range #" + std::to_string(number);
 }
@@ -422,19 +443,38 @@ std::string InvalidLine(int number) {
 // Where the figure lands depends on where the program started. BASPACK's
 // stands two rows above the cursor, or on the cursor's own row after the
 // screen scrolled at the bottom, and its invalid-line messages are written
-// over each other on the next row. BasList's stands one row above the
-// cursor: on the banner's closing empty line, or, at the bottom, on the row
-// the line end scrolled up.
+// over each other on the next row; the summary's NOTE follows the last. BasList's
+// stands one row above the cursor: on the banner's closing empty line, or, at
+// the bottom, on the row the line end scrolled up.
 const PlacementCase kProgressRowCases[] = {
     {Which::kBaspack,
      {"prog.txt", kSampleListing + "5 x\r\n3 y\r\n"},
      {"prog.bas", kSampleProgram},
      25,
      {
-         {0, {{4, kFigure}, {5, InvalidLine(2)}}, 6},      // near the top: over "   BASIC V2"
-         {10, {{14, kFigure}, {15, InvalidLine(2)}}, 16},  // in the middle
-         {30, {{23, kFigure}, {24, InvalidLine(2)}}, 25},  // on the last row: the screen scrolled
-     }},
+         // near the top: over "   BASIC V2"
+         {0,
+          {{4, kFigure},
+           {5, InvalidLine(2)},
+           {6, kLeftOutNote.substr(0, 80)},
+           {7, kLeftOutNote.substr(80)}},
+          8},
+         // in the middle
+         {10,
+          {{14, kFigure},
+           {15, InvalidLine(2)},
+           {16, kLeftOutNote.substr(0, 80)},
+           {17, kLeftOutNote.substr(80)}},
+          18},
+         // on the last row: the screen scrolled
+         {30,
+          {{21, kFigure},
+           {22, InvalidLine(2)},
+           {23, kLeftOutNote.substr(0, 80)},
+           {24, kLeftOutNote.substr(80)}},
+          25},
+     },
+     1},
     {Which::kBaslist,
      {"demo.prg", kSampleProgram},
      {"demo.txt", kSampleListing},
@@ -458,7 +498,14 @@ const PlacementCase kTallWindowCases[] = {
      {"prog.txt", kSampleListing + "5 x\r\n"},
      {"prog.bas", kSampleProgram},
      300,
-     {{260, {{262, "BASPACK V1.0"}, {264, kFigure}, {265, InvalidLine(1)}}, 266}}},
+     {{260,
+       {{262, "BASPACK V1.0"},
+        {264, kFigure},
+        {265, InvalidLine(1)},
+        {266, "NOTE: 1 line of `prog.txt` was left out, the first is line 3 of the file: -v nam"},
+        {267, "es each with its reason."}},
+       268}},
+     1},
     {Which::kBaslist,
      {"demo.prg", kSampleProgram},
      {"demo.txt", kSampleListing},
@@ -532,7 +579,9 @@ TEST_P(BothProgramsInTerminal, AnswersToTheQuestions) {
       EXPECT_EQ(pane.Row(rowOf(i)), Question(c.outputs[i].name));
       a.keys[i].literal ? pane.Type(a.keys[i].name) : pane.Press(a.keys[i].name);
     }
-    ASSERT_EQ(pane.WaitForExit(), 0);
+    const auto written = std::count(a.replaced.begin(), a.replaced.end(), true);
+    const int status = written == 0 ? 2 : written < std::ssize(a.replaced) ? 1 : 0;
+    ASSERT_EQ(pane.WaitForExit(), status);
     for (std::size_t i = 0; i < c.outputs.size(); ++i) {
       const Output& output = c.outputs[i];
       EXPECT_EQ(dir.Read(output.name), a.replaced[i] ? output.made : output.old) << output.name;

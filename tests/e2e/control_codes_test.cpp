@@ -76,7 +76,7 @@ TEST(ControlCodeNames, WrongCommandLinesGiveTheUsage) {
   };
   for (const Case& c : cases) {
     const Finished run = RunWithoutTerminal({c.arguments, "", dir.path()});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.standardError.find(c.usage), std::string::npos) << c.arguments[1];
   }
   EXPECT_FALSE(dir.Exists("prog.out"));

@@ -22,9 +22,9 @@ using testing_support::kSampleProgram;
 using testing_support::RunWithoutTerminal;
 using testing_support::ScratchDir;
 
-const std::string kPackFigures = "\r\n\r\nconverting file: 56%\r\nconverting file: 100%\r\n";
-const std::string kSampleFigures =
-    "\r\nconverting file: 55%\r\nconverting file: 91%\r\nconverting file: 100%\r\n";
+// Without a terminal, one figure line for each file, when it is converted.
+const std::string kPackFigures = "\r\n\r\nconverting file: 100%\r\n";
+const std::string kSampleFigures = "\r\nconverting file: 100%\r\n";
 
 // 10 print "{clr}" and its listings with and without names.
 const std::string kClearProgram("\x01\x08\x0b\x08\x0a\x00\x99\x22\x93\x22\x00\x00\x00", 13);
@@ -66,12 +66,11 @@ TEST(DiskImages, BaslistListsEveryProgramIntoItsOwnListing) {
   EXPECT_EQ(run.standardOutput, "");
   // The figure counts the file's bytes, the machine code after the program too.
   EXPECT_EQ(run.standardError, kBaslistBanner + kSampleFigures +
-                                   "\r\nconverting file: 25%\r\nconverting file: 42%\r\n"
-                                   "converting file: 100%\r\n"
+                                   "\r\nconverting file: 100%\r\n"
                                    "NOTE: \"loader\" is stored for $C000: not listed.\r\n"
                                    "NOTE: \"scores\" is a SEQ file: not listed.\r\n"
                                    "NOTE: \"----\" is a DEL file: not listed.\r\n"
-                                   "\r\nconverting file: 85%\r\nconverting file: 100%\r\n");
+                                   "\r\nconverting file: 100%\r\n");
   EXPECT_EQ(dir.Read("hello.txt"), kSampleListing);
   EXPECT_EQ(dir.Read("HEllo_w.txt"), kSampleListing);
   EXPECT_EQ(dir.Read("hello_2.txt"), "10 print \"\x93\"\r\n");
@@ -138,7 +137,7 @@ TEST(DiskImages, BaslistAsksForEachExistingListing) {
   dir.Write("hello.txt", "mine");
   dir.Write("HEllo_w.txt", "mine too");
   const Finished run = Program(BASLIST_PATH, dir, {"games.d64"}, "ny");
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);  // one listing declined, the others written
   EXPECT_EQ(dir.Read("hello.txt"), "mine");
   EXPECT_EQ(dir.Read("HEllo_w.txt"), kSampleListing);
   EXPECT_NE(run.standardError.find("File `hello.txt` exists. Shall it be overwritten (y/n)?"),
@@ -147,8 +146,8 @@ TEST(DiskImages, BaslistAsksForEachExistingListing) {
 }
 
 // A broken directory is named and nothing is written; a program whose chain
-// breaks is listed up to the fault, the others in full, and the run ends as
-// a cut program does.
+// breaks is listed up to the fault, the others in full, and the run ends
+// normally, with the status of a run that did part of its work.
 TEST(DiskImages, BaslistOnBrokenImages) {
   ScratchDir dir;
   std::string loop = MixedImage();
@@ -156,7 +155,7 @@ TEST(DiskImages, BaslistOnBrokenImages) {
   loop[d64::SectorOffset(18, 1) + 1] = 1;
   dir.Write("loop.d64", loop);
   const Finished broken = Program(BASLIST_PATH, dir, {"loop.d64"});
-  EXPECT_EQ(broken.status, 0);
+  EXPECT_EQ(broken.status, 2);
   EXPECT_EQ(broken.standardError,
             kBaslistBanner +
                 "\aERROR: File `loop.d64` is no disk image that can be read: the directory has no "
@@ -187,7 +186,8 @@ TEST(DiskImages, BaslistOnBrokenImages) {
   image[d64::SectorOffset(second.track, second.sector)] = 99;  // off the image
   dir.Write("cut.d64", image);
   const Finished cut = Program(BASLIST_PATH, dir, {"cut.d64"});
-  testing_support::ExpectStop(cut, 100);
+  EXPECT_EQ(cut.status, 1);
+  EXPECT_EQ(cut.standardOutput, "");
   EXPECT_NE(cut.standardError.find("NOTE: \"long\" is cut short (track 17 sector 10 links to "
                                    "track 99, off the image): listed up to there.\r\n"),
             std::string::npos);
@@ -238,7 +238,7 @@ TEST(DiskImages, BaspackAsksBeforeReplacingAFileOnTheImage) {
     dir.Write("demo.txt", kSampleListing);
     dir.Write("games.d64", before);
     const Finished run = Program(BASPACK_PATH, dir, {"-d", "games.d64", "demo.txt"}, keys);
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, keys == "n" ? 1 : 0);  // a no: the image is not written
     EXPECT_EQ(run.standardError,
               kBaspackBanner +
                   "File `DEMO` exists on `games.d64`. Shall it be overwritten (y/n)?\r\n" +
@@ -266,7 +266,7 @@ TEST(DiskImages, BaspackOnAFullOrBrokenImageLeavesItAlone) {
       Put(d64::FormatImage("FULL", "00"), "FILLER", std::string(254 * 663, 'x'));
   dir.Write("full.d64", full);
   const Finished run = Program(BASPACK_PATH, dir, {"-d", "full.d64", "big.txt"});
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);  // the program written, the image not
   EXPECT_NE(run.standardError.find("\aERROR: `full.d64` has 1 blocks free; BIG needs 2!\r\n"),
             std::string::npos)
       << run.standardError;
@@ -283,7 +283,7 @@ TEST(DiskImages, BaspackOnAFullOrBrokenImageLeavesItAlone) {
     ScratchDir other;
     other.Write("big.txt", listing);
     const Finished refused = Program(BASPACK_PATH, other, {"-d", image, "big.txt"});
-    EXPECT_EQ(refused.status, 0);
+    EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.standardError, kBaspackBanner + "\aERROR: File `" + image + message + "\r\n");
     EXPECT_EQ(other.Snapshot().size(), 1u) << image;
   }
@@ -298,7 +298,7 @@ TEST(DiskImages, BaspackOnAFullOrBrokenImageLeavesItAlone) {
     other.Write("big.txt", listing);
     other.Write("bad.d64", image);
     const Finished refused = Program(BASPACK_PATH, other, {"-d", "bad.d64", "big.txt"});
-    EXPECT_EQ(refused.status, 0);
+    EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.standardError,
               kBaspackBanner +
                   "\aERROR: File `bad.d64` is no disk image that can be read: " + fault + "!\r\n");

@@ -145,6 +145,24 @@ class FifoWriter {
 
 // Waits until a file of the folder whose name starts with `prefix` holds at
 // least `size` bytes: the program has written that much to the disk.
+// Whether `count` files whose names start with `prefix` are in the folder
+// within ten seconds: temporaries, which a run holds from the creation of its
+// outputs until they are put in place, so that a run fed through a FIFO is
+// known to be converting. (Without a terminal the figure comes only at the
+// end.)
+bool WaitForFilesOnDisk(const ScratchDir& dir, const std::string& prefix, size_t count) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    size_t found = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+      if (entry.path().filename().string().rfind(prefix, 0) == 0) ++found;
+    }
+    if (found >= count) return true;
+    Sleep(0.005);
+  }
+  return false;
+}
+
 bool WaitForBytesOnDisk(const ScratchDir& dir, const std::string& prefix, uintmax_t size) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < deadline) {
@@ -193,7 +211,7 @@ struct FaultCase {
   std::string keys{};
   std::string directory{};  // where the program runs, inside the folder
   Streams streams = Streams::Open;
-  int status = 0;       // a status other than 0 is a stop with its message
+  int status = 0;       // one above 2 is a stop with its message
   Changes changes{};    // every change to the folder; nothing else may differ
   std::string shows{};  // console text the run must show (on standard error)
   bool asNobody = false;
@@ -408,7 +426,8 @@ std::vector<FaultCase> FaultCases() {
              d.Write("yy.bas", "old program");
            },
        .arguments = {BASPACK_PATH, "yy.txt"},
-       .streams = Streams::InputClosed},
+       .streams = Streams::InputClosed,
+       .status = 2},
       {.what = "the second output cannot be created: the first stays as it was",
        .prepare =
            [](const ScratchDir& d) {
@@ -574,6 +593,7 @@ std::vector<FaultCase> FaultCases() {
            },
        .arguments = {BASPACK_PATH, "-o", "one.txt"},
        .keys = "yy",
+       .status = 2,
        .shows = "\aERROR: File `one.out` is the same file as `one.bas`!\r\n"},
       {.what = "both outputs are names of one file: refused before anything is written",
        .prepare =
@@ -586,6 +606,7 @@ std::vector<FaultCase> FaultCases() {
            },
        .arguments = {BASPACK_PATH, "-o", "one.txt"},
        .keys = "yy",
+       .status = 2,
        .shows = "\aERROR: File `one.out` is the same file as `one.bas`!\r\n"},
       {.what = "answers piped in as lines: each line answers one question",
        .prepare =
@@ -614,7 +635,8 @@ std::vector<FaultCase> FaultCases() {
              d.Write("y.txt", "old listing");
            },
        .arguments = {BASLIST_PATH, "y.prg"},
-       .keys = "\n\nn\ny\n"},
+       .keys = "\n\nn\ny\n",
+       .status = 2},
       {.what = "the old listing may not be linked, then the program file not renamed: "
                "the listing, moved aside, comes back",
        .prepare =
@@ -682,6 +704,7 @@ std::vector<FaultCase> FaultCases() {
       {.what = "a 70,000-line listing: the program and its end marker fit below 0x10000",
        .prepare = [](const ScratchDir& d) { d.Write("huge.txt", ManyLines(70000)); },
        .arguments = {BASPACK_PATH, "huge.txt"},
+       .status = 1,
        .changes = {{"huge.bas", FileEntry(HugeProgram())}},
        // (0xFFFE - 0x0801) / 6 = 10580 lines fit; the other 59420 are left out.
        .shows = "invalid line or line number out of range #59420\r\n"},
@@ -692,6 +715,7 @@ std::vector<FaultCase> FaultCases() {
              d.Write("full.d64", NearlyFullImage());
            },
        .arguments = {BASPACK_PATH, "-d", "full.d64", "big.txt"},
+       .status = 1,
        .changes = {{"big.bas", FileEntry(PackedAlone(BigListing('a', 10)))}},
        .shows = "\aERROR: `full.d64` has 1 blocks free; BIG needs 3!\r\n"},
       {.what = "a read-only disk image: the stop 5, nothing written",
@@ -713,6 +737,7 @@ std::vector<FaultCase> FaultCases() {
              Link(d, "/dev/zero", "z.d64");
            },
        .arguments = {BASPACK_PATH, "-d", "z.d64", "z.txt"},
+       .status = 2,
        .shows = "is no disk image that can be read: its size is none of a 1541 disk image's!"},
       {.what = "memory runs out on a long line: the stop 203, nothing left behind",
        .prepare =
@@ -751,7 +776,7 @@ TEST_P(Faults, EveryOutputIsCompleteOrUntouched) {
   run.closedStandardStreams = c.streams == Streams::AllClosed;
   run.closedStandardInput = c.streams == Streams::InputClosed;
   const Finished finished = RunWithoutTerminal(run);
-  if (c.status == 0 || c.streams == Streams::AllClosed) {
+  if (c.status <= 2 || c.streams == Streams::AllClosed) {
     EXPECT_EQ(finished.status, c.status) << finished.standardOutput;
   } else {
     ExpectStop(finished, c.status);
@@ -800,7 +825,7 @@ TEST(Faults, ABreakMidRunLeavesTheImageAsItWas) {
   FifoWriter writer(dir.File("feed.txt"), FifoWriter::Opened::AheadOfTheReader);
   RunningProgram run({{BASPACK_PATH, "-d", "disk.d64", "feed.txt"}, "y", dir.path()});
   writer.Write(BigListing('a', 400));
-  ASSERT_TRUE(run.WaitForError("converting file"));
+  ASSERT_TRUE(WaitForFilesOnDisk(dir, "feed.bas.", 1));
   run.Signal(SIGINT);
   EXPECT_EQ(run.Wait(5).status, 255);
   EXPECT_EQ(dir.Snapshot(), before);
@@ -865,7 +890,7 @@ TEST(Faults, ASignalMidRunLeavesEveryFileAsItWas) {
       ASSERT_TRUE(WaitForBytesOnDisk(dir, "feed.txt", 2 * 64 * 1024));
     } else {
       writer.Write(BigListing('a', 400));
-      ASSERT_TRUE(run.WaitForError("converting file"));
+      ASSERT_TRUE(WaitForFilesOnDisk(dir, "feed.bas.", 1));
     }
     run.Signal(c.signalNumber);
     EXPECT_EQ(run.Wait(5).status, c.status);
@@ -927,7 +952,7 @@ TEST(Faults, TwoRunsWritingOneNameLeaveOneWholeProgram) {
   FifoWriter writer(dir.File("a/p.txt"), FifoWriter::Opened::AheadOfTheReader);
   RunningProgram slow({{BASPACK_PATH, "a/p.txt"}, "y", dir.path()});
   writer.Write(first.substr(0, first.size() / 2));
-  ASSERT_TRUE(slow.WaitForError("converting file"));
+  ASSERT_TRUE(WaitForFilesOnDisk(dir, "p.bas.", 1));
   EXPECT_EQ(RunWithoutTerminal({{BASPACK_PATH, "b/p.txt"}, "y", dir.path()}).status, 0);
   writer.Write(first.substr(first.size() / 2));
   writer.Close();
@@ -968,9 +993,10 @@ TEST(Faults, ManyRunsAtOnceLeaveOneRunsPair) {
       runs.push_back(std::make_unique<RunningProgram>(testing_support::NoTerminalRun{
           {BASPACK_PATH, "-o", folder + "/p.txt"}, "yy", dir.path()}));
     }
-    for (const auto& run : runs) ASSERT_TRUE(run->WaitForError("converting file: 100%"));
+    ASSERT_TRUE(WaitForFilesOnDisk(dir, "p.bas.", static_cast<size_t>(kRuns)));
     for (const auto& listing : listings) listing->Close();
-    for (const auto& run : runs) EXPECT_EQ(run->Wait().status, 0);
+    // The listing's own line 1 does not rise above the mark's: left out.
+    for (const auto& run : runs) EXPECT_EQ(run->Wait().status, 1);
     const std::string program = dir.Read("p.bas");
     EXPECT_NE(markIn(program), "none");
     EXPECT_EQ(markIn(program), markIn(dir.Read("p.out")));
@@ -1103,7 +1129,7 @@ TEST(Faults, MemoryStaysBoundedWhateverTheInput) {
     huge << "\"\r\n20 goto 10\r\n";
   }
   const Finished huge = RunWithoutTerminal({{BASPACK_PATH, "huge.txt"}, "", dir.path()});
-  EXPECT_EQ(huge.status, 0);
+  EXPECT_EQ(huge.status, 1);  // its line over 1 MiB left out
   EXPECT_NE(huge.standardError.find("out of range #1\r\n"), std::string::npos);
   EXPECT_EQ(dir.Read("huge.bas"), testing_support::Bytes({0x01, 0x08, 0x09, 0x08, 0x14, 0x00, 0x89,
                                                           0x31, 0x30, 0x00, 0x00, 0x00}));
@@ -1112,7 +1138,13 @@ TEST(Faults, MemoryStaysBoundedWhateverTheInput) {
   ScratchDir quiet;  // a snapshot here would hold huge.txt in memory while the next run starts
   quiet.Write("other.txt", "someone else's");
   const Snapshot before = quiet.Snapshot();
-  RunningProgram endless({{BASPACK_PATH, "/dev/zero"}, "", quiet.path()});
+  // An endless stream of empty lines through a FIFO in another folder
+  // (/dev/zero would be refused at once as no listing: a text holds no 00
+  // byte).
+  ScratchDir feed;
+  ASSERT_EQ(::mkfifo(feed.File("endless.txt").c_str(), 0644), 0);
+  RunningProgram writer({{"/bin/sh", "-c", "exec yes '' > endless.txt"}, "", feed.path()});
+  RunningProgram endless({{BASPACK_PATH, feed.File("endless.txt")}, "", quiet.path()});
   Sleep(1.5);
   endless.Signal(SIGTERM);
   const Finished ended = endless.Wait(5);
@@ -1127,8 +1159,12 @@ TEST(Faults, TheInvalidLineCountGoesPast65535) {
   for (int i = 0; i < 70000; ++i) listing += "x\r\n";
   dir.Write("many.txt", listing);
   const Finished run = RunWithoutTerminal({{BASPACK_PATH, "many.txt"}, "", dir.path()});
-  EXPECT_EQ(run.status, 0);
-  const std::string last = "\aERROR: invalid line or line number out of range #70000\r\n";
+  EXPECT_EQ(run.status, 1);
+  const std::string last =
+      "\aERROR: invalid line or line number out of range #70000\r\n"
+      "converting file: 100%\r\n"
+      "NOTE: 70000 lines of `many.txt` were left out, the first is line 1 of the file: -v names "
+      "each with its reason.\r\n";
   ASSERT_GE(run.standardError.size(), last.size());
   EXPECT_EQ(run.standardError.substr(run.standardError.size() - last.size()), last);
   EXPECT_NE(run.standardError.find("#65536\r\n"), std::string::npos);
@@ -1145,7 +1181,7 @@ TEST(Faults, BaslistRefusesLinksToItsInput) {
   ASSERT_EQ(::symlink("other/soft.prg", dir.File("soft.txt").c_str()), 0);
   for (const char* input : {"hard.prg", "other/soft.prg"}) {
     const Finished run = RunWithoutTerminal({{BASLIST_PATH, input}, "y", dir.path()});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.standardError.find("is the input file itself!"), std::string::npos) << input;
   }
   EXPECT_EQ(dir.Read("hard.prg"), kSampleProgram);
@@ -1162,7 +1198,7 @@ TEST(Faults, FunctionKeysAreConsumedWhole) {
     TmuxPane pane(dir.path(), ShellQuoted(BASPACK_PATH) + " prog.txt");
     ASSERT_TRUE(pane.WaitForText("Shall it be overwritten")) << key;
     pane.Press(key);
-    ASSERT_EQ(pane.WaitForExit(), 0) << key;
+    ASSERT_EQ(pane.WaitForExit(), 2) << key;  // declined: nothing written
     EXPECT_EQ(dir.Read("prog.bas"), "old program") << key;
     EXPECT_EQ(pane.LeftoverInput(), "") << key;
     EXPECT_EQ(pane.ModeAfter(), pane.ModeBefore()) << key;
@@ -1267,7 +1303,7 @@ TEST(Faults, KeysTypedAheadDoNotAnswerAQuestion) {
   Sleep(0.3);  // a typed-ahead answer would have ended the run by now
   EXPECT_EQ(pane.WaitForExit(0), std::nullopt);
   pane.Type("n");
-  ASSERT_EQ(pane.WaitForExit(), 0);
+  ASSERT_EQ(pane.WaitForExit(), 2);
   EXPECT_EQ(dir.Snapshot(), before);
   EXPECT_EQ(pane.LeftoverInput(), "");
 }
@@ -1356,7 +1392,7 @@ TEST(Faults, CtrlCWhileWaitingForInput) {
 TEST(Faults, ControlBytesOfANameNeverReachTheTerminal) {
   ScratchDir dir;
   TmuxPane pane(dir.path(), ShellQuoted(BASLIST_PATH) + " \"$(printf '\\033[2J\\033]0;t\\007x')\"");
-  ASSERT_EQ(pane.WaitForExit(), 0);
+  ASSERT_EQ(pane.WaitForExit(), 2);
   EXPECT_EQ(pane.Row(6), "ERROR: File `?[2J?]0;t?x` not in current directory!");
   EXPECT_EQ(pane.Row(2), "BasList V1.0");  // the screen was not cleared
 }
@@ -1373,7 +1409,7 @@ TEST(Faults, NamesCannotMoveTheCursorOrStartATerminalCommand) {
     run.directory = dir.path();
     run.answerRow = 3;
     const testing_support::PseudoTerminalFinished done = testing_support::RunInPseudoTerminal(run);
-    EXPECT_EQ(done.status, 0);
+    EXPECT_EQ(done.status, 2);
     const std::string message = "\aERROR: File `?2J?J???Z.txt` not in current directory!\r\n";
     ASSERT_GE(done.written.size(), message.size()) << program;
     EXPECT_EQ(done.written.substr(done.written.size() - message.size()), message) << program;
@@ -1411,7 +1447,7 @@ TEST(Faults, NamesReachTheTerminalOnlyAsItShowsThem) {
     run.answerRow = 3;
     run.environment = {{"LC_ALL", std::nullopt}, {"LC_CTYPE", std::nullopt}, {"LANG", c.locale}};
     const testing_support::PseudoTerminalFinished done = testing_support::RunInPseudoTerminal(run);
-    EXPECT_EQ(done.status, 0);
+    EXPECT_EQ(done.status, 2);
     const std::string message = "\aERROR: File `" + c.shown + "` not in current directory!\r\n";
     ASSERT_GE(done.written.size(), message.size());
     EXPECT_EQ(done.written.substr(done.written.size() - message.size()), message);
@@ -1568,13 +1604,20 @@ long WriteCalls(pid_t pid) {
 TEST(Faults, MessagesAreNotAWriteEach) {
   constexpr int kLines = 100000;
   std::string listing;
+  // Without a terminal the figure (100%: a FIFO has no size) comes when the
+  // conversion ends, and before that once a second at most: compared apart.
+  const std::string figure = "converting file: 100%\r\n";
   std::string shown =
       "\r\nBASPACK V1.0\r\n   packs YOUR typed-in listings into c64 basic files\r\n"
-      "   BASIC V2\r\n\r\n\r\n\r\nconverting file: 100%\r\n";  // a FIFO has no size
+      "   BASIC V2\r\n\r\n\r\n\r\n";
   for (int line = 1; line <= kLines; ++line) {
     listing += "x\r\n";
     shown += "\aERROR: invalid line or line number out of range #" + std::to_string(line) + "\r\n";
   }
+  const std::string note = "NOTE: " + std::to_string(kLines) +
+                           " lines of `feed.txt` were left out, the first is line 1 of the file: "
+                           "-v names each with its reason.\r\n";
+  shown += note;
   ScratchDir dir;
   ASSERT_EQ(::mkfifo(dir.File("feed.txt").c_str(), 0644), 0);
   const Snapshot before = dir.Snapshot();
@@ -1589,14 +1632,14 @@ TEST(Faults, MessagesAreNotAWriteEach) {
   EXPECT_LT(writes, kLines / 100);
   writer.Close();
   const Finished finished = run.Wait();
-  EXPECT_EQ(finished.status, 0);
+  EXPECT_EQ(finished.status, 1);
+  EXPECT_TRUE(finished.standardError.ends_with(figure + note));
+  std::string text = finished.standardError;
+  for (size_t at; (at = text.find(figure)) != std::string::npos;) text.erase(at, figure.size());
   // Compared whole, without a diff of a few megabytes.
-  EXPECT_TRUE(finished.standardError == shown)
+  EXPECT_TRUE(text == shown)
       << "differs from byte "
-      << std::mismatch(shown.begin(), shown.end(), finished.standardError.begin(),
-                       finished.standardError.end())
-                 .first -
-             shown.begin();
+      << std::mismatch(shown.begin(), shown.end(), text.begin(), text.end()).first - shown.begin();
   EXPECT_EQ(
       dir.Snapshot(),
       Changed(before, {{"feed.bas", FileEntry(testing_support::Bytes({0x01, 0x08, 0x00, 0x00}))}}));
@@ -1620,7 +1663,7 @@ TEST(Faults, ADumbTerminalGetsPlainText) {
     run.keys = "y";
     run.environment = {{"TERM", term}};
     const testing_support::PseudoTerminalFinished done = testing_support::RunInPseudoTerminal(run);
-    EXPECT_EQ(done.status, 0);
+    EXPECT_EQ(done.status, 1);
     EXPECT_EQ(done.written.find('\x1b'), std::string::npos) << done.written;
     EXPECT_NE(done.written.find("(y/n)?\r\n"), std::string::npos) << done.written;
     EXPECT_NE(done.written.find("\aERROR: invalid line or line number out of range #1\r\n"),

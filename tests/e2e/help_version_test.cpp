@@ -23,7 +23,7 @@ size_t FilesIn(const ScratchDir& dir) {
 
 TEST(HelpAndVersion, AnswerOnStandardOutputAlone) {
   const std::string baspackUsage =
-      "Usage:  BASPACK [-o] [-c] [-s] [-u] [-v] [-k ALG] [-d IMAGE] <FileName.Extension>\n\n"
+      "Usage:  BASPACK [-o] [-c] [-s] [-u] [-v] [-f] [-k ALG] [-d IMAGE] <FileName.Extension>\n\n"
       "Creates a c64 file <FileName>.bas plus an additional <FileName>.out if -o\n"
       "specified\n"
       "\n"
@@ -32,17 +32,19 @@ TEST(HelpAndVersion, AnswerOnStandardOutputAlone) {
       "  -s         keep the spaces of each line where the machine keeps them\n"
       "  -u         the listing is in capitals (10 PRINT \"HELLO\"), as magazines printed them\n"
       "  -v         after the run, the reason for every line left out, on standard output\n"
+      "  -f         replace existing outputs without asking\n"
       "  -k ALG     check the magazine's line codes: 64er 64er3 ahoy1 ahoy2 ahoy3 compute\n"
       "  -d IMAGE   also put the program on the disk image IMAGE (.d64), made if missing\n"
       "  --help     show this text\n"
       "  --version  show the version\n";
   const std::string baslistUsage =
-      "Usage:  BasList [-c] [-s] [-u] [-k ALG] <FileName.Extension>\n\n"
+      "Usage:  BasList [-c] [-s] [-u] [-f] [-k ALG] <FileName.Extension>\n\n"
       "Creates an ASCII-file <FileName>.txt from a c64 basic file\n"
       "\n"
       "  -c         write control codes by name ({clr}): <FileName>.txt is plain ASCII\n"
       "  -s         list each line as the machine's LIST does, with the program's spaces\n"
       "  -u         write the listing in capitals (10 PRINT \"HELLO\")\n"
+      "  -f         replace existing outputs without asking\n"
       "  -k ALG     write the magazine's line codes: 64er 64er3 compute at the line ends,\n"
       "             ahoy1 ahoy2 ahoy3 into <FileName>.ref\n"
       "  --help     show this text\n"
@@ -54,8 +56,10 @@ TEST(HelpAndVersion, AnswerOnStandardOutputAlone) {
   };
   const Case cases[] = {
       {BASPACK_PATH, "--help", baspackUsage},
+      {BASPACK_PATH, "-h", baspackUsage},
       {BASPACK_PATH, "--version", "BASPACK V1.0 (release " BASPACK_RELEASE ")\n"},
       {BASLIST_PATH, "--help", baslistUsage},
+      {BASLIST_PATH, "-h", baslistUsage},
       {BASLIST_PATH, "--version", "BasList V1.0 (release " BASPACK_RELEASE ")\n"},
   };
   for (const Case& c : cases) {
@@ -77,7 +81,7 @@ TEST(HelpAndVersion, ElsewhereTheyAreFileNames) {
 
   const Finished afterOption =
       RunWithoutTerminal({{BASPACK_PATH, "-o", "--version"}, "", dir.path()});
-  EXPECT_EQ(afterOption.status, 0);
+  EXPECT_EQ(afterOption.status, 2);
   EXPECT_NE(afterOption.standardError.find("ERROR: File `--version` not in current directory!"),
             std::string::npos);
   EXPECT_EQ(afterOption.standardOutput, "");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,7 +94,10 @@ TEST(LineCodes, TypedListingPacksAsTypedAndNamesTheLinesThatDiffer) {
     std::vector<std::string> arguments = c.arguments;
     arguments.push_back(c.listingName);
     const Finished run = RunIn(dir, BASPACK_PATH, arguments);
-    EXPECT_EQ(run.status, 0);
+    const bool differs = std::any_of(c.checks.begin(), c.checks.end(), [](const std::string& line) {
+      return line.starts_with("CHECK: line ");
+    });
+    EXPECT_EQ(run.status, differs ? 1 : 0);
     EXPECT_EQ(run.standardOutput, "");
     EXPECT_EQ(CheckLines(run.standardError), c.checks) << run.standardError;
     const bool withNames = c.arguments[0] == "-c";
@@ -173,7 +177,7 @@ TEST(LineCodes, AhoyListingInBracketsNamesTheMistypedLines) {
   mistyped.insert(mistyped.find("20 "), "15 PRINT\"[CLEAR]{NOPE}\"\r\n");
   dir.Write("prog.txt", mistyped);
   const Finished wrong = RunIn(dir, BASPACK_PATH, {"-cuv", "-k", "ahoy2", "prog.txt"}, "y");
-  EXPECT_EQ(wrong.status, 0);
+  EXPECT_EQ(wrong.status, 1);
   const std::vector<std::string> checks = CheckLines(wrong.standardError);
   ASSERT_EQ(checks.size(), 2u) << wrong.standardError;
   EXPECT_EQ(checks[0].rfind("CHECK: line 10: typed ", 0), 0u) << checks[0];
@@ -212,7 +216,7 @@ TEST(LineCodes, ListingWritesTheCodesInTheMagazinesForm) {
   // NAME.ref is an output like NAME.txt: asked for, and left alone on "n"
   dir.Write("prog.ref", "kept");
   const Finished kept = RunIn(dir, BASLIST_PATH, {"-k", "ahoy1", "prog.bas"}, "ny");
-  EXPECT_EQ(kept.status, 0);
+  EXPECT_EQ(kept.status, 1);  // NAME.ref declined, NAME.txt written
   EXPECT_NE(kept.standardError.find("File `prog.ref` exists."), std::string::npos);
   EXPECT_EQ(dir.Read("prog.ref"), "kept");
   EXPECT_EQ(dir.Read("prog.txt"), "1 rem  \r\n");

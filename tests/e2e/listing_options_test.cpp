@@ -41,19 +41,32 @@ TEST(ListingOptions, GroupedLettersAndWrongOnes) {
     EXPECT_EQ(run.standardError.find("ERROR"), std::string::npos) << run.standardError;
     EXPECT_EQ(dir.Read("prog.bas"), kSampleProgram.substr(0, 12) + std::string("\0\0", 2));
   }
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{BASPACK_PATH, "-cc", "prog.txt"},
-        {BASPACK_PATH, "-c", "-oc", "prog.txt"},
-        {BASPACK_PATH, "-x", "prog.txt"},
-        {BASPACK_PATH, "-", "prog.txt"},
-        {BASPACK_PATH, "prog.txt", "-c"},
-        {BASLIST_PATH, "-v", "prog.bas"},
-        {BASLIST_PATH, "-o", "prog.bas"},
-        {BASLIST_PATH, "-ss", "prog.bas"}}) {
+  // The usage text, then the line that names the first fault from the left.
+  const std::pair<std::vector<std::string>, std::string> wrong[] = {
+      {{BASPACK_PATH, "-cc", "prog.txt"}, "Option `-c` is given twice."},
+      {{BASPACK_PATH, "-c", "-oc", "prog.txt"}, "Option `-c` is given twice."},
+      {{BASPACK_PATH, "-x", "prog.txt"}, "Unknown option `-x`: baspack --help lists the options."},
+      {{BASPACK_PATH, "-", "prog.txt"}, "Unknown option `-`: baspack --help lists the options."},
+      {{BASPACK_PATH, "prog.txt", "-c"},
+       "Options go before the file name: `-c` follows `prog.txt`."},
+      {{BASPACK_PATH, "-k", "64ER", "prog.txt"},
+       "Unknown magazine `64ER`: -k takes 64er, 64er3, ahoy1, ahoy2, ahoy3, compute."},
+      {{BASPACK_PATH, "-cd", "x.d64", "prog.txt"},
+       "-d stands alone, with the image's name after it."},
+      {{BASPACK_PATH, "-o"}, "No file name: the last argument names the file."},
+      {{BASLIST_PATH, "-v", "prog.bas"}, "Unknown option `-v`: baslist --help lists the options."},
+      {{BASLIST_PATH, "-o", "prog.bas"}, "Unknown option `-o`: baslist --help lists the options."},
+      {{BASLIST_PATH, "-ss", "prog.bas"}, "Option `-s` is given twice."},
+      {{BASLIST_PATH, "-k", "prog.bas"}, "-k needs the magazine's name after it."},
+  };
+  for (const auto& [arguments, fault] : wrong) {
     const Finished run = RunIn(dir, arguments);
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 2) << arguments[1];
     EXPECT_NE(run.standardError.find("Usage:  "), std::string::npos) << arguments[1];
     EXPECT_EQ(run.standardError.find("[-s]"), std::string::npos);  // the short usage text
+    EXPECT_TRUE(run.standardError.ends_with("specified\r\n" + fault + "\r\n") ||
+                run.standardError.ends_with("c64 basic file\r\n" + fault + "\r\n"))
+        << run.standardError;
   }
 }
 
@@ -114,7 +127,7 @@ TEST(ListingOptions, TheReasonsReport) {
             "40 ?\"gr\xc3\xbc\xc3\x9f\"\r\n"
             "64000 end\r\n");
   const Finished run = RunIn(dir, {BASPACK_PATH, "-cv", "bad.txt"});
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.standardOutput,
             "bad.txt:4:6: a { without its }: {clr\n"
             "bad.txt:5: no line number\n"
@@ -126,11 +139,14 @@ TEST(ListingOptions, TheReasonsReport) {
   dir.Write("e\x1b[2J.txt", "x\r\n");
   EXPECT_EQ(RunIn(dir, {BASPACK_PATH, "-v", "e\x1b[2J.txt"}).standardOutput,
             "e?[2J.txt:1: no line number\n");
-  // The console shows what it shows without -v.
+  // The console shows what it shows without -v, but for the summary's line
+  // that points to -v.
   const Finished without = RunIn(dir, {BASPACK_PATH, "-c", "bad.txt"}, "y");
   EXPECT_EQ(without.standardOutput, "");
   EXPECT_EQ(without.standardError.substr(without.standardError.find("(y/n)?") + 8),
-            run.standardError.substr(run.standardError.find("\r\n\r\n", 20) + 4));
+            run.standardError.substr(run.standardError.find("\r\n\r\n", 20) + 4) +
+                "NOTE: 6 lines of `bad.txt` were left out, the first is line 4 of the file: -v "
+                "names each with its reason.\r\n");
 }
 
 TEST(ListingOptions, Utf16IsRefusedBeforeAnyQuestion) {
@@ -139,7 +155,7 @@ TEST(ListingOptions, Utf16IsRefusedBeforeAnyQuestion) {
     dir.Write("wide.txt", mark + Bytes({0x31, 0x00, 0x30, 0x00}));
     dir.Write("wide.bas", "old");
     const Finished run = RunIn(dir, {BASPACK_PATH, "-o", "wide.txt"}, "yy");
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.standardError.find(
                   "\aERROR: File `wide.txt` is UTF-16 text: save it as UTF-8 or ASCII!\r\n"),
               std::string::npos)
@@ -182,7 +198,7 @@ TEST(ListingOptions, MessagesInATerminal) {
   dir.Write("tail.prg", kSampleProgram + Bytes({0xA9, 0x00}));
   {
     TmuxPane pane(dir.path(), std::string(BASLIST_PATH) + " code.prg");
-    ASSERT_EQ(pane.WaitForExit(), 0);
+    ASSERT_EQ(pane.WaitForExit(), 2);
     const std::vector<std::string> screen = pane.Screen();
     EXPECT_EQ(screen[5],
               "ERROR: File `code.prg` is no program for address $0801 (it is stored for "
@@ -191,7 +207,7 @@ TEST(ListingOptions, MessagesInATerminal) {
   }
   {
     TmuxPane pane(dir.path(), std::string(BASLIST_PATH) + " tail.prg");
-    ASSERT_EQ(pane.WaitForExit(), 0);
+    ASSERT_EQ(pane.WaitForExit(), 0) << pane.Screen()[5];
     const std::vector<std::string> screen = pane.Screen();
     EXPECT_EQ(screen[4], "converting file: 100%");
     EXPECT_EQ(screen[5], "NOTE: 2 bytes after the end of the program are not in tail.txt.");

@@ -320,6 +320,8 @@ TmuxPane::TmuxPane(const std::string& directory, const std::string& command, int
     : directory_(directory), rows_(rows) {
   static std::atomic<int> counter{0};
   socket_ = "c64test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  // A pane run before in the same folder left its status: this one is not it.
+  ::unlink((directory_ + "/.status").c_str());
   std::ostringstream script;
   // A user's terminal, whatever the test run has: UTF-8, and a TERM of its own.
   script << "export LANG=C.UTF-8; unset LC_ALL LC_CTYPE\n"

@@ -1,5 +1,6 @@
 // The command lines both programs take: options before the file name, each
-// at most once, and the lone `-o` that is no file name.
+// at most once, and the lone `-o` that is no file name; a wrong one gets the
+// line that names its first fault.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -21,7 +22,8 @@ struct Accepted {
 TEST(CommandLine, Baspack) {
   struct Case {
     std::vector<std::string_view> arguments;
-    std::optional<Accepted> accepted;  // empty: the usage text
+    std::optional<Accepted> accepted;  // empty: the usage text and `fault`
+    std::string_view fault = {};
   };
   const Case cases[] = {
       {{"a.txt"}, Accepted{.fileName = "a.txt"}},
@@ -31,26 +33,39 @@ TEST(CommandLine, Baspack) {
        Accepted{.withListing = true, .withNames = true, .fileName = "a.txt"}},
       {{"-c", "-o", "a.txt"},
        Accepted{.withListing = true, .withNames = true, .fileName = "a.txt"}},
+      {{"-oc", "a.txt"}, Accepted{.withListing = true, .withNames = true, .fileName = "a.txt"}},
       {{"-c"}, Accepted{.fileName = "-c"}},  // a lone -c is a file name, as a lone -O is
       {{"-O"}, Accepted{.fileName = "-O"}},
       {{"-o", "-o"}, Accepted{.withListing = true, .fileName = "-o"}},
       {{"-c", "-o"}, Accepted{.withNames = true, .fileName = "-o"}},
-      {{}, std::nullopt},
-      {{"-o"}, std::nullopt},
-      {{"-o", "-o", "a.txt"}, std::nullopt},  // an option twice
-      {{"-c", "-c", "a.txt"}, std::nullopt},
-      {{"-x", "a.txt"}, std::nullopt},  // an unknown option
-      {{"-O", "a.txt"}, std::nullopt},
-      {{"-C", "a.txt"}, std::nullopt},
-      {{"a.txt", "-o"}, std::nullopt},  // an option after the file name
-      {{"a.txt", "-c"}, std::nullopt},
-      {{"a.txt", "b.txt"}, std::nullopt},
-      {{"-o", "-c", "-o", "a.txt"}, std::nullopt},  // four arguments
-      {{"-o", "-c", "a.txt", "b.txt"}, std::nullopt},
+      {{}, std::nullopt, "No file name: the last argument names the file."},
+      {{"-o"}, std::nullopt, "No file name: the last argument names the file."},
+      {{"-o", "-o", "a.txt"}, std::nullopt, "Option `-o` is given twice."},
+      {{"-c", "-oc", "a.txt"}, std::nullopt, "Option `-c` is given twice."},
+      {{"-x", "a.txt"}, std::nullopt, "Unknown option `-x`: baspack --help lists the options."},
+      {{"-O", "a.txt"}, std::nullopt, "Unknown option `-O`: baspack --help lists the options."},
+      {{"-cX", "a.txt"}, std::nullopt, "Unknown option `-X`: baspack --help lists the options."},
+      {{"--list", "a.txt"},
+       std::nullopt,
+       "Unknown option `--list`: baspack --help lists the options."},
+      {{"-", "a.txt"}, std::nullopt, "Unknown option `-`: baspack --help lists the options."},
+      {{"a.txt", "-o"}, std::nullopt, "Options go before the file name: `-o` follows `a.txt`."},
+      {{"a.txt", "b.txt"},
+       std::nullopt,
+       "Options go before the file name: `b.txt` follows `a.txt`."},
+      // the first fault from the left
+      {{"-x", "a.txt", "-o"},
+       std::nullopt,
+       "Unknown option `-x`: baspack --help lists the options."},
+      {{"-o", "-c", "a.txt", "b.txt"},
+       std::nullopt,
+       "Options go before the file name: `b.txt` follows `a.txt`."},
   };
   for (const Case& c : cases) {
-    const auto line = baspack::ReadCommandLine(c.arguments);
+    const auto read = baspack::ReadCommandLine(c.arguments);
+    const auto& line = read.line;
     ASSERT_EQ(line.has_value(), c.accepted.has_value()) << c.arguments.size();
+    EXPECT_EQ(read.fault, c.fault);
     if (!line) continue;
     EXPECT_EQ(line->options.withListing, c.accepted->withListing);
     EXPECT_EQ(line->options.withNames, c.accepted->withNames);
@@ -62,50 +77,65 @@ TEST(CommandLine, Baspack) {
 TEST(CommandLine, BaspackImage) {
   struct Case {
     std::vector<std::string_view> arguments;
-    std::string_view image;  // empty: the usage text
+    std::string_view image;  // empty: the usage text and `fault`
     std::string_view fileName;
     bool withListing = false;
+    std::string_view fault = {};
   };
   const Case cases[] = {
       {{"-d", "x.d64", "a.txt"}, "x.d64", "a.txt"},
       {{"-o", "-d", "x.d64", "a.txt"}, "x.d64", "a.txt", true},
       {{"-d", "x.d64", "-o", "a.txt"}, "x.d64", "a.txt", true},
       {{"-d", "-o", "a.txt"}, "-o", "a.txt"},  // the argument after -d is the image
-      {{"-d", "a.txt"}, "", ""},
-      {{"-d", "x.d64", "-d", "y.d64", "a.txt"}, "", ""},
-      {{"-d", "", "a.txt"}, "", ""},
-      {{"a.txt", "-d", "x.d64"}, "", ""},
+      {{"-d", "a.txt"}, "", "", false, "-d needs the image's name after it."},
+      {{"-d", "x.d64", "-d", "y.d64", "a.txt"}, "", "", false, "Option `-d` is given twice."},
+      {{"-d", "", "a.txt"}, "", "", false, "-d needs the image's name after it."},
+      {{"-od", "x.d64", "a.txt"},
+       "",
+       "",
+       false,
+       "-d stands alone, with the image's name after it."},
+      {{"a.txt", "-d", "x.d64"},
+       "",
+       "",
+       false,
+       "Options go before the file name: `-d` follows `a.txt`."},
   };
   for (const Case& c : cases) {
-    const auto line = baspack::ReadCommandLine(c.arguments);
+    const auto read = baspack::ReadCommandLine(c.arguments);
+    const auto& line = read.line;
     ASSERT_EQ(line.has_value(), !c.image.empty()) << c.arguments.size() << c.image;
+    EXPECT_EQ(read.fault, c.fault);
     if (!line) continue;
     EXPECT_EQ(line->imageName, c.image);
     EXPECT_EQ(line->fileName, c.fileName);
     EXPECT_EQ(line->options.withListing, c.withListing);
   }
-  EXPECT_EQ(baspack::ReadCommandLine(std::vector<std::string_view>{"a.txt"})->imageName, "");
+  EXPECT_EQ(baspack::ReadCommandLine(std::vector<std::string_view>{"a.txt"}).line->imageName, "");
 }
 
 TEST(CommandLine, Baslist) {
   struct Case {
     std::vector<std::string_view> arguments;
-    std::optional<Accepted> accepted;
+    std::optional<Accepted> accepted = {};
+    std::string_view fault = {};
   };
   const Case cases[] = {
       {{"a.bas"}, Accepted{.fileName = "a.bas"}},
       {{"-c", "a.bas"}, Accepted{.withNames = true, .fileName = "a.bas"}},
+      {{"-cf", "a.bas"}, Accepted{.withNames = true, .fileName = "a.bas"}},
       {{"-c"}, Accepted{.fileName = "-c"}},
       {{"-o"}, Accepted{.fileName = "-o"}},
-      {{}, std::nullopt},
-      {{"-o", "a.bas"}, std::nullopt},
-      {{"a.bas", "-c"}, std::nullopt},
-      {{"-C", "a.bas"}, std::nullopt},
-      {{"-c", "-c", "a.bas"}, std::nullopt},
+      {{}, std::nullopt, "No file name: the last argument names the file."},
+      {{"-o", "a.bas"}, std::nullopt, "Unknown option `-o`: baslist --help lists the options."},
+      {{"a.bas", "-c"}, std::nullopt, "Options go before the file name: `-c` follows `a.bas`."},
+      {{"-c", "-c", "a.bas"}, std::nullopt, "Option `-c` is given twice."},
   };
   for (const Case& c : cases) {
-    const auto line = baslist::ReadCommandLine(c.arguments);
+    const auto read = baslist::ReadCommandLine(c.arguments);
+    const auto& line = read.line;
     ASSERT_EQ(line.has_value(), c.accepted.has_value()) << c.arguments.size();
+    EXPECT_EQ(read.fault, c.fault);
     if (!line) continue;
     EXPECT_EQ(line->options.withNames, c.accepted->withNames);
     EXPECT_EQ(line->fileName, c.accepted->fileName);

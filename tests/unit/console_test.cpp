@@ -194,12 +194,61 @@ TEST(ConsoleProgress, AFigureWiderThanTheWindowKeepsItsTail) {
 // Without placement each figure is a line of its own, written only when its
 // text changed.
 TEST(ConsoleProgress, WithoutPlacementChangedFiguresAreLines) {
-  for (const ConsoleMode mode : {ConsoleMode::NoTerminal, ConsoleMode::TextTerminal}) {
+  FakeTerminalState terminal;
+  terminal.mode = ConsoleMode::TextTerminal;
+  Console console(FakeTerminal(terminal));
+  for (const char* figure : {"1%", "1%", "2%", "2%", "100%"}) console.ShowProgress(4, figure);
+  EXPECT_EQ(terminal.log, "1%\r\n2%\r\n100%\r\n");
+}
+
+// Without a terminal (a log, a pipe) a conversion writes its last figure when
+// it ends, and before that one a second at most: one line per file, however
+// many messages come between.
+TEST(ConsoleProgress, WithoutATerminalOneFigureASecondAndTheLast) {
+  struct Step {
+    int atMilliseconds;
+    const char* figure;  // empty: a message; "end": the conversion's end
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    std::string sent;
+  };
+  const Case cases[] = {
+      {"a quick run: the last figure alone",
+       {{0, "1%"}, {10, "2%"}, {20, ""}, {30, "100%"}, {40, "end"}},
+       "x\r\n100%\r\n"},
+      {"a slow run: one a second",
+       {{0, "1%"}, {999, "2%"}, {1000, "3%"}, {1500, "4%"}, {2100, "5%"}, {2200, "end"}},
+       "3%\r\n5%\r\n"},
+      {"the last figure already written is not written again",
+       {{0, "1%"}, {1000, "100%"}, {1100, "end"}},
+       "100%\r\n"},
+      {"a second conversion counts its second anew",
+       {{0, "50%"}, {100, "end"}, {5000, "1%"}, {5100, "end"}},
+       "50%\r\n1%\r\n"},
+      {"one line per file, also where two read alike",
+       {{0, "100%"}, {10, "end"}, {20, "100%"}, {30, "end"}},
+       "100%\r\n100%\r\n"},
+  };
+  for (const Case& c : cases) {
     FakeTerminalState terminal;
-    terminal.mode = mode;
+    terminal.mode = ConsoleMode::NoTerminal;
     Console console(FakeTerminal(terminal));
-    for (const char* figure : {"1%", "1%", "2%", "2%", "100%"}) console.ShowProgress(4, figure);
-    EXPECT_EQ(terminal.log, "1%\r\n2%\r\n100%\r\n");
+    for (const Step& step : c.steps) {
+      terminal.now = terminal.start + std::chrono::milliseconds{1000 + step.atMilliseconds};
+      const std::string_view figure = step.figure;
+      if (figure.empty()) {
+        console.Write("x");
+        console.WriteLineEnd();
+      } else if (figure == "end") {
+        console.EndProgress();
+      } else {
+        console.ShowProgress(4, figure);
+      }
+    }
+    console.FlushHeld();
+    EXPECT_EQ(terminal.log, c.sent) << c.what;
   }
 }
 

@@ -69,15 +69,23 @@ TEST(DriversInMemory, BaspackQuestionsRefusalsAndTheStop) {
   };
   const std::string old = "old";
   const Case cases[] = {
-      {"declined",
+      {"declined: nothing written",
        {"prog.txt"},
        "n",
        FileOperation::None,
        0,
-       0,
+       2,
        "File `prog.bas` exists. Shall it be overwritten (y/n)?",
        old},
-      {"upper-case Y declines", {"prog.txt"}, "Y", FileOperation::None, 0, 0, "(y/n)?", old},
+      {"upper-case Y declines", {"prog.txt"}, "Y", FileOperation::None, 0, 2, "(y/n)?", old},
+      {"-f replaces without asking",
+       {"-f", "prog.txt"},
+       "",
+       FileOperation::None,
+       0,
+       0,
+       "converting file: 100%",
+       kSampleProgram},
       {"replaced",
        {"prog.txt"},
        "y",
@@ -91,7 +99,7 @@ TEST(DriversInMemory, BaspackQuestionsRefusalsAndTheStop) {
        "",
        FileOperation::None,
        0,
-       0,
+       2,
        "ERROR: File `prog.bas` is the input file itself!",
        old},
       {"a full disk", {"prog.txt"}, "y", FileOperation::Write, 101, 101, "(y/n)?", old},
@@ -101,7 +109,7 @@ TEST(DriversInMemory, BaspackQuestionsRefusalsAndTheStop) {
        "",
        FileOperation::None,
        0,
-       0,
+       2,
        "Usage:  BASPACK [-o] <FileName.Extension>",
        old},
   };
@@ -116,7 +124,7 @@ TEST(DriversInMemory, BaspackQuestionsRefusalsAndTheStop) {
     EXPECT_EQ(ran.status, c.status) << c.what;
     EXPECT_TRUE(Shows(ran, c.shown)) << c.what << ": " << ran.screen;
     EXPECT_EQ(disk.Get("prog.bas"), c.program) << c.what;
-    const bool stopped = c.status != 0;
+    const bool stopped = c.errorNumber != 0;
     EXPECT_EQ(ran.standardOutput.rfind("Runtime error ", 0) == 0, stopped) << c.what;
     EXPECT_EQ(disk.Names().size(), 2u) << c.what;  // no temporary left behind
   }
@@ -131,11 +139,11 @@ TEST(DriversInMemory, BaslistQuestionAndTheCutProgram) {
     std::string listing;  // prog.txt afterwards
   };
   const Case cases[] = {
-      {"declined", kSampleProgram, "n", 0, "old"},
+      {"declined", kSampleProgram, "n", 2, "old"},
       {"replaced", kSampleProgram, "y", 0, "10 print \"hi\"\r\n20 goto 10\r\n"},
       // The lines before a cut are rescued, then the stop reports it.
       {"cut", kSampleProgram.substr(0, kSampleProgram.size() - 3), "y", 100, "10 print \"hi\"\r\n"},
-      {"no program", "\x01\x09", "y", 0, "old"},
+      {"no program", "\x01\x09", "y", 2, "old"},
   };
   for (const Case& c : cases) {
     MemoryFileSystem files;
