@@ -240,6 +240,9 @@ std::string ImageFaultText(const ImageFault& fault) {
              NumberToText(fault.to.track) + ", off the directory's track";
     case Kind::IntoDirectory:
       return from + " links to " + PlaceText(fault.to) + ", into the directory";
+    case Kind::DirectoryIntoBam:
+      return "the directory at " + PlaceText(fault.from) + " links to " + PlaceText(fault.to) +
+             ", the BAM";
     case Kind::DirectoryWithoutEnd:
       return "the directory has no end: " + PlaceText(fault.from) + " links back to " +
              PlaceText(fault.to);

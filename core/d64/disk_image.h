@@ -136,6 +136,7 @@ struct ImageFault {
     Loop,                  // a sector already in the chain
     DirectoryLeavesTrack,  // the directory links off track 18
     DirectoryWithoutEnd,   // the directory comes back to one of its sectors
+    DirectoryIntoBam,      // the directory links to the BAM's sector
     IntoDirectory,         // a file's chain runs into the BAM or the directory
   };
   Kind kind = Kind::None;
