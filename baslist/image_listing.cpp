@@ -8,6 +8,7 @@
 #include "core/d64/disk_image.h"
 #include "core/d64/image_listing.h"
 #include "core/file_names.h"
+#include "core/notes.h"
 #include "core/numbers.h"
 #include "core/program_format.h"
 #include "run/console_sink.h"
@@ -23,10 +24,10 @@ namespace {
 namespace d64 = c64::d64;
 
 // One program into its listing (and with a table of line codes its NAME.ref),
-// as a single program file is listed; false when the listing ended before
-// the program's end marker. The figure covers the banner's last row, or the
-// question just asked, as for a single program; else it takes a row of its
-// own below what is shown.
+// as a single program file is listed, with the NOTE for bytes after its end;
+// false when the listing ended before the program's end marker. The figure covers the banner's last
+// row, or the question just asked, as for a single program; else it takes a row of its own below
+// what is shown.
 bool ListProgram(const c64::InputFile& input, const std::string& program,
                  std::string_view listingName, const ImageListing& how, bool firstOutput,
                  c64::Console& console, const c64::FilePorts& files) {
@@ -58,7 +59,14 @@ bool ListProgram(const c64::InputFile& input, const std::string& program,
   listing.TakeBack(lister.UnfinishedBytes());
   if (writeTable) table.Write(codes->Table());
   c64::PutInPlace({&table, &listing});  // NAME.ref first
-  return end != c64::ListEnd::Cut;
+  if (end == c64::ListEnd::Cut) return false;
+  // Machine code loaded with the program is no part of the listing: say so,
+  // as for a single program file.
+  if (const auto note =
+          c64::BytesAfterEndNote(outputName, program.size() - lister.BytesConsumed())) {
+    c64::WriteNote(console, *note);
+  }
+  return true;
 }
 
 }  // namespace
