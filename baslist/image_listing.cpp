@@ -73,11 +73,15 @@ bool ListProgram(const c64::InputFile& input, const std::string& program,
 
 bool ListIfImage(c64::InputFile& input, const std::string& inputName, const ImageListing& how,
                  c64::Console& console, const c64::FilePorts& files) {
-  if (!d64::LayoutOfSize(input.Size())) return false;
-  const std::string image = c64::ReadImageFile(input);
+  // A file's size tells most files from an image before a byte is read; a
+  // stream (a pipe, a FIFO, a device) is read up to one byte past the largest
+  // image and told by its content. Typed lines are no image.
+  if (input.IsTerminal() || (input.SizeKnown() && !d64::LayoutOfSize(input.Size()))) {
+    return false;
+  }
+  std::string image = c64::ReadImageFile(input);
   if (!d64::IsImage(image)) {
-    input.Close();
-    input.Open(inputName);
+    input.PutBack(std::move(image));
     return false;
   }
   const d64::Directory directory = d64::ReadDirectory(image);

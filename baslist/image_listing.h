@@ -19,7 +19,8 @@ struct ImageListing {
 };
 
 // When the open input is a disk image by its content, lists it and returns
-// true. Otherwise returns false with the input opened anew from its start.
+// true. Otherwise returns false with the input at its start again (the bytes
+// read to tell, at most one past the largest image's, handed back to it).
 bool ListIfImage(c64::InputFile& input, const std::string& inputName, const ImageListing& how,
                  c64::Console& console, const c64::FilePorts& files);
 
