@@ -25,9 +25,9 @@ namespace d64 = c64::d64;
 
 // One program into its listing (and with a table of line codes its NAME.ref),
 // as a single program file is listed, with the NOTE for bytes after its end;
-// false when the listing ended before the program's end marker. The figure covers the banner's last
-// row, or the question just asked, as for a single program; else it takes a row of its own below
-// what is shown.
+// false when the listing ended before the program's end marker. The figure
+// covers the banner's last row, or the question just asked, as for a single
+// program; else it takes a row of its own below what is shown.
 bool ListProgram(const c64::InputFile& input, const std::string& program,
                  std::string_view listingName, const ImageListing& how, bool firstOutput,
                  c64::Console& console, const c64::FilePorts& files) {
