@@ -8,6 +8,7 @@
 #include "core/d64/disk_image.h"
 #include "core/d64/image_listing.h"
 #include "core/file_names.h"
+#include "core/notes.h"
 #include "core/numbers.h"
 #include "core/program_format.h"
 #include "core/summary/run_summary.h"
@@ -24,10 +25,11 @@ namespace {
 namespace d64 = c64::d64;
 
 // One program into its listing (and with a table of line codes its NAME.ref),
-// as a single program file is listed, with its summary; false when the
-// listing ended before the program's end marker. The figure covers the banner's last row, or the
-// question just asked, as for a single program; else it takes a row of its
-// own below what is shown.
+// as a single program file is listed, with the NOTE for bytes after its end
+// and its summary; false when the listing ended before the program's end
+// marker. The figure covers the banner's last row, or the question just
+// asked, as for a single program; else it takes a row of its own below what
+// is shown.
 bool ListProgram(const c64::InputFile& input, const std::string& program,
                  std::string_view listingName, const ImageListing& how, bool firstOutput,
                  c64::Console& console, const c64::FilePorts& files, c64::RunOutcome& outcome) {
@@ -63,20 +65,31 @@ bool ListProgram(const c64::InputFile& input, const std::string& program,
   if (writeTable) table.Write(codes->Table());
   c64::PutInPlace({&table, &listing});  // NAME.ref first
   outcome.Wrote();
+  if (end == c64::ListEnd::Cut) return false;
+  // Machine code loaded with the program is no part of the listing: say so,
+  // as for a single program file.
+  if (const auto note =
+          c64::BytesAfterEndNote(outputName, program.size() - lister.BytesConsumed())) {
+    c64::WriteNote(console, *note);
+  }
   c64::WriteNotes(console, c64::ListSummary(outputName, how.options, lister.EditorBreaking(),
                                             c64::kConsoleOptionWords));
-  return end != c64::ListEnd::Cut;
+  return true;
 }
 
 }  // namespace
 
 bool ListIfImage(c64::InputFile& input, const std::string& inputName, const ImageListing& how,
                  c64::Console& console, const c64::FilePorts& files, c64::RunOutcome& outcome) {
-  if (!d64::LayoutOfSize(input.Size())) return false;
-  const std::string image = c64::ReadImageFile(input);
+  // A file's size tells most files from an image before a byte is read; a
+  // stream (a pipe, a FIFO, a device) is read up to one byte past the largest
+  // image and told by its content. Typed lines are no image.
+  if (input.IsTerminal() || (input.SizeKnown() && !d64::LayoutOfSize(input.Size()))) {
+    return false;
+  }
+  std::string image = c64::ReadImageFile(input);
   if (!d64::IsImage(image)) {
-    input.Close();
-    input.Open(inputName);
+    input.PutBack(std::move(image));
     return false;
   }
   const d64::Directory directory = d64::ReadDirectory(image);

@@ -22,7 +22,8 @@ struct ImageListing {
 };
 
 // When the open input is a disk image by its content, lists it and returns
-// true. Otherwise returns false with the input opened anew from its start.
+// true. Otherwise returns false with the input at its start again (the bytes
+// read to tell, at most one past the largest image's, handed back to it).
 // Each program's listing is an output of `outcome`; a file that could not be
 // listed whole is its fault.
 bool ListIfImage(c64::InputFile& input, const std::string& inputName, const ImageListing& how,

@@ -79,6 +79,7 @@ uint16_t InputFile::OpenForReading(const std::string& name) {
   }
   handle_ = handle;
   size_ = status.size;
+  sizeKnown_ = status.kind == FileKind::Regular;
   identity_ = status.identity;
   isTerminal_ = status.isTerminal;
   position_ = 0;
@@ -96,10 +97,27 @@ void InputFile::Open(const std::string& name, const std::source_location& where)
 void InputFile::Close() {
   if (handle_ != kNoFile) files_.Close(handle_);
   handle_ = kNoFile;
+  putBack_ = {};
+  putBackAt_ = 0;
+}
+
+void InputFile::PutBack(std::string bytes) {
+  position_ -= bytes.size();
+  putBack_ = std::move(bytes);
+  putBackAt_ = 0;
 }
 
 std::string_view InputFile::ReadSome(const std::source_location& where) {
   if (handle_ == kNoFile) RaiseStop(kGeneralFailure, where);
+  if (putBackAt_ < putBack_.size()) {
+    // At most a buffer full, as from the file.
+    const std::string_view piece = std::string_view(putBack_).substr(putBackAt_, kBufferSize);
+    putBackAt_ += piece.size();
+    position_ += piece.size();
+    return piece;
+  }
+  putBack_ = {};
+  putBackAt_ = 0;
   size_t got = 0;
   const uint16_t error = UntilNotInterrupted(ports_.beforeWaiting, [&] {
     return files_.Read(handle_, buffer_.data(), buffer_.size(), got);

@@ -57,6 +57,14 @@ class InputFile {
   // Bytes taken so far, and the size of the file (0 for a pipe or a device).
   uint64_t Position() const { return position_; }
   uint64_t Size() const { return size_; }
+  // Whether the size is known: a regular file's is; a pipe, a FIFO or a
+  // device is a stream whose end shows only when it is read.
+  bool SizeKnown() const { return sizeKnown_; }
+
+  // Hands back `bytes`, the last ones taken: the next reads give them again,
+  // then what follows them in the file. For a stream, which cannot be opened
+  // anew from its start.
+  void PutBack(std::string bytes);
 
   // Whether the file is the program's own terminal.
   bool IsTerminal() const { return isTerminal_; }
@@ -71,9 +79,12 @@ class InputFile {
   FileSystem& files_;
   FileHandle handle_ = kNoFile;
   std::vector<char> buffer_;
+  std::string putBack_;  // what PutBack handed back, from putBackAt_ on
+  size_t putBackAt_ = 0;
   uint64_t position_ = 0;
   uint64_t size_ = 0;
   FileIdentity identity_;
+  bool sizeKnown_ = false;
   bool isTerminal_ = false;
 };
 

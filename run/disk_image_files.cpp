@@ -8,8 +8,10 @@ std::string ReadImageFile(InputFile& input) {
   const size_t limit = d64::kLayouts.back().bytes + 1;
   std::string bytes;
   bytes.reserve(limit);
+  // Each piece whole: the bytes past the limit are the input's too, for a
+  // stream handed back that is no image.
   for (std::string_view piece; bytes.size() < limit && !(piece = input.ReadSome()).empty();) {
-    bytes += piece.substr(0, limit - bytes.size());
+    bytes += piece;
   }
   return bytes;
 }

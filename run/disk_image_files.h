@@ -11,8 +11,9 @@
 
 namespace c64 {
 
-// The open input read to its end, or to one byte past the largest image: a
-// device that never ends is no image either.
+// The open input read to its end, or to at least one byte past the largest
+// image (the last piece read kept whole): a device that never ends is no
+// image either.
 std::string ReadImageFile(InputFile& input);
 
 // The bell and "ERROR: File `NAME` is no disk image: ..." with the fault.

@@ -120,11 +120,15 @@ __attribute__((export_name("web_image"))) const web::WebImage* web_image(const c
       continue;
     }
     c64::ListResult listed = c64::List(plan.file.bytes, listOptions);
-    record.listingName =
-        keep(c64::OutputName(d64::ListingName(entry.name, taken), c64::OutputKind::Listing));
+    const std::string listingName =
+        c64::OutputName(d64::ListingName(entry.name, taken), c64::OutputKind::Listing);
+    record.listingName = keep(listingName);
     record.listing = keep(std::move(listed.listing));
     if (listed.end == c64::ListEnd::Cut) {
       record.note = keep(c64::NoteText(d64::CutListingNote(entry, plan.file)));
+    } else if (const auto note = c64::BytesAfterEndNote(
+                   listingName, plan.file.bytes.size() - listed.programBytes)) {
+      record.note = keep(c64::NoteText(*note));  // machine code after the program, as baslist says
     }
   }
   result.entryCount = Word(kept.entries.size());

@@ -22,7 +22,7 @@ std::string WithoutPadding(std::string_view field) {
 }
 
 size_t BamOffset() {
-  return SectorOffset(kDirectoryTrack, 0);
+  return SectorOffset(kBamPlace.track, kBamPlace.sector);
 }
 
 size_t TrackEntry(uint32_t track) {
@@ -42,13 +42,17 @@ class SectorSet {
 };
 
 // Checks the link from `from` to `to` of a file's chain; None when `to` may
-// be read.
-ImageFault CheckLink(const ImageLayout& layout, const SectorSet& seen, Place from, Place to) {
+// be read. `reserved` holds the sectors that are no file's: the BAM and the
+// directory.
+ImageFault CheckLink(const ImageLayout& layout, const SectorSet& reserved, const SectorSet& seen,
+                     Place from, Place to) {
   ImageFault fault{ImageFault::Kind::None, from, to};
   if (to.track == 0 || to.track > layout.tracks) {
     fault.kind = ImageFault::Kind::OffImage;
   } else if (to.sector >= SectorsOnTrack(to.track)) {
     fault.kind = ImageFault::Kind::BadSector;
+  } else if (reserved.Has(to)) {
+    fault.kind = ImageFault::Kind::IntoDirectory;
   } else if (seen.Has(to)) {
     fault.kind = ImageFault::Kind::Loop;
   }
@@ -58,12 +62,13 @@ ImageFault CheckLink(const ImageLayout& layout, const SectorSet& seen, Place fro
 // Follows a file's chain from its start, handing each sector's place and the
 // bytes it holds to `take`, until its end or its fault.
 template <typename Take>
-ImageFault WalkChain(std::string_view image, const ImageLayout& layout, Place start, Take take) {
+ImageFault WalkChain(std::string_view image, const ImageLayout& layout, const SectorSet& reserved,
+                     Place start, Take take) {
   SectorSet seen(layout.tracks);
   Place from;
   Place at = start;
   for (;;) {
-    const ImageFault fault = CheckLink(layout, seen, from, at);
+    const ImageFault fault = CheckLink(layout, reserved, seen, from, at);
     if (fault.kind != ImageFault::Kind::None) return fault;
     seen.Add(at);
     const std::string_view sector = image.substr(SectorOffset(at.track, at.sector), kSectorSize);
@@ -97,12 +102,23 @@ ImageFault WalkDirectory(std::string_view image, Take take) {
       fault.kind = ImageFault::Kind::DirectoryLeavesTrack;
     } else if (next.sector >= seen.size()) {
       fault.kind = ImageFault::Kind::BadSector;
+    } else if (next == kBamPlace) {
+      fault.kind = ImageFault::Kind::DirectoryIntoBam;
     } else if (seen[next.sector]) {
       fault.kind = ImageFault::Kind::DirectoryWithoutEnd;
     }
     if (fault.kind != ImageFault::Kind::None) return fault;
     at = next;
   }
+}
+
+// The BAM and the directory's sectors (those read up to a fault of its
+// chain): a file's chain that runs into one of them is broken.
+SectorSet DirectorySectors(std::string_view image, const ImageLayout& layout) {
+  SectorSet sectors(layout.tracks);
+  sectors.Add(kBamPlace);
+  WalkDirectory(image, [&](Place at, std::string_view) { sectors.Add(at); });
+  return sectors;
 }
 
 std::string PlaceText(Place at) {
@@ -239,7 +255,11 @@ std::string ImageFaultText(const ImageFault& fault) {
       return "the directory at " + PlaceText(fault.from) + " links to track " +
              NumberToText(fault.to.track) + ", off the directory's track";
     case Kind::IntoDirectory:
-      return from + " links to " + PlaceText(fault.to) + ", into the directory";
+      return from + " links to " + PlaceText(fault.to) +
+             (fault.to == kBamPlace ? ", into the BAM" : ", into the directory");
+    case Kind::DirectoryIntoBam:
+      return "the directory at " + PlaceText(fault.from) + " links to " + PlaceText(fault.to) +
+             ", the BAM";
     case Kind::DirectoryWithoutEnd:
       return "the directory has no end: " + PlaceText(fault.from) + " links back to " +
              PlaceText(fault.to);
@@ -296,7 +316,7 @@ FileContents ReadFile(std::string_view image, const DirectoryEntry& entry) {
     return contents;
   }
   contents.bytes.reserve(std::min<size_t>(entry.blocks, 1024) * kDataPerSector);
-  contents.fault = WalkChain(image, *layout, entry.start,
+  contents.fault = WalkChain(image, *layout, DirectorySectors(image, *layout), entry.start,
                              [&](Place, std::string_view data) { contents.bytes += data; });
   return contents;
 }
@@ -327,7 +347,7 @@ std::string FormatImage(std::string_view diskName, std::string_view diskId) {
   // The first directory sector, empty: its link ends the chain.
   image[SectorOffset(kDirectoryTrack, kFirstDirectorySector) + 1] = static_cast<char>(0xFF);
   Allocation allocation(image, kLayouts[0]);
-  allocation.SetFree({kDirectoryTrack, 0}, false);
+  allocation.SetFree(kBamPlace, false);
   allocation.SetFree({kDirectoryTrack, kFirstDirectorySector}, false);
   return image;
 }
@@ -356,7 +376,7 @@ PutResult PutFile(std::string_view image, std::string_view name, std::string_vie
 
   std::string out(image);
   Allocation allocation(out, directory.layout);
-  allocation.Hold({kDirectoryTrack, 0});
+  allocation.Hold(kBamPlace);
   std::vector<Place> directorySectors;
   WalkDirectory(image, [&](Place at, std::string_view) {
     allocation.Hold(at);
@@ -366,28 +386,20 @@ PutResult PutFile(std::string_view image, std::string_view name, std::string_vie
   // replaced gives its own back (those no other file shares).
   // A chain that runs into the BAM or the directory would change with them:
   // such an image is not written.
-  const auto intoDirectory = [&](Place at) {
-    return at == Place{kDirectoryTrack, 0} ||
-           std::find(directorySectors.begin(), directorySectors.end(), at) !=
-               directorySectors.end();
-  };
-  Place from;
+  const SectorSet reserved = DirectorySectors(image, directory.layout);
   for (const DirectoryEntry& entry : directory.entries) {
-    WalkChain(image, directory.layout, entry.start, [&](Place at, std::string_view) {
-      if (intoDirectory(at) && result.fault.kind == ImageFault::Kind::None) {
-        result.fault = {ImageFault::Kind::IntoDirectory, from, at};
-      }
-      from = at;
-      if (!(replaced && entry.offset == replaced->offset)) allocation.Hold(at);
-    });
-    from = {};
-  }
-  if (result.fault.kind != ImageFault::Kind::None) {
-    result.outcome = PutResult::Outcome::Broken;
-    return result;
+    const ImageFault fault =
+        WalkChain(image, directory.layout, reserved, entry.start, [&](Place at, std::string_view) {
+          if (!(replaced && entry.offset == replaced->offset)) allocation.Hold(at);
+        });
+    if (fault.kind == ImageFault::Kind::IntoDirectory) {
+      result.outcome = PutResult::Outcome::Broken;
+      result.fault = fault;
+      return result;
+    }
   }
   if (replaced) {
-    WalkChain(image, directory.layout, replaced->start, [&](Place at, std::string_view) {
+    WalkChain(image, directory.layout, reserved, replaced->start, [&](Place at, std::string_view) {
       if (at.track <= BamLayout::kTracksMapped && !allocation.Holds(at)) {
         allocation.SetFree(at, true);
       }

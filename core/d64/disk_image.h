@@ -123,6 +123,7 @@ struct Place {
   uint8_t sector = 0;
   bool operator==(const Place&) const = default;
 };
+inline constexpr Place kBamPlace{kDirectoryTrack, 0};
 
 // What stops a chain from being followed. `from` is the sector whose link
 // is at fault (track 0: the link is the directory entry's, the file's start);
@@ -136,7 +137,8 @@ struct ImageFault {
     Loop,                  // a sector already in the chain
     DirectoryLeavesTrack,  // the directory links off track 18
     DirectoryWithoutEnd,   // the directory comes back to one of its sectors
-    IntoDirectory,         // a file's chain runs into the BAM or the directory
+    DirectoryIntoBam,      // the directory links to the BAM's sector
+    IntoDirectory,         // a file's chain runs into the BAM or a directory sector
   };
   Kind kind = Kind::None;
   Place from;
@@ -180,6 +182,8 @@ struct FileContents {
   std::string bytes;  // with a fault, those read before it
   ImageFault fault;
 };
+// The file's chain up to its end or its fault; a link into the BAM or a
+// sector of the directory is a fault (a free sector of track 18 is the file's).
 FileContents ReadFile(std::string_view image, const DirectoryEntry& entry);
 
 // A new formatted 35-track image: every sector free but the BAM and the

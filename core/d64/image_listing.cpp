@@ -26,6 +26,12 @@ EntryPlan PlanEntry(std::string_view image, const DirectoryEntry& entry) {
         EntryNote(entry, "is a " + std::string(FileTypeText(entry.Type())) + " file: not listed.");
     return plan;
   }
+  // An entry that starts at track 0 has no sectors at all: a line of a
+  // directory's art, not a broken file.
+  if (entry.start.track == 0) {
+    plan.note = EntryNote(entry, "is an empty entry: not listed.");
+    return plan;
+  }
   plan.file = ReadFile(image, entry);
   const bool faulty = plan.file.fault.kind != ImageFault::Kind::None;
   switch (CheckProgramStart(plan.file.bytes)) {

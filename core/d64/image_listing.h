@@ -1,6 +1,7 @@
 // How a listing of an image takes each of its files, as `baslist IMAGE` and
 // the page both list them: a BASIC program is listed, every other file gets a
-// NOTE line that says why not, and so does a program listed only in part.
+// NOTE line that says why not (an entry with no sectors, as a directory's art
+// has them, too), and so does a program listed only in part.
 #pragma once
 
 #include <optional>

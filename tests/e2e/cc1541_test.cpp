@@ -109,6 +109,38 @@ TEST(Cc1541, ItsImagesReadTheSame) {
   EXPECT_EQ(ours[1], (Listed{1, "ABc", "prg", true}));
 }
 
+// Images as collections hold them: an entry of directory art (no file, track
+// 0) is a NOTE and the run goes on; a file that cc1541 put on the free
+// sectors of track 18 is a file like any other.
+TEST(Cc1541, BaslistListsDirectoryArtAndTrack18Files) {
+  ScratchDir dir;
+  const std::string program("\x01\x08\x0b\x08\x0a\x00\x99\x22\x48\x49\x22\x00\x00\x00", 14);
+  dir.Write("hi.prg", program);
+  dir.Write("big.prg", program + Pattern(5000, 7));
+  Cc1541(dir, {"-n", "art", "-f", "hi", "-w", "hi.prg", "-f", "----------------", "-L", "-t", "-r",
+               "18", "-f", "big", "-w", "big.prg", "art.d64"});
+  const std::string image = dir.Read("art.d64");
+  const c64::d64::Directory directory = c64::d64::ReadDirectory(image);
+  ASSERT_EQ(directory.entries.size(), 3u);
+  EXPECT_EQ(directory.entries[1].start, (c64::d64::Place{0, 0}));
+  EXPECT_EQ(directory.entries[2].start.track, 18);  // on the directory's track
+  EXPECT_EQ(c64::d64::ReadFile(image, directory.entries[2]).bytes, program + Pattern(5000, 7));
+
+  const testing_support::Finished run =
+      testing_support::RunWithoutTerminal({{BASLIST_PATH, "art.d64"}, "", dir.path()});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.standardOutput, "");
+  EXPECT_NE(run.standardError.find("NOTE: \"----------------\" is an empty entry: not listed.\r\n"),
+            std::string::npos)
+      << run.standardError;
+  EXPECT_NE(run.standardError.find("NOTE: 5000 bytes after the end of the program are not in "
+                                   "big.txt.\r\n"),
+            std::string::npos)
+      << run.standardError;
+  EXPECT_EQ(dir.Read("hi.txt"), "10 print \"hi\"\r\n");
+  EXPECT_EQ(dir.Read("big.txt"), "10 print \"hi\"\r\n");
+}
+
 // An image our writer makes, a file replaced in it: cc1541 lists the same
 // files, the BAM holds exactly the files' sectors, and cc1541 can fill the
 // rest of the disk without touching a byte of ours.

@@ -67,6 +67,8 @@ TEST(DiskImages, BaslistListsEveryProgramIntoItsOwnListing) {
   // The figure counts the file's bytes, the machine code after the program too.
   EXPECT_EQ(run.standardError, kBaslistBanner + kSampleFigures +
                                    "\r\nconverting file: 100%\r\n"
+                                   "NOTE: 26 bytes after the end of the program are not in "
+                                   "HEllo_w.txt.\r\n"
                                    "NOTE: \"loader\" is stored for $C000: not listed.\r\n"
                                    "NOTE: \"scores\" is a SEQ file: not listed.\r\n"
                                    "NOTE: \"----\" is a DEL file: not listed.\r\n"
@@ -97,6 +99,18 @@ TEST(DiskImages, BaslistListsEveryProgramIntoItsOwnListing) {
     }
   }
 
+  // Machine code after the end gets the NOTE a single program file gets.
+  ScratchDir single;
+  single.Write("sys.prg", kSampleProgram + std::string(300, '\x60'));
+  const Finished alone = Program(BASLIST_PATH, single, {"sys.prg"});
+  ScratchDir onImage;
+  onImage.Write("sys.d64", Put(d64::FormatImage("T", "00"), "SYS", single.Read("sys.prg")));
+  const Finished fromImage = Program(BASLIST_PATH, onImage, {"sys.d64"});
+  const std::string note = "NOTE: 300 bytes after the end of the program are not in sys.txt.\r\n";
+  EXPECT_TRUE(alone.standardError.ends_with(note)) << alone.standardError;
+  EXPECT_TRUE(fromImage.standardError.ends_with(note)) << fromImage.standardError;
+  EXPECT_EQ(onImage.Read("sys.txt"), single.Read("sys.txt"));
+
   // A program file of an image's size is still a program file.
   ScratchDir plain;
   plain.Write("big.prg", kSampleProgram + std::string(174848 - kSampleProgram.size(), '\0'));
@@ -117,10 +131,11 @@ TEST(DiskImages, BaslistInTerminalShowsOneFigureEach) {
   pane.Type("y");
   ASSERT_EQ(pane.WaitForExit(), 0);
   const std::vector<std::string> screen = pane.Screen();
-  EXPECT_EQ(std::vector<std::string>(screen.begin() + 4, screen.begin() + 11),
+  EXPECT_EQ(std::vector<std::string>(screen.begin() + 4, screen.begin() + 12),
             (std::vector<std::string>{
                 "converting file: 100%",
                 "converting file: 100%",
+                "NOTE: 26 bytes after the end of the program are not in HEllo_w.txt.",
                 "NOTE: \"loader\" is stored for $C000: not listed.",
                 "NOTE: \"scores\" is a SEQ file: not listed.",
                 "NOTE: \"----\" is a DEL file: not listed.",
@@ -198,6 +213,129 @@ TEST(DiskImages, BaslistOnBrokenImages) {
   std::string listed;
   for (int line = 0; line < 50; ++line) listed += std::to_string(line) + " print \"hi\"\r\n";
   EXPECT_EQ(dir.Read("long.txt"), listed);  // the lines of the first two sectors
+}
+
+// A chain that runs into the BAM or the directory is a fault of its file:
+// the file is listed up to there, never a byte of track 18's sectors.
+TEST(DiskImages, BaslistNeverListsTheBamOrTheDirectoryAsAProgram) {
+  std::string program = kSampleProgram.substr(0, 2);
+  for (int line = 0; line < 50; ++line) {  // two sectors
+    const uint16_t next = static_cast<uint16_t>(0x0801 + 10 * (line + 1));
+    program += std::string{static_cast<char>(next & 0xFF),
+                           static_cast<char>(next >> 8),
+                           static_cast<char>(line),
+                           '\0',
+                           '\x99',
+                           '"',
+                           'H',
+                           'I',
+                           '"',
+                           '\0'};
+  }
+  program += std::string(2, '\0');
+  std::string firstSector;
+  for (int line = 0; line < 25; ++line) firstSector += std::to_string(line) + " print \"hi\"\r\n";
+  const std::pair<int, std::string> cases[] = {
+      {0, "track 17 sector 0 links to track 18 sector 0, into the BAM"},
+      {1, "track 17 sector 0 links to track 18 sector 1, into the directory"},
+  };
+  for (const auto& [sector, fault] : cases) {
+    ScratchDir dir;
+    std::string image = Put(d64::FormatImage("T", "00"), "LONG", program);
+    image[d64::SectorOffset(17, 0)] = 18;
+    image[d64::SectorOffset(17, 0) + 1] = static_cast<char>(sector);
+    dir.Write("t.d64", image);
+    const Finished run = Program(BASLIST_PATH, dir, {"t.d64"});
+    EXPECT_EQ(run.status, 1);  // a file of the image not listed whole
+    EXPECT_NE(run.standardError.find("NOTE: \"long\" is cut short (" + fault +
+                                     "): listed up to there.\r\n"),
+              std::string::npos)
+        << run.standardError;
+    EXPECT_EQ(dir.Read("long.txt"), firstSector);
+  }
+}
+
+// A directory whose sector links to the BAM's is broken: both programs name
+// the fault, nothing is written, and the image keeps every byte.
+TEST(DiskImages, ADirectoryThatLinksIntoTheBamIsRefused) {
+  std::string full = d64::FormatImage("T", "00");
+  for (int i = 0; i < 8; ++i) full = Put(full, "P" + std::to_string(i), kSampleProgram);
+  full[d64::SectorOffset(18, 1)] = 18;
+  full[d64::SectorOffset(18, 1) + 1] = 0;
+  const std::string fault =
+      "` is no disk image that can be read: the directory at track 18 sector 1 links to track 18 "
+      "sector 0, the BAM!\r\n";
+  // The BAM's own link to the directory as the format has it, and one that
+  // ends there (the directory starts at 18/1 whatever it says).
+  for (const std::string& bamLink : {std::string("\x12\x01"), std::string("\x00\xFF", 2)}) {
+    const std::string image = std::string(full).replace(d64::SectorOffset(18, 0), 2, bamLink);
+    ScratchDir dir;
+    dir.Write("t.d64", image);
+    const Finished listed = Program(BASLIST_PATH, dir, {"t.d64"});
+    EXPECT_EQ(listed.standardError, kBaslistBanner + "\aERROR: File `t.d64" + fault);
+    EXPECT_EQ(dir.Snapshot().size(), 1u);
+
+    dir.Write("demo.txt", kSampleListing);
+    const Finished packed = Program(BASPACK_PATH, dir, {"-d", "t.d64", "demo.txt"});
+    EXPECT_EQ(packed.standardError, kBaspackBanner + "\aERROR: File `t.d64" + fault);
+    EXPECT_EQ(dir.Read("t.d64"), image);
+    EXPECT_EQ(dir.Snapshot().size(), 2u);
+  }
+}
+
+// An image through a pipe or a FIFO is read as an image by its content; any
+// other stream is a program file as before, its bytes all there.
+TEST(DiskImages, BaslistReadsAnImageThroughAPipe) {
+  ScratchDir files;
+  files.Write("games.d64", MixedImage());
+  const Finished fromFile = Program(BASLIST_PATH, files, {"games.d64"});
+  ASSERT_EQ(fromFile.status, 0);
+  for (const std::string command :
+       {"cat games.d64 | exec \"$0\" /dev/stdin", "exec \"$0\" <(cat games.d64)"}) {
+    ScratchDir dir;
+    dir.Write("games.d64", MixedImage());
+    const Finished run =
+        RunWithoutTerminal({{"/bin/bash", "-c", command, BASLIST_PATH}, "", dir.path()});
+    EXPECT_EQ(run.status, 0) << command;
+    EXPECT_EQ(run.standardError, fromFile.standardError) << command;
+    EXPECT_EQ(dir.Snapshot(), files.Snapshot()) << command;
+  }
+
+  const std::string notAnImage = kSampleProgram + std::string(174848 - kSampleProgram.size(), 'x');
+  struct Case {
+    std::string bytes;
+    std::string note;
+  };
+  const Case streams[] = {
+      {kSampleProgram, ""},
+      {notAnImage, "NOTE: 174826 bytes after the end of the program are not in stdin.txt.\r\n"},
+      {kSampleProgram + std::string(300000, '\x60'),
+       "NOTE: 300000 bytes after the end of the program are not in stdin.txt.\r\n"},
+  };
+  for (const Case& c : streams) {
+    ScratchDir dir;
+    dir.Write("p.prg", c.bytes);
+    const Finished run = RunWithoutTerminal(
+        {{"/bin/bash", "-c", "cat p.prg | exec \"$0\" /dev/stdin", BASLIST_PATH}, "", dir.path()});
+    EXPECT_EQ(run.status, 0) << c.bytes.size();
+    EXPECT_TRUE(run.standardError.ends_with("converting file: 100%\r\n" + c.note))
+        << run.standardError;
+    EXPECT_EQ(dir.Read("stdin.txt"), kSampleListing) << c.bytes.size();
+  }
+
+  // Only so much of a stream is kept to tell an image: memory stays bounded.
+  ScratchDir dir;
+  dir.Write("p.prg", kSampleProgram);
+  const Finished small = Program(BASLIST_PATH, dir, {"p.prg"});
+  const Finished endless = RunWithoutTerminal(
+      {{"/bin/bash", "-c", "{ cat p.prg; head -c 67108864 /dev/zero; } | exec \"$0\" /dev/stdin",
+        BASLIST_PATH},
+       "",
+       dir.path()});
+  EXPECT_EQ(endless.status, 0);
+  EXPECT_TRUE(endless.standardError.ends_with(
+      "NOTE: 67108864 bytes after the end of the program are not in stdin.txt.\r\n"));
+  EXPECT_LT(endless.peakMemoryKilobytes - small.peakMemoryKilobytes, 16 * 1024);
 }
 
 std::string FileOn(const std::string& image, std::string_view name) {

@@ -872,7 +872,9 @@ TEST(Faults, ASignalMidRunLeavesEveryFileAsItWas) {
     cases.push_back({false, signalNumber, 128 + signalNumber});
   }
   cases.push_back({true, SIGRTMIN, 128 + SIGRTMIN});
-  const std::string program = ProgramOfPrints(240);
+  // BasList reads the first 193 KB of a stream before it lists (an image is
+  // told by its content): more than that is written.
+  const std::string program = ProgramOfPrints(900);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.listing ? "baslist " : "baspack ") + strsignal(c.signalNumber));
     ScratchDir dir;
@@ -886,7 +888,7 @@ TEST(Faults, ASignalMidRunLeavesEveryFileAsItWas) {
         c.listing ? testing_support::NoTerminalRun{{BASLIST_PATH, input}, "y", dir.path()}
                   : testing_support::NoTerminalRun{{BASPACK_PATH, "-o", input}, "yy", dir.path()});
     if (c.listing) {
-      writer.Write(program.substr(0, program.size() / 2));
+      writer.Write(program.substr(0, 210 * 1024));
       ASSERT_TRUE(WaitForBytesOnDisk(dir, "feed.txt", 2 * 64 * 1024));
     } else {
       writer.Write(BigListing('a', 400));

@@ -43,6 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string program(image.substr(start, size % 3000));
   const d64::PutResult put = d64::PutFile(image, "FUZZED", program);
+  // A directory that does not read to its end (into the BAM, say) is never written to.
+  if (directory.fault.kind != d64::ImageFault::Kind::None) {
+    Check(put.outcome == d64::PutResult::Outcome::Broken);
+  }
   if (put.outcome != d64::PutResult::Outcome::Written) return 0;
   Check(put.image.size() == image.size());
   const d64::Directory after = d64::ReadDirectory(put.image);

@@ -211,6 +211,21 @@ TEST(DiskImage, BrokenChainsAreFaultsWithTheirPlaces) {
        254 * 3,
        {Kind::Loop, {17, 20}, {17, 0}},
        "track 17 sector 20 links back to track 17 sector 0, a loop"},
+      // The BAM and the directory are no file's sectors: their bytes are never read as its.
+      {"into the BAM",
+       {17, 10},
+       18,
+       0,
+       254 * 2,
+       {Kind::IntoDirectory, {17, 10}, {18, 0}},
+       "track 17 sector 10 links to track 18 sector 0, into the BAM"},
+      {"into the directory",
+       {17, 0},
+       18,
+       1,
+       254,
+       {Kind::IntoDirectory, {17, 0}, {18, 1}},
+       "track 17 sector 0 links to track 18 sector 1, into the directory"},
       {"start off the image",
        {18, 1},
        -1,
@@ -235,14 +250,17 @@ TEST(DiskImage, BrokenChainsAreFaultsWithTheirPlaces) {
     EXPECT_EQ(ImageFaultText(contents.fault), c.text) << c.what;
   }
 
-  // A chain into the directory would change with it: nothing is written.
-  std::string crossed = good;
-  SetByte(crossed, {17, 10}, 0, 18);
-  SetByte(crossed, {17, 10}, 1, 1);
-  const PutResult put = PutFile(crossed, "B", "x");
-  EXPECT_EQ(put.outcome, PutResult::Outcome::Broken);
-  EXPECT_EQ(ImageFaultText(put.fault),
-            "track 17 sector 10 links to track 18 sector 1, into the directory");
+  // A chain into the BAM or the directory would change with them: nothing is written.
+  for (const auto& [sector, text] :
+       {std::pair{1, "track 17 sector 10 links to track 18 sector 1, into the directory"},
+        std::pair{0, "track 17 sector 10 links to track 18 sector 0, into the BAM"}}) {
+    std::string crossed = good;
+    SetByte(crossed, {17, 10}, 0, 18);
+    SetByte(crossed, {17, 10}, 1, sector);
+    const PutResult put = PutFile(crossed, "B", "x");
+    EXPECT_EQ(put.outcome, PutResult::Outcome::Broken);
+    EXPECT_EQ(ImageFaultText(put.fault), text);
+  }
 
   // On a 40-track image the tracks past 35 are on it.
   std::string wide = good + std::string(196608 - good.size(), '\0');
@@ -255,6 +273,18 @@ TEST(DiskImage, BrokenChainsAreFaultsWithTheirPlaces) {
   const FileContents far = ReadFile(wide, ReadDirectory(wide).entries[0]);
   EXPECT_EQ(far.fault, ImageFault{});
   EXPECT_EQ(far.bytes, Pattern(254 * 3) + "z!");
+
+  // A sector of track 18 that neither the BAM nor the directory holds may be
+  // a file's, as images made to use the whole disk have them.
+  std::string onTrack18 = good;
+  SetByte(onTrack18, {17, 20}, 0, 18);
+  SetByte(onTrack18, {17, 20}, 1, 5);
+  SetByte(onTrack18, {18, 5}, 0, 0);
+  SetByte(onTrack18, {18, 5}, 1, 2);
+  SetByte(onTrack18, {18, 5}, 2, '!');
+  const FileContents kept = ReadFile(onTrack18, ReadDirectory(onTrack18).entries[0]);
+  EXPECT_EQ(kept.fault, ImageFault{});
+  EXPECT_EQ(kept.bytes, Pattern(254 * 3) + "!");
 }
 
 TEST(DiskImage, BrokenDirectoriesKeepWhatWasRead) {
@@ -279,6 +309,10 @@ TEST(DiskImage, BrokenDirectoriesKeepWhatWasRead) {
        1,
        {Kind::DirectoryWithoutEnd, {18, 4}, {18, 1}},
        "the directory has no end: track 18 sector 4 links back to track 18 sector 1"},
+      {18,
+       0,
+       {Kind::DirectoryIntoBam, {18, 4}, {18, 0}},
+       "the directory at track 18 sector 4 links to track 18 sector 0, the BAM"},
   };
   for (const Case& c : cases) {
     std::string image = good;
@@ -381,6 +415,26 @@ TEST(ImageListing, EachFileIsListedOrNoted) {
     ASSERT_TRUE(plan.note) << cases[i].name;
     EXPECT_EQ(NoteText(*plan.note), cases[i].note);
   }
+  // An entry that starts at track 0 holds no file (the art of a directory):
+  // a note, and no cut.
+  std::string art = image;
+  art[directory.entries[0].offset + EntryLayout::kStart] = 0;
+  art[directory.entries[0].offset + EntryLayout::kStart + 1] = 0;
+  art[directory.entries[0].offset + EntryLayout::kBlocks] = 0;
+  const EntryPlan empty = PlanEntry(art, ReadDirectory(art).entries[0]);
+  EXPECT_FALSE(empty.cut);
+  ASSERT_TRUE(empty.note);
+  EXPECT_EQ(NoteText(*empty.note), "NOTE: \"prog\" is an empty entry: not listed.");
+  // One that starts in the directory is a broken file, never listed from there.
+  art[directory.entries[0].offset + EntryLayout::kStart] = 18;
+  art[directory.entries[0].offset + EntryLayout::kStart + 1] = 1;
+  const EntryPlan intoDirectory = PlanEntry(art, ReadDirectory(art).entries[0]);
+  EXPECT_TRUE(intoDirectory.cut);
+  ASSERT_TRUE(intoDirectory.note);
+  EXPECT_EQ(NoteText(*intoDirectory.note),
+            "NOTE: \"prog\" is cut short (the directory entry links to track 18 sector 1, into "
+            "the directory): not listed.");
+
   // A program that ends before its end marker, read whole: listed up to there.
   EXPECT_EQ(NoteText(CutListingNote(directory.entries[0], ReadFile(image, directory.entries[0]))),
             "NOTE: \"prog\" ends before its end marker: listed up to there.");

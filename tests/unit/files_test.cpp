@@ -55,6 +55,36 @@ TEST(InputFile, PiecesSizeAndPosition) {
   }
   EXPECT_EQ(read, bytes);
   EXPECT_TRUE(input.ReadSome().empty());
+  EXPECT_TRUE(input.SizeKnown());
+}
+
+// Bytes handed back are read again, in pieces of at most a buffer full, then
+// the rest of the file; the position counts them once. A pipe's size is unknown.
+TEST(InputFile, BytesHandedBackAreReadAgain) {
+  ScratchDir dir;
+  const std::string bytes = std::string(150 * 1024, 'x') + "rest";
+  dir.Write("p.bas", bytes);
+  InputFile input(On(SystemFileSystem()));
+  input.Open(dir.File("p.bas"));
+  std::string taken;
+  while (taken.size() < 130 * 1024) taken += input.ReadSome();
+  input.PutBack(taken);
+  EXPECT_EQ(input.Position(), 0u);
+  std::string read;
+  for (std::string_view piece; !(piece = input.ReadSome()).empty();) {
+    EXPECT_LE(piece.size(), 64u * 1024);
+    read += piece;
+    EXPECT_EQ(input.Position(), read.size());
+  }
+  EXPECT_EQ(read, bytes);
+
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  InputFile pipe(On(SystemFileSystem()));
+  pipe.Open("/dev/fd/" + std::to_string(ends[0]));
+  EXPECT_FALSE(pipe.SizeKnown());
+  ::close(ends[0]);
+  ::close(ends[1]);
 }
 
 TEST(InputFile, TrialOpenErrorNumbers) {
