@@ -123,8 +123,11 @@ void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::
 
   if (input.IsTerminal()) console.LendTerminalForInput();
   c64::ConsoleSink conversion(console, progressRow, &program, &listing);
-  std::string reasons;
-  if (commandLine.withReasons) conversion.ReportReasonsInto(commandLine.fileName, reasons);
+  if (commandLine.withReasons) {
+    // Beside the program, whose folder takes the run's files anyway.
+    conversion.ReportReasonsInto(commandLine.fileName,
+                                 run.report.reasons.emplace(files, programName));
+  }
   c64::ConversionSink& sink = image.Around(conversion);
   c64::PackOptions options = commandLine.options;
   options.withListing = writeListing;
@@ -149,7 +152,6 @@ void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::
   if (const auto note = c64::BasicMemoryNote(programName, packer.ProgramSize())) {
     c64::WriteNote(console, *note);
   }
-  run.report.standardOutput = std::move(reasons);
 }
 
 int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {

@@ -40,6 +40,9 @@ int RunWithConsole(const RunPorts& ports, const std::function<void(RunContext&)>
     RunContext run{console, files, report};
     body(run);
     console.Release();
+    if (report.reasons) {
+      if (const uint16_t error = report.reasons->CopyToStandardOutput(); error != 0) return error;
+    }
     if (report.standardOutput.empty()) return 0;
     return ports.process.WriteToStandardOutput(report.standardOutput);
   } catch (const Stop& stop) {

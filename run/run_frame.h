@@ -14,6 +14,7 @@
 #include "files/files.h"
 #include "ports/process.h"
 #include "ports/run_ports.h"
+#include "run/report_spool.h"
 
 namespace c64 {
 
@@ -38,9 +39,11 @@ std::optional<int> AnswerHelpOrVersion(std::span<const std::string_view> argumen
                                        const ProgramTexts& texts, ProcessPort& process);
 
 // What a run writes to standard output once it has ended normally and the
-// console's text has ended (the reasons report of -v).
+// console's text has ended: the reasons report of -v, which may be long,
+// then `standardOutput`.
 struct RunReport {
   std::string standardOutput;
+  std::optional<ReportSpool> reasons;
 };
 
 // What the body of a run works with: the console, the files on the run's
