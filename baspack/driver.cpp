@@ -109,7 +109,8 @@ void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::
   const std::string tableName = c64::CodeTableName(inputName);
   std::optional<c64::CodeTable> table;
   if (checksum != nullptr && checksum->form == c64::CodeForm::TableOfRef) {
-    table = c64::ReadCodeTableFile(tableName, files);
+    table = c64::ReadCodeTableFile(tableName, files, console);
+    if (!table) return;
   }
 
   const int progressRow = console.CursorRow() - 2;
