@@ -154,7 +154,8 @@ void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::
   const std::string tableName = c64::CodeTableName(inputName);
   std::optional<c64::CodeTable> table;
   if (checksum != nullptr && checksum->form == c64::CodeForm::TableOfRef) {
-    table = c64::ReadCodeTableFile(tableName, files);
+    table = c64::ReadCodeTableFile(tableName, files, console);
+    if (!table) return;
   }
 
   const int progressRow = console.CursorRow() - 2;
@@ -168,8 +169,11 @@ void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::
 
   if (input.IsTerminal()) console.LendTerminalForInput();
   c64::ConsoleSink conversion(console, progressRow, &program, &listing);
-  std::string reasons;
-  if (commandLine.withReasons) conversion.ReportReasonsInto(commandLine.fileName, reasons);
+  if (commandLine.withReasons) {
+    // Beside the program, whose folder takes the run's files anyway.
+    conversion.ReportReasonsInto(commandLine.fileName,
+                                 run.report.reasons.emplace(files, programName));
+  }
   c64::ConversionSink& sink = image.Around(conversion);
   c64::PackOptions options = commandLine.options;
   options.withListing = writeListing;
@@ -209,7 +213,6 @@ void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::
   if (packer.LeftOut().count > 0 || (check && !check->Mismatches().empty())) {
     run.report.outcome.Faulted();
   }
-  run.report.standardOutput = std::move(reasons);
 }
 
 int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {

@@ -30,9 +30,11 @@ void ConsoleSink::Report(const Event& event) {
 
 void ConsoleSink::ReportReason(uint64_t textLine, size_t column, std::string_view reason) {
   if (report_ == nullptr) return;
-  ((*report_ += inputName_) += ':') += NumberToText(static_cast<int64_t>(textLine));
-  if (column > 0) (*report_ += ':') += NumberToText(static_cast<int64_t>(column));
-  ((*report_ += ": ") += reason) += '\n';
+  reportLine_.clear();
+  ((reportLine_ += inputName_) += ':') += NumberToText(static_cast<int64_t>(textLine));
+  if (column > 0) (reportLine_ += ':') += NumberToText(static_cast<int64_t>(column));
+  ((reportLine_ += ": ") += reason) += '\n';
+  report_->Append(reportLine_);
 }
 
 }  // namespace c64

@@ -9,6 +9,7 @@
 #include "console/names_shown.h"
 #include "core/convert.h"
 #include "files/files.h"
+#include "run/report_spool.h"
 
 namespace c64 {
 
@@ -23,7 +24,7 @@ class ConsoleSink final : public ConversionSink {
   // the fault is the line's as a whole).
   // The name is outside input, bound for a stream that may be a terminal:
   // its control characters are shown as '?', as the console shows them.
-  void ReportReasonsInto(std::string_view inputName, std::string& report) {
+  void ReportReasonsInto(std::string_view inputName, ReportSpool& report) {
     inputName_ = NameAsShown(inputName);
     report_ = &report;
   }
@@ -43,7 +44,8 @@ class ConsoleSink final : public ConversionSink {
   OutputFile* program_;
   OutputFile* listing_;
   std::string inputName_;
-  std::string* report_ = nullptr;
+  ReportSpool* report_ = nullptr;
+  std::string reportLine_;
 };
 
 }  // namespace c64

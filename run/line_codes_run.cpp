@@ -3,6 +3,7 @@
 #include "console/names_shown.h"
 #include "core/file_names.h"
 #include "core/numbers.h"
+#include "run/messages.h"
 #include "stop/stop.h"
 
 namespace c64 {
@@ -16,15 +17,30 @@ std::string CodeTableName(std::string_view path) {
       OutputKind::CodeTable);
 }
 
-CodeTable ReadCodeTableFile(const std::string& name, const FilePorts& files) {
+std::optional<CodeTable> ReadCodeTableFile(const std::string& name, const FilePorts& files,
+                                           Console& console) {
   InputFile file(files);
   const uint16_t error = file.TrialOpen(name);
-  if (error == kFileNotFound || error == kPathNotFound) return {};
+  if (error == kFileNotFound || error == kPathNotFound) return CodeTable{};
   if (error != 0) RaiseStop(error, std::source_location::current());
   std::string text;
-  for (std::string_view piece; !(piece = file.ReadSome()).empty();) text += piece;
+  for (std::string_view piece; CodeTableWantsMore(text) && !(piece = file.ReadSome()).empty();) {
+    text += piece;
+  }
   file.Close();
-  return ReadCodeTable(text);
+  CodeTable table = ReadCodeTable(text);
+  switch (table.text) {
+    case CodeTableText::Table:
+      return table;
+    case CodeTableText::TooLong:
+      static_assert(kLongestCodeTable == uint64_t{1} << 20);
+      WriteFileError(console, name, "` is no table of line codes: it is longer than 1 MiB!");
+      break;
+    case CodeTableText::NoText:
+      WriteFileError(console, name, "` is no table of line codes: it is no text!");
+      break;
+  }
+  return std::nullopt;
 }
 
 namespace {
@@ -40,12 +56,16 @@ void WriteCheckLine(Console& console, std::string_view text) {
 void WriteCodeChecks(Console& console, const PackCodeCheck& check, const CodeTable* table,
                      std::string_view tableName) {
   const CodeForm form = check.Info().form;
-  if (table != nullptr) {
-    for (const uint64_t row : table->faultyRows) {
-      WriteCheckLine(console, "CHECK: row " + NumberToText(static_cast<int64_t>(row)) + " of " +
-                                  NameAsShown(tableName, console.ShowsUtf8()) +
-                                  " is no line number and code.");
+  if (table != nullptr && table->faultyRows > 0) {
+    // Once, however many: a long file of other text is no reason for a
+    // screen of the same line.
+    std::string line = "CHECK: row " + NumberToText(static_cast<int64_t>(table->firstFaultyRow));
+    if (table->faultyRows > 1) {
+      line += " and " + NumberToText(static_cast<int64_t>(table->faultyRows - 1)) + " more rows";
     }
+    line += " of " + NameAsShown(tableName, console.ShowsUtf8());
+    line += table->faultyRows > 1 ? " are" : " is";
+    WriteCheckLine(console, line + " no line number and code.");
   }
   for (const CodeMismatch& mismatch : check.Mismatches()) {
     WriteCheckLine(console, CodeMismatchMessage(mismatch, form));

@@ -2,6 +2,7 @@
 // line_codes.h) on the command line, in NAME.ref, and on the console.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,12 +21,17 @@ namespace c64 {
 // extension replaced.
 std::string CodeTableName(std::string_view path);
 
-// Reads the code table `name`; a missing file is an empty table, any other
-// failure the stop.
-CodeTable ReadCodeTableFile(const std::string& name, const FilePorts& files);
+// Reads the code table `name`, no further than a table can reach (its end,
+// or a byte past kLongestCodeTable); a missing file is an empty table, any
+// other failure the stop. A file that is no table, too long or no text, gets
+// the bell and "ERROR: File `NAME` is no table of line codes: ...", and no
+// table comes back.
+std::optional<CodeTable> ReadCodeTableFile(const std::string& name, const FilePorts& files,
+                                           Console& console);
 
-// After a packing run: a CHECK line for each faulty row of the table, each
-// line whose code differs, or, when no line had a printed code, one saying so.
+// After a packing run: a CHECK line for the faulty rows of the table (the
+// first, and how many more), each line whose code differs, or, when no line
+// had a printed code, one saying so.
 void WriteCodeChecks(Console& console, const PackCodeCheck& check, const CodeTable* table,
                      std::string_view tableName);
 

@@ -41,11 +41,17 @@ int RunWithConsole(const RunPorts& ports, const std::function<void(RunContext&)>
     RunContext run{console, files, report};
     body(run);
     console.Release();
-    const int status = report.outcome.ExitStatus();
-    if (report.standardOutput.empty()) return status;
     // A report that did not arrive ends the run with its error number.
-    const int written = ports.process.WriteToStandardOutput(report.standardOutput);
-    return written != 0 ? written : status;
+    if (report.reasons) {
+      if (const uint16_t error = report.reasons->CopyToStandardOutput(); error != 0) return error;
+    }
+    if (!report.standardOutput.empty()) {
+      if (const uint16_t error = ports.process.WriteToStandardOutput(report.standardOutput);
+          error != 0) {
+        return error;
+      }
+    }
+    return report.outcome.ExitStatus();
   } catch (const Stop& stop) {
     console.Release();
     ports.process.WriteToStandardOutput(StopMessage(stop));  // nowhere to report its own failure

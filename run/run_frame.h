@@ -15,6 +15,7 @@
 #include "ports/process.h"
 #include "ports/run_ports.h"
 #include "run/command_line.h"
+#include "run/report_spool.h"
 #include "run/run_outcome.h"
 
 namespace c64 {
@@ -42,10 +43,11 @@ std::optional<int> AnswerHelpOrVersion(std::span<const std::string_view> argumen
                                        const ProgramTexts& texts, ProcessPort& process);
 
 // What a run writes to standard output once it has ended normally and the
-// console's text has ended (the reasons report of -v), and what it did,
-// which gives its exit status.
+// console's text has ended: the reasons report of -v, which may be long,
+// then `standardOutput`; and what the run did, which gives its exit status.
 struct RunReport {
   std::string standardOutput;
+  std::optional<ReportSpool> reasons;
   RunOutcome outcome;
 };
 

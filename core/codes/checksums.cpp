@@ -4,6 +4,7 @@
 
 #include "core/keyword_table.h"
 #include "core/numbers.h"
+#include "core/text_lines.h"
 
 namespace c64 {
 
@@ -282,20 +283,33 @@ void CodeTable::Set(uint16_t number, uint8_t code) {
   codes_[number] = code;
 }
 
+namespace {
+
+constexpr char kTextEnd = 0x1A;  // Ctrl-Z
+
+}  // namespace
+
+bool CodeTableWantsMore(std::string_view text) {
+  return text.size() <= kLongestCodeTable && text.find(kTextEnd) == std::string_view::npos;
+}
+
 CodeTable ReadCodeTable(std::string_view text) {
   CodeTable table;
+  text = text.substr(0, text.find(kTextEnd));
+  if (text.find('\0') != std::string_view::npos) {
+    table.text = CodeTableText::NoText;
+    return table;
+  }
+  if (text.size() > kLongestCodeTable) {
+    table.text = CodeTableText::TooLong;
+    return table;
+  }
   uint64_t rowNumber = 0;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = at;
-    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
-    const std::string_view row = text.substr(at, end - at);
-    at = end;
-    if (at < text.size() && text[at] == '\r') ++at;
-    if (at < text.size() && text[at] == '\n') ++at;  // LF alone, or after CR
+  const auto readRow = [&](const TextLine& line) {
+    const std::string_view row = line.text;
     ++rowNumber;
     const size_t first = row.find_first_not_of(" \t");
-    if (first == std::string_view::npos) continue;
+    if (first == std::string_view::npos) return;
     const size_t gap = row.find_first_of(" \t", first);
     const size_t letters = gap == std::string_view::npos ? gap : row.find_first_not_of(" \t", gap);
     const size_t last = row.find_last_not_of(" \t");
@@ -311,8 +325,11 @@ CodeTable ReadCodeTable(std::string_view text) {
         read = true;
       }
     }
-    if (!read) table.faultyRows.push_back(rowNumber);
-  }
+    if (!read && table.faultyRows++ == 0) table.firstFaultyRow = rowNumber;
+  };
+  TextLineReader rows;
+  rows.Feed(text, readRow);
+  rows.Finish(readRow);
   return table;
 }
 

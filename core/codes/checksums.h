@@ -117,11 +117,26 @@ PrintedCode TakeOffPrintedCode(CodeForm form, std::string_view line);
 // either case is read. Empty for any other text.
 std::optional<uint8_t> ReadLetterCode(std::string_view text);
 
-// The table of Ahoy!'s codes, one `LINE CODE` a row (`10 AP`); rows empty or
-// of spaces alone are skipped. `faultyRows` counts from 1 the rows that are
-// neither, which give no code.
+// The table of Ahoy!'s codes, one `LINE CODE` a row (`10 AP`), read as text
+// lines are (CR LF, CR or LF end a row; a Ctrl-Z, as DOS editors wrote at a
+// file's end, ends the table); rows empty or of spaces alone are skipped.
+// The rows that are neither give no code and are counted.
+//
+// A table is small: rows for every line number take less than 640 KB. A
+// text with a 00 byte (a program, a UTF-16 file, /dev/zero), or one longer
+// than kLongestCodeTable, is no table and gives no codes.
+inline constexpr uint64_t kLongestCodeTable = uint64_t{1} << 20;
+
+enum class CodeTableText : uint8_t {
+  Table,
+  TooLong,
+  NoText,
+};
+
 struct CodeTable {
-  std::vector<uint64_t> faultyRows;
+  CodeTableText text = CodeTableText::Table;
+  uint64_t faultyRows = 0;
+  uint64_t firstFaultyRow = 0;  // counted from 1; 0 when none is
   // The code given for line `number`, the last row for it winning.
   std::optional<uint8_t> CodeFor(uint16_t number) const;
   void Set(uint16_t number, uint8_t code);
@@ -131,6 +146,9 @@ struct CodeTable {
   std::vector<int16_t> codes_;  // by line number, once a row was read
 };
 CodeTable ReadCodeTable(std::string_view text);
+// Whether more of a table's text can change what ReadCodeTable makes of
+// `text`, its start: not once the text holds its end or is too long.
+bool CodeTableWantsMore(std::string_view text);
 // One row of the table, ended by CR LF.
 void AppendCodeTableRow(uint16_t number, uint8_t code, std::string& table);
 

@@ -1155,6 +1155,41 @@ TEST(Faults, MemoryStaysBoundedWhateverTheInput) {
   EXPECT_EQ(quiet.Snapshot(), before);  // no zero.bas, no temporary
 }
 
+// The reasons report of -v is as long as the input makes it (a line for
+// each invalid line, each with the input's name): it goes to standard
+// output whole, in listing order, and memory stays where a run without it
+// stays; no file of it is left.
+TEST(Faults, TheReasonsReportOfAnyLengthTakesNoMoreMemory) {
+  constexpr long kSlackKilobytes = 16 * 1024;
+  constexpr int kLines = 400'000;
+  ScratchDir dir;
+  dir.Write("small.txt", kSampleListing);
+  const Finished small = RunWithoutTerminal({{BASPACK_PATH, "small.txt"}, "", dir.path()});
+  ASSERT_EQ(small.status, 0);
+  const std::string folder(100, 'f');
+  ASSERT_EQ(::mkdir(dir.File(folder).c_str(), 0777), 0);
+  const std::string name = folder + "/many.txt";
+  {
+    std::ofstream many(dir.File(name), std::ios::binary);
+    for (int i = 0; i < kLines; ++i) many << "x\r\n";
+    many << "10 end\r\n";
+  }
+  const Snapshot before = dir.Snapshot();
+  const Finished run = RunWithoutTerminal({{BASPACK_PATH, "-v", name}, "", dir.path()});
+  EXPECT_EQ(run.status, 1);  // lines left out
+  EXPECT_EQ(std::count(run.standardOutput.begin(), run.standardOutput.end(), '\n'), kLines);
+  EXPECT_EQ(run.standardOutput.rfind(name + ":1: ", 0), 0u);
+  const std::string last = name + ":" + std::to_string(kLines) + ": ";
+  EXPECT_EQ(run.standardOutput.find(last, run.standardOutput.size() - last.size() - 100),
+            run.standardOutput.rfind('\n', run.standardOutput.size() - 2) + 1);
+  EXPECT_LT(run.peakMemoryKilobytes - small.peakMemoryKilobytes, kSlackKilobytes);
+  EXPECT_EQ(dir.Read("many.bas"),
+            testing_support::Bytes({0x01, 0x08, 0x07, 0x08, 0x0A, 0x00, 0x80, 0x00, 0x00, 0x00}));
+  Snapshot after = dir.Snapshot();
+  after.erase("many.bas");
+  EXPECT_EQ(after, before);
+}
+
 TEST(Faults, TheInvalidLineCountGoesPast65535) {
   ScratchDir dir;
   std::string listing;

@@ -113,6 +113,62 @@ TEST(LineCodes, TypedListingPacksAsTypedAndNamesTheLinesThatDiffer) {
   }
 }
 
+// NAME.ref is read no further than a table can reach: a Ctrl-Z ends it (what
+// follows is not read), a file of other text gets one CHECK line with a
+// count, and a file that is no table (endless, too long, no text) is named
+// as such, with nothing written, in bounded memory.
+TEST(LineCodes, ATableIsReadNoFurtherThanATableCanReach) {
+  const std::string listing = "10 print \"a\r\n20 print \" \"\r\n30 end\r\n";
+  const std::string manyRows = [] {
+    std::string rows;
+    for (int i = 0; i < 50'000; ++i) rows += "no row\r\n";
+    return rows;
+  }();
+  struct Case {
+    std::string table;  // empty: a link to /dev/zero
+    std::vector<std::string> checks;
+    std::string refusal;  // after "ERROR: File `prog.ref` is no table of line codes: "
+  };
+  const Case cases[] = {
+      {"10 PJ\r\n20 AD\r\n\x1A"
+       "30 x\r\n" +
+           std::string(2 << 20, '\0'),
+       {"CHECK: line 20: typed NI, printed AD."},
+       ""},
+      {"10 PJ\r\n20 AD\x1A", {"CHECK: line 20: typed NI, printed AD."}, ""},
+      {manyRows + "10 PJ\r\n20 AD\r\n",
+       {"CHECK: row 1 and 49999 more rows of prog.ref are no line number and code.",
+        "CHECK: line 20: typed NI, printed AD."},
+       ""},
+      {"", {}, "it is no text!"},
+      {"10 PJ\r\n" + std::string(3 << 20, ' '), {}, "it is longer than 1 MiB!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.table.substr(0, 20));
+    ScratchDir dir;
+    dir.Write("prog.txt", listing);
+    if (c.table.empty()) {
+      ASSERT_EQ(::symlink("/dev/zero", dir.File("prog.ref").c_str()), 0);
+    } else {
+      dir.Write("prog.ref", c.table);
+    }
+    const Finished run = RunIn(dir, BASPACK_PATH, {"-k", "ahoy2", "prog.txt"});
+    EXPECT_EQ(CheckLines(run.standardError), c.checks) << run.standardError;
+    EXPECT_LT(run.peakMemoryKilobytes, 32 * 1024);
+    if (c.refusal.empty()) {
+      EXPECT_EQ(run.status, 1);  // line 20's code differs
+      EXPECT_TRUE(dir.Exists("prog.bas"));
+    } else {
+      EXPECT_EQ(run.status, 2);
+      EXPECT_NE(run.standardError.find("\aERROR: File `prog.ref` is no table of line codes: " +
+                                       c.refusal),
+                std::string::npos)
+          << run.standardError;
+      EXPECT_FALSE(dir.Exists("prog.bas"));
+    }
+  }
+}
+
 TEST(LineCodes, ListedWithItsCodesEveryCodeIsFoundRight) {
   for (const char* checksum : {"64er", "64er3", "ahoy1", "ahoy2", "ahoy3", "compute"}) {
     for (const bool withNames : {false, true}) {

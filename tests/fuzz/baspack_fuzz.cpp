@@ -2,12 +2,16 @@
 // without names, which must parse back: every link is the address just after
 // its line, line numbers rise from 0 to 63999, bodies are 1 to 250 bytes
 // without 00, and the end marker is last and lies below 0x10000. NAME.out
-// holds exactly the accepted lines. With names, a `{` always opens a name:
-// none is left in a program whose text cannot spell the byte 0x7B by name.
+// holds exactly the accepted lines, and the NOTE on BASIC memory comes for
+// exactly the programs that end above it. With names, a `{` always opens a
+// name: none is left in a program whose text cannot spell the byte 0x7B by
+// name.
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "core/convert.h"
+#include "core/notes.h"
 
 namespace {
 
@@ -38,12 +42,37 @@ size_t CheckProgramFile(const std::string& file, bool bodiesHoldNoBrace) {
   return lines;
 }
 
+// Whether a name of the listing may spell 0x7B: as a number ({$7b},
+// {123}), or as the character itself, a `{` inside a name's text ({{},
+// {3 {}, {a,{}). A name ends at its `}` and never runs past its line.
+bool MaySpellBrace(std::string_view listing) {
+  if (listing.find_first_of("$1") != std::string_view::npos) return true;
+  bool inName = false;
+  for (const char c : listing) {
+    if (c == '{') {
+      if (inName) return true;
+      inName = true;
+    } else if (c == '}' || c == '\r' || c == '\n') {
+      inName = false;
+    }
+  }
+  return false;
+}
+
 void CheckPacking(std::string_view listing, bool withNames) {
   const size_t size = listing.size();
   const c64::PackResult packed = c64::Pack(listing, {.withListing = true, .withNames = withNames});
-  // Without `$` and `1` no name spells 0x7B ({$7b}, {123}), and it has no other.
-  const bool spellsNoBrace = listing.find_first_of("$1") == std::string_view::npos;
+  const bool spellsNoBrace = !MaySpellBrace(listing);
   const size_t lines = CheckProgramFile(packed.program, withNames && spellsNoBrace);
+  // The NOTE after the run: exactly when the end marker ends above 0x9FFF
+  // (the byte k of the file is at 0x07FF + k), with the program's size.
+  const size_t programSize = packed.program.size() - c64::kLoadAddressBytes.size();
+  const std::optional<c64::Note> note = c64::BasicMemoryNote("p.bas", programSize);
+  if (note.has_value() != (0x07FF + packed.program.size() > 0x9FFF)) std::abort();
+  if (note && c64::NoteText(*note).find(" needs " + std::to_string(programSize) + " bytes") ==
+                  std::string::npos) {
+    std::abort();
+  }
   size_t listed = 0;
   for (size_t at = 0; (at = packed.listing.find("\r\n", at)) != std::string::npos; at += 2)
     ++listed;

@@ -159,11 +159,50 @@ TEST(Checksums, CodeTableReadsOneLineAndCodeARow) {
   EXPECT_EQ(table.CodeFor(40), std::nullopt);
   EXPECT_EQ(table.CodeFor(11), std::nullopt);
   EXPECT_EQ(table.CodeFor(65535), std::nullopt);
-  EXPECT_EQ(table.faultyRows, (std::vector<uint64_t>{5, 6, 7}));
+  EXPECT_EQ(table.text, c64::CodeTableText::Table);
+  EXPECT_EQ(table.faultyRows, 3u);  // 40 XQ, 50, 64000 AA
+  EXPECT_EQ(table.firstFaultyRow, 5u);
   std::string rows;
   c64::AppendCodeTableRow(63999, 0xAB, rows);
   EXPECT_EQ(rows, "63999 KL\r\n");
   EXPECT_EQ(c64::ReadCodeTable(rows).CodeFor(63999), 0xAB);
+}
+
+// Ctrl-Z ends the table as it ends a listing, a row standing before it
+// included; past the end nothing counts, neither its length nor its bytes.
+// Before it, a text longer than any table, or one with a 00 byte, is none.
+TEST(Checksums, CodeTableEndsAtCtrlZAndIsNeverLong) {
+  using namespace std::string_literals;
+  const std::string longest(c64::kLongestCodeTable, ' ');
+  struct Case {
+    std::string text;
+    c64::CodeTableText read;
+    int codeOf20;  // -1: none
+    uint64_t faultyRows;
+    bool wantsMore;  // what CodeTableWantsMore says of the text
+  };
+  const Case cases[] = {
+      {"10 AP\r\n20 AB\x1A", c64::CodeTableText::Table, 0x01, 0, false},
+      {"10 AP\r\n20 AB\x1A\r\n30 xx\r\n" + std::string(3, '\0'), c64::CodeTableText::Table, 0x01, 0,
+       false},
+      {"10 AP\r\n20 AB\r\n\x1A", c64::CodeTableText::Table, 0x01, 0, false},
+      {"20 AB\r\n\x1A" + longest, c64::CodeTableText::Table, 0x01, 0, false},
+      {"20 AB\r\nno\x1A", c64::CodeTableText::Table, 0x01, 1, false},
+      {longest, c64::CodeTableText::Table, -1, 0, true},
+      {longest + "\n", c64::CodeTableText::TooLong, -1, 0, false},
+      {"20 AB\r\n" + longest, c64::CodeTableText::TooLong, -1, 0, false},
+      {longest + "\0"s, c64::CodeTableText::NoText, -1, 0, false},
+      {"20 AB\r\n\0\r\n"s, c64::CodeTableText::NoText, -1, 0, true},
+      {"2\0000\0 \0A\0B\0"s, c64::CodeTableText::NoText, -1, 0, true},  // UTF-16
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 30));
+    const c64::CodeTable table = c64::ReadCodeTable(c.text);
+    EXPECT_EQ(table.text, c.read);
+    EXPECT_EQ(table.CodeFor(20).has_value() ? *table.CodeFor(20) : -1, c.codeOf20);
+    EXPECT_EQ(table.faultyRows, c.faultyRows);
+    EXPECT_EQ(c64::CodeTableWantsMore(c.text), c.wantsMore);
+  }
 }
 
 }  // namespace

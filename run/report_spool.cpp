@@ -1,0 +1,106 @@
+#include "run/report_spool.h"
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+#include "files/temporaries.h"
+#include "ports/break_flag.h"
+#include "stop/stop.h"
+
+namespace c64 {
+
+ReportSpool::ReportSpool(const FilePorts& files, std::string besideName)
+    : ports_(files), besideName_(std::move(besideName)) {}
+
+ReportSpool::~ReportSpool() {
+  for (FileHandle* handle : {&writing_, &reading_}) {
+    if (*handle != kNoFile) ports_.system.Close(*handle);
+    *handle = kNoFile;
+  }
+  if (!name_.empty()) ForgetName();
+}
+
+void ReportSpool::Append(std::string_view text, const std::source_location& where) {
+  held_ += text;
+  if (held_.size() >= kHeld) Spill(where);
+}
+
+void ReportSpool::OpenFile(const std::source_location& where) {
+  FileSystem& system = ports_.system;
+  {
+    // As for an output's temporary: the handlers of fatal signals remove
+    // what is noted, and no signal comes between the create and the note.
+    ports_.process.SetAbruptEndCleanup(&RemoveTemporariesFromSignal);
+    const SignalsHeld held(ports_.process);
+    if (const uint16_t error =
+            system.CreateTemporaryBeside(besideName_, std::nullopt, name_, writing_);
+        error != 0) {
+      name_.clear();
+      RaiseStop(error, where);
+    }
+    if (!NoteTemporary(name_)) {
+      system.Close(writing_);
+      writing_ = kNoFile;
+      system.Remove(name_);
+      name_.clear();
+      RaiseStop(kTooManyOpenFiles, where);
+    }
+  }
+  uint16_t error;
+  while ((error = system.OpenForReading(name_, reading_)) == kInterrupted) {
+    if (BreakRequested()) throw BreakKey{};
+  }
+  if (error != 0) RaiseStop(error, where);
+  // Open twice, the file needs its name no more. Where the system keeps the
+  // name of an open file, it goes when the spool closes the file.
+  ForgetName();
+}
+
+void ReportSpool::ForgetName() {
+  const SignalsHeld held(ports_.process);
+  if (ports_.system.Remove(name_) == 0 || writing_ == kNoFile) {
+    ForgetTemporary(name_);
+    name_.clear();
+  }
+}
+
+void ReportSpool::Spill(const std::source_location& where) {
+  if (writing_ == kNoFile) OpenFile(where);
+  size_t done = 0;
+  while (done < held_.size()) {
+    size_t wrote = 0;
+    const uint16_t error =
+        ports_.system.Write(writing_, held_.data() + done, held_.size() - done, wrote);
+    if (error == kInterrupted) {
+      if (BreakRequested()) throw BreakKey{};
+      continue;
+    }
+    if (error != 0) RaiseStop(error, where);
+    if (wrote == 0) RaiseStop(kDiskFull, where);  // nothing more fits
+    done += wrote;
+  }
+  spooled_ += done;
+  held_.clear();
+}
+
+uint16_t ReportSpool::CopyToStandardOutput() {
+  if (reading_ != kNoFile) {
+    std::vector<char> piece(kHeld);
+    for (uint64_t copied = 0; copied < spooled_;) {
+      size_t got = 0;
+      const uint16_t error = ports_.system.Read(reading_, piece.data(), piece.size(), got);
+      if (error == kInterrupted) continue;
+      if (error != 0) return error;
+      if (got == 0) return kReadPastEnd;  // the file lost what was written to it
+      if (const uint16_t written = ports_.process.WriteToStandardOutput({piece.data(), got});
+          written != 0) {
+        return written;
+      }
+      copied += got;
+    }
+  }
+  return held_.empty() ? 0 : ports_.process.WriteToStandardOutput(held_);
+}
+
+}  // namespace c64
