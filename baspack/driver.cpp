@@ -103,7 +103,7 @@ void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::
   }
   const bool writeListing = withListing && c64::MayReplace(listingName, console, files.system);
   if (!c64::MayReplace(programName, console, files.system)) return;
-  ImageOutput image(commandLine.imageName, baseName, console, files);
+  ImageOutput image(commandLine.imageName, inputName, console, files);
   if (!image.Check(input, listingName, programName)) return;
   const c64::ChecksumInfo* checksum = commandLine.checksum;
   const std::string tableName = c64::CodeTableName(inputName);

@@ -27,12 +27,14 @@ std::optional<ImageOption> TakeImageOption(std::span<const std::string_view> arg
 class ImageOutput final : public c64::ConversionSink {
  public:
   // Inactive when `imageName` is empty: then it only hands the conversion on.
-  ImageOutput(std::string_view imageName, const std::string& baseName, c64::Console& console,
+  // The file on the image is named after the input's name part.
+  ImageOutput(std::string_view imageName, const std::string& inputName, c64::Console& console,
               const c64::FilePorts& files);
 
-  // Before anything is written: the image is no other input or output, reads
-  // if it exists (else says why and returns false), and a file of the name
-  // on it may be replaced (the question; a no leaves the image alone).
+  // Before anything is written: the input gives a name for the file, the
+  // image is no other input or output, reads if it exists (else says why and
+  // returns false), and a file of the name on it may be replaced (the
+  // question; a no leaves the image alone).
   bool Check(const c64::InputFile& input, const std::string& listingName,
              const std::string& programName);
 
@@ -44,17 +46,24 @@ class ImageOutput final : public c64::ConversionSink {
   void Report(const c64::Event& event) override { inner_->Report(event); }
 
   // After the conversion: puts the outputs in place, the image with them when
-  // the program fits on it (otherwise says so and leaves it as it was).
+  // the program fits on it (otherwise says so and leaves it as it was). The
+  // image is read again under the folders' locks, so that a file another run
+  // put on it since Check stays.
   void PutInPlaceWith(c64::OutputFile& listing, c64::OutputFile& program);
 
  private:
+  bool AskToReplace();
+  void WriteImage(c64::OutputFile& image);
+
   std::string imageName_;
+  std::string inputName_;
   std::string nameOnDisk_;
   c64::ConversionSink* inner_ = nullptr;
   c64::Console& console_;
   const c64::FilePorts& files_;
   bool wanted_ = false;
-  std::string image_;  // as read, or a new formatted one
+  bool replaceAgreed_ = false;  // the file of the name on the image may go
+  std::string image_;           // as read, or a new formatted one
   std::string program_;
 };
 
