@@ -240,9 +240,13 @@ TEST(ConcurrentRuns, FatalSignalsAtRandomMomentsLeaveNothingBehind) {
                std::string(40, static_cast<char>('a' + line % 26)) + "\"\r\n";
   }
   made.Write("s.txt", listing);
+  // The moments cover a whole run, as long as a run takes on this machine now.
+  const auto runStarted = std::chrono::steady_clock::now();
   ASSERT_EQ(
       RunWithoutTerminal({{BASPACK_PATH, "-o", "-d", "s.d64", "s.txt"}, "", made.path()}).status,
       0);
+  const double runSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - runStarted).count();
   const std::string old[] = {"old program", "old lines", ImageWith("OTHER", "\x01\x08x")};
   const char* names[] = {"s.bas", "s.out", "s.d64"};
   const std::string fresh[] = {made.Read("s.bas"), made.Read("s.out")};
@@ -255,8 +259,8 @@ TEST(ConcurrentRuns, FatalSignalsAtRandomMomentsLeaveNothingBehind) {
       SCOPED_TRACE(std::string(strsignal(signalNumber)) + ", run " + std::to_string(run));
       for (int i = 0; i < 3; ++i) dir.Write(names[i], old[i]);
       RunningProgram program({{BASPACK_PATH, "-o", "-d", "s.d64", "s.txt"}, "yyy", dir.path()});
-      // From the start of the run to past its end (a run takes a few milliseconds).
-      Sleep(std::uniform_real_distribution<double>(0, 0.012)(random));
+      // From the start of the run to past its end.
+      Sleep(std::uniform_real_distribution<double>(0, 1.2 * runSeconds)(random));
       program.Signal(signalNumber);
       const int status = program.Wait(10).status;
       EXPECT_TRUE(status == 0 || status == 128 + signalNumber) << status;
