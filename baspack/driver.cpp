@@ -143,7 +143,7 @@ void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::
       c64::RefuseOutputsThatAreOneFile(listingName, programName, console, files.system)) {
     return;
   }
-  ImageOutput image(commandLine.imageName, baseName, console, files);
+  ImageOutput image(commandLine.imageName, inputName, console, files);
   if (!image.Refuse(input, listingName, programName)) return;
   const bool writeListing =
       withListing && c64::MayReplace(listingName, console, files.system, replacing);

@@ -19,15 +19,17 @@ namespace baspack {
 class ImageOutput final : public c64::ConversionSink {
  public:
   // Inactive when `imageName` is empty: then it only hands the conversion on.
-  ImageOutput(std::string_view imageName, const std::string& baseName, c64::Console& console,
+  // The file on the image is named after the input's name part.
+  ImageOutput(std::string_view imageName, const std::string& inputName, c64::Console& console,
               const c64::FilePorts& files);
 
-  // Before anything is asked or written: the image is no other input or
-  // output and reads if it exists (else says why and returns false).
+  // Before anything is asked or written: the input gives a name for the
+  // file, the image is no other input or output and reads if it exists (else
+  // says why and returns false).
   bool Refuse(const c64::InputFile& input, const std::string& listingName,
               const std::string& programName);
   // With the other questions: whether a file of the name on the image may be
-  // replaced (a no leaves the image alone).
+  // replaced (a no leaves the image alone; -f replaces it without asking).
   void Ask(c64::Replacing replacing);
   // Whether the image is asked for, and whether it was written.
   bool Asked() const { return asked_; }
@@ -41,11 +43,17 @@ class ImageOutput final : public c64::ConversionSink {
   void Report(const c64::Event& event) override { inner_->Report(event); }
 
   // After the conversion: puts the outputs in place, the image with them when
-  // the program fits on it (otherwise says so and leaves it as it was).
+  // the program fits on it (otherwise says so and leaves it as it was). The
+  // image is read again under the folders' locks, so that a file another run
+  // put on it since Refuse stays.
   void PutInPlaceWith(c64::OutputFile& listing, c64::OutputFile& program);
 
  private:
+  bool AskToReplace();
+  void WriteImage(c64::OutputFile& image);
+
   std::string imageName_;
+  std::string inputName_;
   std::string nameOnDisk_;
   c64::ConversionSink* inner_ = nullptr;
   c64::Console& console_;
@@ -53,8 +61,10 @@ class ImageOutput final : public c64::ConversionSink {
   bool asked_ = false;
   bool wanted_ = false;
   bool existsOnImage_ = false;
+  bool replaceAgreed_ = false;  // the file of the name on the image may go
   bool written_ = false;
-  std::string image_;  // as read, or a new formatted one
+  c64::Replacing replacing_ = c64::Replacing::Ask;
+  std::string image_;           // as read, or a new formatted one
   std::string program_;
 };
 

@@ -1,5 +1,8 @@
 #include "files/files.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "files/temporaries.h"
 #include "ports/break_flag.h"
 #include "ports/process.h"
@@ -31,26 +34,62 @@ uint16_t UntilNotInterrupted(const std::function<void()>& beforeWaiting, Call ca
   return error;
 }
 
-// The folder's lock while a run puts its outputs in place; none without a
-// file system to take it on.
-class FolderLock {
+// How long a folder's lock is waited for before the run says what it waits
+// for: another run holds it only while it makes its renames.
+constexpr std::chrono::milliseconds kLockPatience{1000};
+
+// The folders' locks while a run puts its outputs in place: each folder's
+// once, taken in the order of the folders' identities, so that two runs that
+// lock the same folders never wait for each other. Given up at the end.
+class FolderLocks {
  public:
-  FolderLock(const FilePorts* ports, const std::string& name, const std::source_location& where)
-      : files_(ports == nullptr ? nullptr : &ports->system) {
-    if (files_ == nullptr) return;
-    const uint16_t error = UntilNotInterrupted(ports->beforeWaiting,
-                                               [&] { return files_->LockFolderOf(name, lock_); });
-    if (error != 0) RaiseStop(error, where);
+  explicit FolderLocks(const FilePorts& ports) : ports_(ports) {}
+  ~FolderLocks() {
+    for (auto lock = locks_.rbegin(); lock != locks_.rend(); ++lock) ports_.system.Unlock(*lock);
   }
-  ~FolderLock() {
-    if (files_ != nullptr) files_->Unlock(lock_);
+  FolderLocks(const FolderLocks&) = delete;
+  FolderLocks& operator=(const FolderLocks&) = delete;
+
+  // Takes the locks of the folders of `names`. A folder that cannot be found
+  // is not locked: the renames there tell what is wrong.
+  void Take(const std::vector<std::string>& names, const std::source_location& where) {
+    std::vector<std::pair<NamePlace, const std::string*>> places;
+    for (const std::string& name : names) {
+      NamePlace place;
+      if (ports_.system.PlaceOf(name, place) != 0) continue;
+      const bool known = std::any_of(places.begin(), places.end(), [&](const auto& other) {
+        return other.first.folderIdentity == place.folderIdentity;
+      });
+      if (!known) places.emplace_back(std::move(place), &name);
+    }
+    std::sort(places.begin(), places.end(), [](const auto& a, const auto& b) {
+      const FileIdentity& x = a.first.folderIdentity;
+      const FileIdentity& y = b.first.folderIdentity;
+      return x.volume != y.volume ? x.volume < y.volume : x.index < y.index;
+    });
+    for (const auto& [place, name] : places) TakeOne(*name, place.folder, where);
   }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
 
  private:
-  FileSystem* files_;
-  FileHandle lock_ = kNoFile;
+  void TakeOne(const std::string& name, const std::string& folder,
+               const std::source_location& where) {
+    FileHandle lock = kNoFile;
+    const auto take = [&](std::optional<std::chrono::milliseconds> patience) {
+      return UntilNotInterrupted(ports_.beforeWaiting,
+                                 [&] { return ports_.system.LockFolderOf(name, lock, patience); });
+    };
+    uint16_t error = take(kLockPatience);
+    if (error == kStillLocked) {
+      // Held for longer than a run makes its renames: say so, then wait on.
+      if (ports_.waitingForFolder) ports_.waitingForFolder(folder);
+      error = take(std::nullopt);
+    }
+    if (error != 0) RaiseStop(error, where);
+    locks_.push_back(lock);
+  }
+
+  const FilePorts& ports_;
+  std::vector<FileHandle> locks_;
 };
 
 }  // namespace
@@ -281,11 +320,34 @@ uint16_t OutputFile::WriteOut() {
   return error;
 }
 
-void PutInPlace(std::initializer_list<OutputFile*> outputs, const std::source_location& where) {
+void PutInPlace(std::initializer_list<OutputFile*> outputs, const LateOutput* late,
+                const std::source_location& where) {
   for (OutputFile* output : outputs) output->Close(where);
-  std::vector<OutputFile*> waiting;
-  for (OutputFile* output : outputs) {
-    if (!output->temporary_.empty()) waiting.push_back(output);
+  const auto waitingOutputs = [&] {
+    std::vector<OutputFile*> waiting;
+    for (OutputFile* output : outputs) {
+      if (!output->temporary_.empty()) waiting.push_back(output);
+    }
+    return waiting;
+  };
+  std::vector<OutputFile*> waiting = waitingOutputs();
+  if (waiting.empty() && late == nullptr) return;
+  // Another run putting the same names in place waits until this one has
+  // made all its renames: never its NAME.out beside this run's NAME.bas. A
+  // late output is made from what its file holds under the lock, so that
+  // what another run put there meanwhile stays.
+  const FilePorts& ports = waiting.empty() ? late->ports : waiting.front()->ports_;
+  FolderLocks locks(ports);
+  if (waiting.size() > 1 || late != nullptr) {
+    std::vector<std::string> names;
+    for (const OutputFile* output : waiting) names.push_back(output->target_);
+    if (late != nullptr) names.push_back(ports.system.ReplacementTarget(late->name));
+    locks.Take(names, where);
+  }
+  if (late != nullptr) {
+    late->make();
+    for (OutputFile* output : outputs) output->Close(where);
+    waiting = waitingOutputs();
   }
   // An output put in place before the last one keeps its old file under a
   // second name until every rename has been made, so that a failed rename
@@ -298,10 +360,6 @@ void PutInPlace(std::initializer_list<OutputFile*> outputs, const std::source_lo
   };
   std::vector<Placed> placed;
   if (waiting.empty()) return;
-  // Another run putting the same names in place waits until this one has
-  // made all its renames: never its NAME.out beside this run's NAME.bas.
-  FolderLock lock(waiting.size() > 1 ? &waiting.front()->ports_ : nullptr, waiting.front()->target_,
-                  where);
   const SignalsHeld held(waiting.front()->ports_.process);
   for (size_t i = 0; i < waiting.size(); ++i) {
     OutputFile& output = *waiting[i];

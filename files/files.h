@@ -29,11 +29,16 @@ namespace c64 {
 // (an open of a FIFO, a read from a pipe or a slow device). The run's frame
 // makes the console write out the text it holds there, so that nothing it
 // has shown waits unseen behind the input.
+// And what the run says when another process holds a folder's lock for long
+// while outputs wait to go in place there (the folder named as given).
 struct FilePorts {
   FileSystem& system;
   ProcessPort& process;
   std::function<void()> beforeWaiting{};
+  std::function<void(const std::string& folder)> waitingForFolder{};
 };
+
+struct LateOutput;
 
 class InputFile {
  public:
@@ -117,7 +122,7 @@ class OutputFile {
   const std::string& TemporaryName() const { return temporary_; }
 
  private:
-  friend void PutInPlace(std::initializer_list<OutputFile*> outputs,
+  friend void PutInPlace(std::initializer_list<OutputFile*> outputs, const LateOutput* late,
                          const std::source_location& where);
   void CreateTemporary(const std::string& target, const std::optional<uint32_t>& permissions,
                        const std::source_location& where);
@@ -135,12 +140,23 @@ class OutputFile {
   std::string buffer_;
 };
 
+// An output made only once the folders' locks are held, from what its file
+// holds then: a disk image read again there, so that a file another run put
+// on it meanwhile stays. `make` creates and writes it (one of the outputs
+// given to PutInPlace), or leaves it uncreated; its folder is locked too.
+struct LateOutput {
+  const FilePorts& ports;
+  std::string name;
+  std::function<void()> make;
+};
+
 // Closes the outputs that were created and then, in the order given, puts
 // each temporary in place over the file it replaces, with signals held so
 // that no signal comes between a rename and the forgetting of its temporary.
-// Should a rename fail, those made before it are taken back: every file is
-// as it was, and the stop follows.
-void PutInPlace(std::initializer_list<OutputFile*> outputs,
+// Two or more, or a `late` output, go in place under the locks of their
+// folders; `late` is made there first. Should a rename fail, those made
+// before it are taken back: every file is as it was, and the stop follows.
+void PutInPlace(std::initializer_list<OutputFile*> outputs, const LateOutput* late = nullptr,
                 const std::source_location& where = std::source_location::current());
 
 // Whether an output of that name stands in the way and must be asked about:

@@ -10,6 +10,7 @@
 // GetLastError.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -25,6 +26,9 @@ inline constexpr FileHandle kNoFile = -1;
 // writer, a read from a pipe). Not an error number: the caller acts on the
 // break key if it was pressed and otherwise makes the call again.
 inline constexpr uint16_t kInterrupted = 0xFFFF;
+// A lock that another process still held when the wait for it was to end. Not
+// an error number either: the caller says what it waits for, and waits on.
+inline constexpr uint16_t kStillLocked = 0xFFFE;
 
 enum class FileKind : uint8_t {
   Regular,
@@ -54,6 +58,14 @@ struct FileStatus {
   bool isTerminal = false;
 };
 
+// Where a name lies: the folder it is in, as a name of its own ("." for a name
+// without one), that folder's identity, and the name's last part.
+struct NamePlace {
+  std::string folder;
+  FileIdentity folderIdentity;
+  std::string leaf;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -76,6 +88,10 @@ class FileSystem {
   // otherwise `name` itself, so that a new name or a dangling link is replaced
   // where it stands.
   virtual std::string ReplacementTarget(const std::string& name) = 0;
+  // Where `name` lies, its folder found through the file system (links and
+  // `..` resolved as the system resolves them): 0, or the error number (2 or
+  // 3 when the folder does not exist).
+  virtual uint16_t PlaceOf(const std::string& name, NamePlace& place) = 0;
   // 0 when this user may write the existing file `name`, else the error
   // number (5 for a file without write permission for them).
   virtual uint16_t CheckWritable(const std::string& name) = 0;
@@ -121,9 +137,12 @@ class FileSystem {
   // system keeps folders apart from their files.
   virtual uint16_t SyncFolderOf(const std::string& name) = 0;
   // Takes the advisory lock of the folder of `name`, which every run that
-  // puts outputs in place there takes too, waiting while another run holds
-  // it (kInterrupted when a signal ends the wait). Unlock gives it up.
-  virtual uint16_t LockFolderOf(const std::string& name, FileHandle& lock) = 0;
+  // puts outputs in place there takes too, waiting while another process
+  // holds it: for as long as it takes, or at most `patience` (then
+  // kStillLocked). kInterrupted when a signal ends the wait. Unlock gives it
+  // up.
+  virtual uint16_t LockFolderOf(const std::string& name, FileHandle& lock,
+                                std::optional<std::chrono::milliseconds> patience) = 0;
   virtual void Unlock(FileHandle lock) = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <new>
 #include <vector>
 
+#include "console/names_shown.h"
 #include "files/files.h"
 #include "run/messages.h"
 #include "stop/stop.h"
@@ -34,8 +35,16 @@ std::optional<int> AnswerHelpOrVersion(std::span<const std::string_view> argumen
 
 int RunWithConsole(const RunPorts& ports, const std::function<void(RunContext&)>& body) {
   Console console(ports.openTerminal());
-  // Before a file operation waits, the text the console holds goes out.
-  const FilePorts files{ports.files, ports.process, [&console] { console.FlushHeld(); }};
+  // Before a file operation waits, the text the console holds goes out; a
+  // folder's lock held long by another program is named.
+  const FilePorts files{ports.files, ports.process, [&console] { console.FlushHeld(); },
+                        [&console](const std::string& folder) {
+                          console.Write("Waiting for the folder `" +
+                                        NameAsShown(folder, console.ShowsUtf8()) +
+                                        "`, which another program holds locked...");
+                          console.WriteLineEnd();
+                          console.FlushHeld();
+                        }};
   try {
     RunReport report;
     RunContext run{console, files, report};

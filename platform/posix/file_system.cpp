@@ -34,6 +34,8 @@ constexpr mode_t kNewFileMode = 0666;   // less the umask, as the kernel applies
 // Set-user-ID, set-group-ID and sticky bits are not carried over: the
 // replacement may have another owner than the file it replaces.
 constexpr mode_t kCarriedModeBits = 0777;
+constexpr std::chrono::milliseconds kNoPatience{0};
+constexpr int kLockPauseMilliseconds = 20;  // between two asks for a folder's lock
 
 FileKind KindOf(mode_t mode) {
   if (S_ISREG(mode)) return FileKind::Regular;
@@ -426,18 +428,41 @@ class PosixFileSystem final : public FileSystem {
     return 0;
   }
 
-  uint16_t LockFolderOf(const std::string& name, FileHandle& lock) override {
+  uint16_t LockFolderOf(const std::string& name, FileHandle& lock,
+                        std::optional<std::chrono::milliseconds> patience) override {
     // A folder this user may not read (write and search only), or a file
     // system without locks, puts the outputs in place without the lock, as
     // before there was one: no reason to fail a run.
     const int fd = calls_.Open(FolderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (fd < 0) return 0;
-    if (calls_.Flock(fd, LOCK_EX) != 0) {
-      const int err = errno;
+    const auto giveUp = std::chrono::steady_clock::now() + patience.value_or(kNoPatience);
+    for (;;) {
+      if (calls_.Flock(fd, patience ? LOCK_EX | LOCK_NB : LOCK_EX) == 0) {
+        lock = HandleOf(fd);
+        return 0;
+      }
+      bool interrupted = errno == EINTR;
+      if (errno == EWOULDBLOCK && patience) {
+        if (std::chrono::steady_clock::now() >= giveUp) {
+          calls_.Close(fd);
+          return kStillLocked;
+        }
+        // Asked again a little later; a signal ends the pause as it ends a wait.
+        if (calls_.Poll(nullptr, 0, kLockPauseMilliseconds) >= 0 || errno != EINTR) continue;
+        interrupted = true;
+      }
       calls_.Close(fd);
-      return err == EINTR ? kInterrupted : 0;
+      return interrupted ? kInterrupted : 0;
     }
-    lock = HandleOf(fd);
+  }
+
+  uint16_t PlaceOf(const std::string& name, NamePlace& place) override {
+    const size_t slash = name.rfind('/');
+    place.folder = FolderOf(name);
+    place.leaf = slash == std::string::npos ? name : name.substr(slash + 1);
+    struct stat info {};
+    if (calls_.Stat(place.folder.c_str(), &info) != 0) return ErrorNumberForOpen(errno, name);
+    place.folderIdentity = StatusFrom(info).identity;
     return 0;
   }
 

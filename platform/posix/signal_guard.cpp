@@ -72,9 +72,14 @@ void OnResize(int) {
   gScreenChanged = 1;
 }
 
+// Runs with every other signal blocked (see SignalGuard::Catch): no Ctrl-Z
+// stops the process in the middle of it, no continue (a hangup sends SIGHUP
+// and SIGCONT together) puts the run's mode back on the terminal after it was
+// given back, and a background job's terminal call is not stopped by SIGTTOU.
+// The temporaries go first, before any call on the terminal.
 void OnFatalSignal(int signalNumber) {
-  GiveModeBack();
   if (const AbruptEndCleanup cleanup = gAbruptEndCleanup.load()) cleanup(&RemoveFileFromSignal);
+  GiveModeBack();
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
   sigemptyset(&byDefault.sa_mask);
@@ -127,10 +132,10 @@ SignalGuard::SignalGuard() {
   Ignore(SIGPIPE);
   Ignore(SIGXFSZ);
   Catch(SIGINT, OnBreak);
-  for (const int signalNumber : kFatalSignals) Catch(signalNumber, OnFatalSignal);
+  for (const int signalNumber : kFatalSignals) Catch(signalNumber, OnFatalSignal, BlockAll::Yes);
 #if defined(SIGRTMIN) && defined(SIGRTMAX)
   for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
-    Catch(signalNumber, OnFatalSignal);
+    Catch(signalNumber, OnFatalSignal, BlockAll::Yes);
   }
 #endif
 }
@@ -144,13 +149,17 @@ SignalGuard::~SignalGuard() {
   }
 }
 
-void SignalGuard::Catch(int signalNumber, void (*handler)(int)) {
+void SignalGuard::Catch(int signalNumber, void (*handler)(int), BlockAll blockAll) {
   struct sigaction previous {};
   ::sigaction(signalNumber, nullptr, &previous);
   if (previous.sa_handler == SIG_IGN) return;
   struct sigaction action {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
+  if (blockAll == BlockAll::Yes) {
+    sigfillset(&action.sa_mask);
+  } else {
+    sigemptyset(&action.sa_mask);
+  }
   action.sa_flags = 0;  // no restart: a key read or a file wait wakes up to act on Ctrl-C
   if (savedCount_ < kMaxSignals) saved_[savedCount_++] = {signalNumber, previous};
   ::sigaction(signalNumber, &action, nullptr);

@@ -44,7 +44,9 @@ class SignalGuard {
     int signalNumber;
     struct sigaction action;
   };
-  void Catch(int signalNumber, void (*handler)(int));
+  // With BlockAll::Yes every other signal waits while `handler` runs.
+  enum class BlockAll : bool { No, Yes };
+  void Catch(int signalNumber, void (*handler)(int), BlockAll blockAll = BlockAll::No);
   void Ignore(int signalNumber);
 
   static constexpr int kMaxSignals = 128;  // every signal the system numbers, and then some

@@ -98,23 +98,24 @@ std::string FolderOf(const std::string& name) {
   return name.substr(0, separator + 1);
 }
 
+// The identity of the folder `name` is in: 0, or the error number.
+uint16_t FolderIdentity(const std::string& name, BY_HANDLE_FILE_INFORMATION& info) {
+  const HANDLE folder = ::CreateFileW(windows::WideFromNarrow(FolderOf(name)).c_str(), 0, kShareAll,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folder == INVALID_HANDLE_VALUE) return LastErrorNumber();
+  const bool known = ::GetFileInformationByHandle(folder, &info);
+  const uint16_t error = known ? 0 : LastErrorNumber();
+  ::CloseHandle(folder);
+  return error;
+}
+
 // The mutex that stands for the lock of a folder, named after the folder's
 // identity so that every name of it (a drive letter, a share, a link) leads
 // to one lock. Seen from every session where that is allowed.
 HANDLE FolderMutex(const std::string& name, uint16_t& error) {
-  const HANDLE folder = ::CreateFileW(windows::WideFromNarrow(FolderOf(name)).c_str(), 0, kShareAll,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (folder == INVALID_HANDLE_VALUE) {
-    error = LastErrorNumber();
-    return nullptr;
-  }
   BY_HANDLE_FILE_INFORMATION info{};
-  const bool known = ::GetFileInformationByHandle(folder, &info);
-  ::CloseHandle(folder);
-  if (!known) {
-    error = LastErrorNumber();
-    return nullptr;
-  }
+  error = FolderIdentity(name, info);
+  if (error != 0) return nullptr;
   for (const wchar_t* space : {L"Global", L"Local"}) {
     wchar_t mutexName[96];
     std::swprintf(mutexName, std::size(mutexName), L"%ls\\baspack-outputs-%08lx-%08lx%08lx", space,
@@ -358,21 +359,34 @@ class WindowsFileSystem final : public FileSystem {
   // nothing more to sync.
   uint16_t SyncFolderOf(const std::string&) override { return 0; }
 
-  uint16_t LockFolderOf(const std::string& name, FileHandle& lock) override {
+  uint16_t LockFolderOf(const std::string& name, FileHandle& lock,
+                        std::optional<std::chrono::milliseconds> patience) override {
     uint16_t error = 0;
     const HANDLE mutex = FolderMutex(name, error);
     if (mutex == nullptr) return error;
     // Without the break key's handler (no console yet) there is no event.
     const HANDLE waits[] = {mutex, windows::BreakEvent()};
-    const DWORD woken =
-        ::WaitForMultipleObjects(waits[1] != nullptr ? 2 : 1, waits, FALSE, INFINITE);
+    const DWORD wait = patience ? static_cast<DWORD>(patience->count()) : INFINITE;
+    const DWORD woken = ::WaitForMultipleObjects(waits[1] != nullptr ? 2 : 1, waits, FALSE, wait);
     // An abandoned mutex (a run that ended without giving it back) is ours.
     if (woken == WAIT_OBJECT_0 || woken == WAIT_ABANDONED_0) {
       lock = AsFileHandle(mutex);
       return 0;
     }
     ::CloseHandle(mutex);
+    if (woken == WAIT_TIMEOUT) return kStillLocked;
     return woken == WAIT_OBJECT_0 + 1 ? kInterrupted : LastErrorNumber();
+  }
+
+  uint16_t PlaceOf(const std::string& name, NamePlace& place) override {
+    const size_t separator = name.find_last_of("\\/:");
+    place.folder = FolderOf(name);
+    place.leaf = separator == std::string::npos ? name : name.substr(separator + 1);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (const uint16_t error = FolderIdentity(name, info); error != 0) return error;
+    place.folderIdentity = {info.dwVolumeSerialNumber,
+                            Combined(info.nFileIndexHigh, info.nFileIndexLow)};
+    return 0;
   }
 
   void Unlock(FileHandle lock) override {

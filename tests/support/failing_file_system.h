@@ -120,9 +120,13 @@ class FailingFileSystem final : public c64::FileSystem {
     placing.push_back("sync folder of " + name);
     return system_.SyncFolderOf(name);
   }
-  uint16_t LockFolderOf(const std::string& name, c64::FileHandle& lock) override {
+  uint16_t PlaceOf(const std::string& name, c64::NamePlace& place) override {
+    return system_.PlaceOf(name, place);
+  }
+  uint16_t LockFolderOf(const std::string& name, c64::FileHandle& lock,
+                        std::optional<std::chrono::milliseconds> patience) override {
     placing.push_back("lock");
-    return system_.LockFolderOf(name, lock);
+    return system_.LockFolderOf(name, lock, patience);
   }
   void Unlock(c64::FileHandle lock) override {
     placing.push_back("unlock");

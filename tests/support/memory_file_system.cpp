@@ -216,7 +216,18 @@ uint16_t MemoryFileSystem::SyncFolderOf(const std::string&) {
   return 0;
 }
 
-uint16_t MemoryFileSystem::LockFolderOf(const std::string&, c64::FileHandle& lock) {
+uint16_t MemoryFileSystem::PlaceOf(const std::string& name, c64::NamePlace& place) {
+  if (const uint16_t missing = FolderIsThere(name); missing != 0) return missing;
+  const std::string folder = FolderOf(name);
+  place.folder = folder.empty() ? "." : folder;
+  place.leaf = name.substr(folder.empty() ? 0 : folder.size() + 1);
+  // The current folder has no node of its own: index 0.
+  place.folderIdentity = {0, folder.empty() ? 0 : names_.at(folder)->index};
+  return 0;
+}
+
+uint16_t MemoryFileSystem::LockFolderOf(const std::string&, c64::FileHandle& lock,
+                                        std::optional<std::chrono::milliseconds>) {
   lock = c64::kNoFile;
   return 0;
 }

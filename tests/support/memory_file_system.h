@@ -44,7 +44,9 @@ class MemoryFileSystem final : public c64::FileSystem {
   uint16_t Remove(const std::string& name) override;
   uint16_t Sync(c64::FileHandle handle) override;
   uint16_t SyncFolderOf(const std::string& name) override;
-  uint16_t LockFolderOf(const std::string& name, c64::FileHandle& lock) override;
+  uint16_t PlaceOf(const std::string& name, c64::NamePlace& place) override;
+  uint16_t LockFolderOf(const std::string& name, c64::FileHandle& lock,
+                        std::optional<std::chrono::milliseconds> patience) override;
   void Unlock(c64::FileHandle lock) override;
 
  private:

@@ -407,6 +407,36 @@ TEST(PutInPlace, ReplacedFilesAreSyncedBeforeTheirRenames) {
   }
 }
 
+// A late output (the disk image) is made once the locks are taken, from what
+// is there then; each folder of the outputs is locked once, however named.
+TEST(PutInPlace, ALateOutputIsMadeUnderTheLockOfEachFolder) {
+  for (const std::string late : {"d.d64", "./sub/../d.d64", "sub/d.d64"}) {
+    SCOPED_TRACE(late);
+    ScratchDir dir;
+    ASSERT_EQ(::mkdir(dir.File("sub").c_str(), 0755), 0);
+    FailingFileSystem files(SystemFileSystem());
+    const FilePorts ports = On(files);
+    OutputFile program(ports);
+    OutputFile image(ports);
+    program.Create(dir.File("p.bas"));
+    const LateOutput made{ports, dir.File(late), [&] {
+                            files.placing.push_back("made");
+                            image.Create(dir.File(late));
+                            image.Write("image");
+                          }};
+    PutInPlace({&program, &image}, &made);
+    const bool twoFolders = late == "sub/d.d64";
+    std::vector<std::string> expected = {"close " + dir.File("p.bas"), "lock"};
+    if (twoFolders) expected.push_back("lock");
+    expected.insert(expected.end(),
+                    {"made", "close " + dir.File(late), "rename to " + dir.File("p.bas"),
+                     "rename to " + dir.File(late), "unlock"});
+    if (twoFolders) expected.push_back("unlock");
+    EXPECT_EQ(files.placing, expected);
+    EXPECT_EQ(dir.Read(late), "image");
+  }
+}
+
 // A sync that fails (a full disk found at writeback, an I/O error) is the
 // stop before anything is renamed.
 TEST(PutInPlace, ASyncThatFailsReplacesNothing) {

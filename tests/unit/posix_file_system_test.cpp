@@ -226,7 +226,7 @@ uint16_t SyncFolder(Subject& s) {
   return s.files.SyncFolderOf(s.dir.File("in"));
 }
 uint16_t LockFolder(Subject& s) {
-  const uint16_t locked = s.files.LockFolderOf(s.dir.File("in"), s.handle);
+  const uint16_t locked = s.files.LockFolderOf(s.dir.File("in"), s.handle, std::nullopt);
   s.files.Unlock(s.handle);
   s.handle = kNoFile;
   return locked;

@@ -209,18 +209,22 @@ TEST(WindowsFileSystem, ATemporaryIsFlushedToTheDisk) {
 TEST(WindowsFileSystem, AFolderLockIsHeldByOneAtATime) {
   Folder folder;
   FileHandle first = kNoFile;
-  ASSERT_EQ(Files().LockFolderOf(folder.Name(L"p.bas"), first), 0);
+  ASSERT_EQ(Files().LockFolderOf(folder.Name(L"p.bas"), first, std::nullopt), 0);
   std::atomic<bool> taken = false;
+  std::atomic<uint16_t> impatient = 0;
   std::thread second([&] {
     FileHandle lock = kNoFile;
     // The same folder by another spelling: forward slashes, another case.
     std::string other = folder.Name(L"P.OUT");
     std::replace(other.begin(), other.end(), '\\', '/');
-    if (Files().LockFolderOf(other, lock) == 0) taken = true;
+    // A taker with patience gives up while the first holds it.
+    impatient = Files().LockFolderOf(other, lock, std::chrono::milliseconds(50));
+    if (Files().LockFolderOf(other, lock, std::nullopt) == 0) taken = true;
     Files().Unlock(lock);
   });
   ::Sleep(300);
   EXPECT_FALSE(taken);
+  EXPECT_EQ(impatient, kStillLocked);
   Files().Unlock(first);
   second.join();
   EXPECT_TRUE(taken);
