@@ -6,8 +6,8 @@
 #include "baslist/image_listing.h"
 #include "core/d64/image_kinds.h"
 #include "core/file_names.h"
-#include "core/summary/run_summary.h"
 #include "core/numbers.h"
+#include "core/summary/run_summary.h"
 #include "run/command_line.h"
 #include "run/console_sink.h"
 #include "run/line_codes_run.h"
@@ -114,8 +114,7 @@ void ConvertProgram(c64::InputFile& input, std::string_view inputName,
        c64::RefuseOutputsThatAreOneFile(tableName, outputName, console, files.system))) {
     return;
   }
-  const bool writeTable =
-      withTable && c64::MayReplace(tableName, console, files.system, replacing);
+  const bool writeTable = withTable && c64::MayReplace(tableName, console, files.system, replacing);
   if (!c64::MayReplace(outputName, console, files.system, replacing)) return;
   run.report.outcome.Asked(withTable ? 2U : 1U);
 

@@ -45,8 +45,10 @@ bool ListProgram(const c64::InputFile& input, const std::string& program,
   }
   bool asked = withTable && how.replacing == c64::Replacing::Ask &&
                c64::OutputExists(tableName, files.system);
-  const bool writeTable = withTable && c64::MayReplace(tableName, console, files.system, how.replacing);
-  asked = (how.replacing == c64::Replacing::Ask && c64::OutputExists(outputName, files.system)) || asked;
+  const bool writeTable =
+      withTable && c64::MayReplace(tableName, console, files.system, how.replacing);
+  asked = (how.replacing == c64::Replacing::Ask && c64::OutputExists(outputName, files.system)) ||
+          asked;
   if (!c64::MayReplace(outputName, console, files.system, how.replacing)) return true;
   const int progressRow = console.CursorRow() - (firstOutput || asked ? 1 : 0);
   console.WriteLineEnd();

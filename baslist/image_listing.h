@@ -17,7 +17,7 @@ namespace baslist {
 // The options of one program, for each program on the image.
 struct ImageListing {
   c64::ListOptions options;
-  const c64::ChecksumInfo* checksum = nullptr;  // -k ALG
+  const c64::ChecksumInfo* checksum = nullptr;     // -k ALG
   c64::Replacing replacing = c64::Replacing::Ask;  // -f
 };
 

@@ -21,8 +21,8 @@ struct CommandLine {
   c64::PackOptions options;
   bool withReasons = false;  // -v: the reasons report on standard output
   std::string_view fileName;
-  const c64::ChecksumInfo* checksum = nullptr;  // -k ALG
-  std::string_view imageName;                   // -d IMAGE
+  const c64::ChecksumInfo* checksum = nullptr;     // -k ALG
+  std::string_view imageName;                      // -d IMAGE
   c64::Replacing replacing = c64::Replacing::Ask;  // -f: without asking
 };
 

@@ -64,7 +64,7 @@ class ImageOutput final : public c64::ConversionSink {
   bool replaceAgreed_ = false;  // the file of the name on the image may go
   bool written_ = false;
   c64::Replacing replacing_ = c64::Replacing::Ask;
-  std::string image_;           // as read, or a new formatted one
+  std::string image_;  // as read, or a new formatted one
   std::string program_;
 };
 

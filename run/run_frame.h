@@ -61,10 +61,10 @@ struct RunContext {
 };
 
 // Sets the console up, runs `body`, and returns the exit status: the
-// outcome's (0, 1 or 2), the error number after the stop ("Runtime error NNN at SSSS:OOOO." on standard
-// output; 203 when memory ran out), or 255 after the break key. The console
-// is released first; after a normal end the report follows on standard
-// output (a report that did not arrive ends with its error number).
+// outcome's (0, 1 or 2), the error number after the stop ("Runtime error NNN at SSSS:OOOO." on
+// standard output; 203 when memory ran out), or 255 after the break key. The console is released
+// first; after a normal end the report follows on standard output (a report that did not arrive
+// ends with its error number).
 int RunWithConsole(const RunPorts& ports, const std::function<void(RunContext&)>& body);
 
 // A program's command line as its driver reads it, or the fault line that

@@ -14,6 +14,7 @@
 
 #include "core/d64/disk_image.h"
 #include "tests/support/run_program.h"
+#include "tests/support/run_report_cases.h"
 #include "tests/support/samples.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/wine/windows_programs.h"
@@ -388,6 +389,16 @@ std::vector<Case> AllCases() {
     cases.push_back({"BaslistQuestion" + name, Program::Baslist, {"DEMO.PRG"}, keys, program});
   }
   for (Case& c : DiskImageCases()) cases.push_back(std::move(c));
+  // What a run tells its user: the table the Linux build is checked against.
+  for (const testing_support::RunReportCase& row : testing_support::RunReportCases()) {
+    Case c{"RunReport" + row.name,
+           row.baslist ? Program::Baslist : Program::Baspack,
+           row.arguments,
+           row.keys,
+           {}};
+    for (const auto& [path, bytes] : row.files) c.files.push_back({path, bytes});
+    cases.push_back(std::move(c));
+  }
   return cases;
 }
 
