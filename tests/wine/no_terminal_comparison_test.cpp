@@ -168,11 +168,13 @@ std::vector<Case> AllCases() {
         "e.txt"},
        "",
        {}},
+      // (No line is left out: the summary would name the input as given,
+      // with the slash of each system.)
       {"BaspackConvertsWithListingFromAFolder",
        Program::Baspack,
        {"-o", "src/prog.txt"},
        "",
-       {{"src/prog.txt", kSampleListing + "5 x\r\n\r\n"}},
+       {{"src/prog.txt", kSampleListing + "\r\n"}},
        {"-o", "src\\prog.txt"}},
       {"BaspackForwardSlashesOnWindows",
        Program::Baspack,
@@ -521,7 +523,7 @@ TEST(OnlyOnWindows, AnOutputNamedInOtherCaseIsTheInput) {
   dir.Write("PROG.BAS", kSampleListing);
   const Finished run = RunWithoutTerminal(
       {testing_support::UnderWine("baspack.exe", {"PROG.BAS"}), "y", dir.path()});
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 2);  // refused before anything is made
   EXPECT_NE(run.standardError.find("\aERROR: File `PROG.bas` is the input file itself!\r\n"),
             std::string::npos)
       << Shown(run.standardError);
