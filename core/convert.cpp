@@ -46,6 +46,7 @@ ListResult List(std::string_view program, ListOptions options) {
   lister.Feed(program, collector);
   result.end = lister.Finish(collector);
   result.programBytes = lister.BytesConsumed();
+  result.editorBreaking = lister.EditorBreaking();
   result.listing.resize(result.listing.size() - static_cast<size_t>(lister.UnfinishedBytes()));
   return result;
 }

@@ -28,6 +28,7 @@ struct ListResult {
   std::string listing;
   std::vector<Event> events;
   uint64_t programBytes = 0;  // of the file, up to its end marker: those after it are not listed
+  EditorBreakingLines editorBreaking;
 };
 ListResult List(std::string_view program, ListOptions options = {});
 

@@ -51,8 +51,11 @@ run_in listed baslist.exe "$scratch/packed/example.bas"
 numbers() { cut -d ' ' -f 1 "$1" | tr -d '\r'; }
 [ "$(numbers "$scratch/listed/example.txt")" = "$(numbers "$source/examples/example.txt")" ] || {
   echo "the example listed back has other lines:"; cat -A "$scratch/listed/example.txt"; exit 1; }
-# Every keyword, against the program file derived by hand.
-run_in keywords baspack.exe "$source/tests/fixtures/keywords.txt"
+# Every keyword, against the program file derived by hand (its line in
+# capitals is left out: the exit status 1).
+status=0
+run_in keywords baspack.exe "$source/tests/fixtures/keywords.txt" || status=$?
+[ "$status" = 1 ] || { echo "keywords.txt: exit status $status, not 1"; exit 1; }
 cmp "$scratch/keywords/keywords.bas" "$source/tests/fixtures/keywords.bas" || {
   echo "keywords.bas differs from the fixture"; exit 1; }
 echo "baspack-$version-win64.zip: $contents"

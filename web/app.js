@@ -219,6 +219,7 @@
   const listButton = $("list");
   const output = $("output");
   const summary = $("summary");
+  const hints = $("hints");
   const status = $("status");
   const routed = $("routed");
   const warning = $("warning");
@@ -332,6 +333,8 @@
     warning.hidden = true;
     note.hidden = true;
     note.textContent = "";
+    hints.hidden = true;
+    hints.replaceChildren();
     figures.replaceChildren();
     figures.hidden = true;
     messages.replaceChildren();
@@ -437,6 +440,15 @@
   function Note(text) {
     note.textContent = text;
     note.hidden = false;
+  }
+
+  // The console's summary after a run (a listing in capitals, names in
+  // braces, printed codes ...), each NOTE a paragraph of its own, in the
+  // page's words for its controls.
+  function ShowHints(lines) {
+    hints.replaceChildren(...(lines || []).map((line) =>
+      Object.assign(document.createElement("p"), { className: "hint", textContent: line })));
+    hints.hidden = hints.childElementCount === 0;
   }
 
   function AddNotice(text) {
@@ -733,6 +745,7 @@
     ShowChecks(checks, packed.checks);
     // Such a program loads, but cannot run: said as the console says it.
     if (packed.note) Note(packed.note);
+    ShowHints(packed.summary);
     if (left > lines && lines > 0) {
       Warn("More lines were left out than packed: is this a BASIC listing, saved as plain " +
         "text? The reasons are below.");
@@ -927,6 +940,7 @@
     SetStatus("listed", "good", textName + ": " + Plural(lines, "line", "lines") + " listed from " +
       fileName + ".", listed.took);
     if (listed.note) Note(listed.note);
+    ShowHints(listed.summary);
     ShowFigures(figureRows);
     Offer(textName, listed.listing, "Download " + textName);
     OfferCopy(listed.listing);

@@ -121,7 +121,15 @@ struct Kept {
   std::string name;
   WebText nameRecord{};
   WebResult result{};
-  std::unique_ptr<c64::PackCodeCheck> check;  // the packer's hook, when a magazine is chosen
+  std::unique_ptr<c64::PackCodeCheck> check;  // when a magazine is chosen
+  std::unique_ptr<c64::ListingClues> clues;   // the packer's hook, before the check
+  c64::PackOptions packOptions;
+  const c64::ChecksumInfo* checksum = nullptr;
+  bool listed = false;  // the last conversion listed a program
+  c64::ListOptions listOptions;
+  c64::EditorBreakingLines editorBreaking;
+  std::string summary;
+  WebText summaryRecord{};
   std::vector<std::string> checks;
   std::vector<WebText> checkRecords;
   std::string image;
@@ -225,10 +233,11 @@ __attribute__((export_name("web_pack_start"))) void web_pack_start(const char* i
   packOptions.bracketNames =
       c64::ReadsBrackets(packOptions.withNames, info);
   kept.packer.emplace(size, packOptions);
-  if (info != nullptr) {
-    kept.check = std::make_unique<c64::PackCodeCheck>(*info, nullptr);
-    kept.packer->SetLineHook(kept.check.get());
-  }
+  kept.packOptions = packOptions;
+  kept.checksum = info;
+  if (info != nullptr) kept.check = std::make_unique<c64::PackCodeCheck>(*info, nullptr);
+  kept.clues = std::make_unique<c64::ListingClues>(kept.check.get());
+  kept.packer->SetLineHook(kept.clues.get());
   if (c64::CheckListingStart(kept.input) == c64::ListingStart::Utf16) {
     kept.result.utf16 = 1;
     kept.fed = size;
@@ -268,6 +277,9 @@ __attribute__((export_name("web_list"))) const WebResult* web_list(const char* i
   c64::ListResult listed = c64::List(program, web::ListOptionsOf(options));
   Kept& kept = NewResult();
   kept.out.listing = std::move(listed.listing);
+  kept.listed = true;
+  kept.listOptions = web::ListOptionsOf(options);
+  kept.editorBreaking = listed.editorBreaking;
   WebResult& result = kept.result;
   switch (listed.end) {
     case c64::ListEnd::Complete:
@@ -337,6 +349,34 @@ __attribute__((export_name("web_program_image"))) const WebText* web_program_ima
   kept.image = put.outcome == c64::d64::PutResult::Outcome::Written ? std::move(put.image) : "";
   kept.imageRecord = TextOf(kept.image);
   return &kept.imageRecord;
+}
+
+// The summary's NOTE lines after the last conversion, each ended by a line
+// end, as the console writes them after a run, naming the page's controls
+// where the console names its options; `name` is the listing's name as shown
+// (what was packed, or NAME.txt of what was listed). The page lists every
+// line left out with its reason, as -v does, so that line is not among them.
+__attribute__((export_name("web_summary"))) const WebText* web_summary(const char* name,
+                                                                      uint32_t size) {
+  Kept& kept = Current();
+  const std::string_view shownName(name, size);
+  std::vector<c64::Note> notes;
+  if (kept.listed) {
+    notes = c64::ListSummary(shownName, kept.listOptions, kept.editorBreaking,
+                             web::kPageOptionWords);
+  } else if (kept.packer) {
+    notes = c64::PackSummary({.listingName = shownName,
+                              .options = kept.packOptions,
+                              .withReasons = true,
+                              .checksum = kept.checksum,
+                              .leftOut = kept.packer->LeftOut(),
+                              .clues = kept.clues.get()},
+                             web::kPageOptionWords);
+  }
+  kept.summary.clear();
+  for (const c64::Note& note : notes) (kept.summary += c64::NoteText(note)) += '\n';
+  kept.summaryRecord = TextOf(kept.summary);
+  return &kept.summaryRecord;
 }
 
 // Why a line was left out, in words, for a fault of a WebMessage.

@@ -13,6 +13,7 @@
 #include "core/codes/checksums.h"
 #include "core/convert_options.h"
 #include "core/codes/line_codes.h"
+#include "core/summary/run_summary.h"
 
 namespace web {
 
@@ -73,6 +74,14 @@ inline c64::ListOptions ListOptionsOf(uint32_t options) {
           .upperCase = (options & kWebCapitals) != 0,
           .keepSpaces = (options & kWebSpaces) != 0};
 }
+
+// The page's controls, where the console's summary names its options.
+inline constexpr c64::OptionWords kPageOptionWords{
+    .reasons = "the list below",
+    .capitals = "the \u201cListing in capitals\u201d box",
+    .names = "\u201cControl codes by name\u201d",
+    .codes = "the magazine's line codes ",
+    .namesAndCodes = " with "};
 
 // A magazine as the page names it: 0 for none, else one more than its place
 // in c64::kChecksums.

@@ -234,6 +234,13 @@
         const encoded = new TextEncoder().encode(programName);
         return text(exports.web_basic_memory_note(Input(encoded), encoded.length, programSize));
       },
+      // The summary's NOTE lines after the last conversion, `name` the
+      // listing's name as the page shows it.
+      Summary(name) {
+        const encoded = new TextEncoder().encode(name);
+        return text(exports.web_summary(Input(encoded), encoded.length)).split("\n")
+          .filter((line) => line !== "");
+      },
       BytesAfterEndNote(listingName, count) {
         const encoded = new TextEncoder().encode(listingName);
         return text(exports.web_bytes_after_end_note(Input(encoded), encoded.length, count));
@@ -281,6 +288,7 @@
       packed.image = packed.linesPacked > 0 ? core.ProgramImage(name) : new Uint8Array(0);
       packed.note = packed.linesPacked > 0
         ? core.BasicMemoryNote(outputs.program, packed.program.length - 2) : "";
+      packed.summary = core.Summary(job.fileName);
       // Blank lines and comments are read, but neither packed nor left out.
       const linesSkipped = Math.max(0, packed.linesRead - packed.linesPacked - packed.left.count);
       return { name, outputs, took, utf8: IsUtf8(job.bytes), linesSkipped, ...packed };
@@ -292,6 +300,7 @@
     const took = performance.now() - start;
     // Machine code loaded with the program is no part of the listing.
     listed.note = core.BytesAfterEndNote(outputs.listing, job.bytes.length - listed.programBytes);
+    listed.summary = core.Summary(outputs.listing);
     return { name, outputs, took, ...listed };
   }
 

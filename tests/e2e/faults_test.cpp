@@ -1160,7 +1160,7 @@ TEST(Faults, MemoryStaysBoundedWhateverTheInput) {
 // output whole, in listing order, and memory stays where a run without it
 // stays; no file of it is left.
 TEST(Faults, TheReasonsReportOfAnyLengthTakesNoMoreMemory) {
-  constexpr long kSlackKilobytes = 16 * 1024;
+  [[maybe_unused]] constexpr long kSlackKilobytes = 16 * 1024;
   constexpr int kLines = 400'000;
   ScratchDir dir;
   dir.Write("small.txt", kSampleListing);
@@ -1182,7 +1182,9 @@ TEST(Faults, TheReasonsReportOfAnyLengthTakesNoMoreMemory) {
   const std::string last = name + ":" + std::to_string(kLines) + ": ";
   EXPECT_EQ(run.standardOutput.find(last, run.standardOutput.size() - last.size() - 100),
             run.standardOutput.rfind('\n', run.standardOutput.size() - 2) + 1);
+#ifndef BASPACK_SANITIZED  // their quarantine keeps what was freed: no measure of the program
   EXPECT_LT(run.peakMemoryKilobytes - small.peakMemoryKilobytes, kSlackKilobytes);
+#endif
   EXPECT_EQ(dir.Read("many.bas"),
             testing_support::Bytes({0x01, 0x08, 0x07, 0x08, 0x0A, 0x00, 0x80, 0x00, 0x00, 0x00}));
   Snapshot after = dir.Snapshot();

@@ -154,7 +154,9 @@ TEST(LineCodes, ATableIsReadNoFurtherThanATableCanReach) {
     }
     const Finished run = RunIn(dir, BASPACK_PATH, {"-k", "ahoy2", "prog.txt"});
     EXPECT_EQ(CheckLines(run.standardError), c.checks) << run.standardError;
+#ifndef BASPACK_SANITIZED  // their shadow memory and quarantine are no measure of the program
     EXPECT_LT(run.peakMemoryKilobytes, 32 * 1024);
+#endif
     if (c.refusal.empty()) {
       EXPECT_EQ(run.status, 1);  // line 20's code differs
       EXPECT_TRUE(dir.Exists("prog.bas"));

@@ -17,7 +17,8 @@ const [pageFolder, buildFolder, outputFolder, nativePack] =
 const sourceRoot = path.resolve(__dirname, "..", "..");
 const baspack = path.join(buildFolder, "baspack", "baspack");
 const baslist = path.join(buildFolder, "baslist", "baslist");
-const kPageSizeLimit = 400 * 1024;
+// The whole page, its module inlined: 420 KiB since the run's summary (1.5.0).
+const kPageSizeLimit = 420 * 1024;
 const kInvalidLine = /\x07(ERROR: invalid line[^\r\n]*)/g;
 
 // ---- The console programs: reference bytes ----
@@ -43,14 +44,17 @@ function RunConsole(program, options, inputName, inputBytes) {
     timeout: 30000,
     maxBuffer: 1 << 28,
   });
-  if (run.status !== 0) {
+  // 0, 1 (part done: lines left out, codes that differ) and 2 (nothing
+  // written: a refusal) are what a run tells; anything else is its stop.
+  if (run.status === null || run.status > 2) {
     throw new Error(`${path.basename(program)} ${inputName} ended with ${run.status}`);
   }
   const files = {};
   for (const name of fs.readdirSync(folder)) {
     if (name !== inputName) files[name] = fs.readFileSync(path.join(folder, name));
   }
-  return { files, messages: [...run.stderr.toString("latin1").matchAll(kInvalidLine)].map((m) => m[1]),
+  return { files, status: run.status,
+    messages: [...run.stderr.toString("latin1").matchAll(kInvalidLine)].map((m) => m[1]),
     standardOutput: run.stdout.toString("utf8"), standardError: run.stderr.toString("utf8") };
 }
 
@@ -679,6 +683,38 @@ const cases = [
     Check(refused.messages.some((m) => m.all.includes("`wide.txt` is UTF-16 text: save it as UTF-8 or ASCII!")),
       `message ${JSON.stringify(refused.messages.map((m) => m.all))}`);
     await Screenshot(page, origin, "options");
+  }],
+  ["shows the console's summary, in the words of the page's controls", async (page, origin) => {
+    // Each hint as the console writes it, its option named as the page names its control.
+    const cases = [
+      ["caps.txt", "10 PRINT \"HI\"\r\n20 GOTO 10\r\n", [],
+        [["-u reads it.", "the \u201cListing in capitals\u201d box reads it."]]],
+      ["codes.txt", "10 print \"a\" <123>\r\n20 print \"b\" <045>\r\n30 end <200>\r\n", ["-c"],
+        [["-k 64er checks them (-k 64er3", "the magazine's line codes 64er checks them " +
+          "(the magazine's line codes 64er3"]]],
+    ];
+    for (const [name, text, options, words] of cases) {
+      const reference = RunConsole(baspack, options, name, text);
+      const expected = ConsoleLines(reference.standardError, "NOTE: ")
+        .filter((line) => !line.includes("were left out")).map((line) =>
+          words.reduce((shown, [console, pageWords]) => shown.replace(console, pageWords), line));
+      Check(expected.length > 0, `${name}: the console wrote no hint`);
+      await OpenFile(page, "listing-file", CaseFile(name, text));
+      const hints = await page.$$eval("#hints .hint", (items) => items.map((p) => p.textContent));
+      Check(JSON.stringify(hints) === JSON.stringify(expected),
+        `${name}: the page shows ${JSON.stringify(hints)}, not ${JSON.stringify(expected)}`);
+    }
+    // Listed: a byte that a text editor splits, with the names box off.
+    await SetNames(page, false);
+    const program = Buffer.from([0x01, 0x08, 0x0c, 0x08, 0x0a, 0x00, 0x99, 0x22, 0x41, 0x0d, 0x42,
+      0x22, 0x00, 0x00, 0x00]);
+    Check((await OpenFile(page, "program-file", CaseFile("cr.prg", program))) === "listed", "cr.prg");
+    const listedHints = await page.$$eval("#hints .hint", (items) => items.map((p) => p.textContent));
+    Check(JSON.stringify(listedHints) === JSON.stringify(["NOTE: 1 line of `cr.txt` holds bytes " +
+      "that a text editor splits or cuts (0x0D): \u201cControl codes by name\u201d writes them by name."]),
+      `cr.prg: ${JSON.stringify(listedHints)}`);
+    await SetNames(page, true);
+    await Screenshot(page, origin, "hints");
   }],
   ["refuses a file stored for another address", async (page, origin) => {
     const bytes = Buffer.from([0x00, 0xc0, 0xa9, 0x00, 0x8d, 0x20, 0xd0, 0x60]);
