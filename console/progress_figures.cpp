@@ -19,6 +19,8 @@ void ProgressFigures::Show(int row, std::string_view figure) {
     WriteFigure(row, figure);
     return;
   }
+  // Most lines repeat the figure of the line before: that costs no clock.
+  if (holding_ ? figure == heldFigure_ : figure == lastFigure_) return;
   holding_ = true;
   heldRow_ = row;
   heldFigure_.assign(figure);

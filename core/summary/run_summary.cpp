@@ -85,8 +85,11 @@ std::string_view ListingClues::Before(std::string_view sourceLine, uint64_t text
   if (firstBracket_.empty()) firstBracket_ = FindBracket(sourceLine);
   if (StartsWithNumber(sourceLine)) {
     ++numberedLines_;
-    CountPrintedCode(sourceLine, CodeForm::Angled, angled_);
-    CountPrintedCode(sourceLine, CodeForm::Remark, remarks_);
+    // A printed code ends its line: `<nnn>` a `>`, `:rem nnn` a digit.
+    const size_t last = sourceLine.find_last_not_of(" \t");
+    const char end = last == std::string_view::npos ? ' ' : sourceLine[last];
+    if (end == '>') CountPrintedCode(sourceLine, CodeForm::Angled, angled_);
+    if (end >= '0' && end <= '9') CountPrintedCode(sourceLine, CodeForm::Remark, remarks_);
   }
   return inner_ != nullptr ? inner_->Before(sourceLine, textLine) : sourceLine;
 }
