@@ -33,10 +33,6 @@ constexpr std::string_view kUsage[] = {
     "Creates an ASCII-file <FileName>.txt from a c64 basic file",
 };
 
-std::string CheckMagazine(std::string_view name) {
-  return c64::FindChecksum(name) != nullptr ? std::string() : c64::UnknownMagazineFault(name);
-}
-
 constexpr c64::OptionSpec kOptions[] = {
     {'c', {}, {}, "write control codes by name ({clr}): <FileName>.txt is plain ASCII"},
     {'s', {}, {}, "list each line as the machine's LIST does, with the program's spaces"},
@@ -45,7 +41,7 @@ constexpr c64::OptionSpec kOptions[] = {
     {'k', "ALG", "the magazine's name",
      "write the magazine's line codes: 64er 64er3 compute at the line ends,\n"
      "ahoy1 ahoy2 ahoy3 into <FileName>.ref",
-     &CheckMagazine},
+     &c64::MagazineFault},
 };
 
 constexpr c64::ProgramTexts kTexts{

@@ -32,10 +32,6 @@ constexpr std::string_view kUsage[] = {
     "specified",
 };
 
-std::string CheckMagazine(std::string_view name) {
-  return c64::FindChecksum(name) != nullptr ? std::string() : c64::UnknownMagazineFault(name);
-}
-
 constexpr c64::OptionSpec kOptions[] = {
     {'o', {}, {}, "also write <FileName>.out, the accepted lines as converted"},
     {'c', {}, {}, "read control codes by name ({clr}) and skip comment lines (;)"},
@@ -44,7 +40,7 @@ constexpr c64::OptionSpec kOptions[] = {
     {'v', {}, {}, "after the run, the reason for every line left out, on standard output"},
     {'f', {}, {}, "replace existing outputs without asking"},
     {'k', "ALG", "the magazine's name",
-     "check the magazine's line codes: 64er 64er3 ahoy1 ahoy2 ahoy3 compute", &CheckMagazine},
+     "check the magazine's line codes: 64er 64er3 ahoy1 ahoy2 ahoy3 compute", &c64::MagazineFault},
     {'d', "IMAGE", "the image's name",
      "also put the program on the disk image IMAGE (.d64), made if missing"},
 };

@@ -208,6 +208,10 @@ std::string UnknownMagazineFault(std::string_view name) {
   return text;
 }
 
+std::string MagazineFault(std::string_view name) {
+  return FindChecksum(name) != nullptr ? std::string() : UnknownMagazineFault(name);
+}
+
 std::string CodeText(CodeForm form, uint8_t code) {
   char text[3];
   return {text, WriteCodeText(form, code, text)};

@@ -52,6 +52,8 @@ inline bool ReadsBrackets(bool withNames, const ChecksumInfo* checksum) {
 
 // What a wrong name after -k is told: "Unknown magazine `X`: -k takes 64er, ...".
 std::string UnknownMagazineFault(std::string_view name);
+// The same for a name of no checksum; empty for a checksum's name.
+std::string MagazineFault(std::string_view name);
 
 // The entry named `name` exactly; nullptr for any other text.
 const ChecksumInfo* FindChecksum(std::string_view name);
