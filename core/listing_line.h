@@ -46,8 +46,7 @@ class ListingLineWriter {
   static constexpr size_t kReadsBack = SIZE_MAX;
   // The body byte where `written` (the line as written), read back, first
   // differs from what must come back; kReadsBack when it does not. Without -s
-  // the spaces in code do not come back, and rem and data bring the spaces of
-  // their listing texts.
+  // the spaces in code do not come back.
   size_t FirstDiffering(std::string_view body, std::string_view written,
                         const std::vector<uint8_t>* forced);
 

@@ -206,16 +206,16 @@ TEST(LineCodes, ListingWritesTheCodesInTheMagazinesForm) {
   ScratchDir dir;
   dir.Write("prog.bas", program);
   EXPECT_EQ(RunIn(dir, BASLIST_PATH, {"-k", "64er", "prog.bas"}).status, 0);
-  EXPECT_EQ(dir.Read("prog.txt"), "1 rem   <144>\r\n");
+  EXPECT_EQ(dir.Read("prog.txt"), "1 rem <144>\r\n");
   EXPECT_EQ(RunIn(dir, BASLIST_PATH, {"-k", "compute", "prog.bas"}, "y").status, 0);
-  EXPECT_EQ(dir.Read("prog.txt"), "1 rem   :rem 21\r\n");  // 31 + R E M (52 45 4D): 277
+  EXPECT_EQ(dir.Read("prog.txt"), "1 rem :rem 21\r\n");  // 31 + R E M (52 45 4D): 277
   // NAME.ref is an output like NAME.txt: asked for, and left alone on "n"
   dir.Write("prog.ref", "kept");
   const Finished kept = RunIn(dir, BASLIST_PATH, {"-k", "ahoy1", "prog.bas"}, "ny");
   EXPECT_EQ(kept.status, 0);
   EXPECT_NE(kept.standardError.find("File `prog.ref` exists."), std::string::npos);
   EXPECT_EQ(dir.Read("prog.ref"), "kept");
-  EXPECT_EQ(dir.Read("prog.txt"), "1 rem  \r\n");
+  EXPECT_EQ(dir.Read("prog.txt"), "1 rem\r\n");
   EXPECT_EQ(RunIn(dir, BASLIST_PATH, {"-k", "ahoy1", "prog.bas"}, "yy").status, 0);
   EXPECT_EQ(dir.Read("prog.ref"), "1 DM\r\n");
 }

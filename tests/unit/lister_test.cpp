@@ -152,7 +152,7 @@ TEST(AppendBodyText, QuotesKeywordsAndLetters) {
       // Inside quotes nothing is expanded; the letters are mapped.
       {Bytes({0x22, 0x41, 0xC1, 0x99, 0x22, 0x99}), "\"aA\x99\"print "},
       // A remark is no mode of its own: codes in it are expanded.
-      {Bytes({0x8F, 0x20, 0xC2, 0xD3}), "rem   peekS"},
+      {Bytes({0x8F, 0x20, 0xC2, 0xD3}), "rem peekS"},
       {Bytes({0xFF, 0xCC, 0xCB, 0xC1}), "\xffLgoatn"},
       // An odd number of quotes leaves expansion off to the end of the line.
       {Bytes({0x22, 0x99, 0x22, 0x22, 0x99}), "\"\x99\"\"\x99"},

@@ -191,6 +191,12 @@ TEST(RoundTrip, ListedProgramsPackBackByteForByte) {
       "10 print#1,\"x\":input#1,a$:input a",
       "10 print \"a:b\";tab(3);spc(2)",
       "10 poke 53280,0:? \"HI\"",
+      "10 rem hi",
+      "10 rem  two  spaces:print",
+      "10 rem",
+      "10 data \"a:b\"",
+      "10 data 1, 2 :print x: data  3",
+      "10 data",
   };
   for (const std::string& line : lines) {
     const PackResult packed = Pack(line + "\r\n");
@@ -204,7 +210,7 @@ TEST(RoundTrip, ListedProgramsPackBackByteForByte) {
 
 // The lines that do not come back: letters typed against a keyword are listed
 // next to it and read back as another keyword; a space inside input# is not
-// listed; remarks and DATA items keep the space their listing text ends in.
+// listed.
 TEST(RoundTrip, OneWayLines) {
   struct Case {
     std::string typed;
@@ -215,9 +221,6 @@ TEST(RoundTrip, OneWayLines) {
       {"10 kqnf not5", "10 kqnfnot 5\r\n", Bytes({0x4B, 0x51, 0x4E, 0xA5, 0x4F, 0x54, 0x35})},
       {"10 go sub 20", "10 gosub20\r\n", Bytes({0x8D, 0x32, 0x30})},
       {"10 input #1", "10 input#1\r\n", Bytes({0x84, 0x31})},
-      {"10 rem hi", "10 rem   hi\r\n", Bytes({0x8F, 0x20, 0x20, 0x20, 0x48, 0x49})},
-      {"10 data \"a:b\"", "10 data  \"a:b\"\r\n",
-       Bytes({0x83, 0x20, 0x20, 0x22, 0x41, 0x3A, 0x42, 0x22})},
   };
   for (const Case& c : cases) {
     const ListResult listed = List(Pack(c.typed + "\r\n").program);
