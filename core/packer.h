@@ -14,6 +14,7 @@
 #include "core/program_writer.h"
 #include "core/text_lines.h"
 #include "core/typed_line.h"
+#include "core/typographic.h"
 
 namespace c64 {
 
@@ -37,6 +38,9 @@ class Packer {
   uint64_t ProgramSize() const {
     return uint64_t{state_.nextAddress} + kEndMarker.size() - kLoadAddress;
   }
+  // The typographic characters read as ASCII so far (typographic.h), in the
+  // lines read as program lines (packed or left out).
+  const TypographicReading& Typographic() const { return typographic_; }
   // Hands every line to `hook` (not owned) as well.
   void SetLineHook(PackLineHook* hook) { hook_ = hook; }
 
@@ -61,6 +65,9 @@ class Packer {
   WriterState state_;
   PackLineHook* hook_ = nullptr;
   std::string typed_;
+  std::string stored_;
+  TypographicReader typographicReader_;
+  TypographicReading typographic_;
 };
 
 }  // namespace c64

@@ -84,19 +84,6 @@ void SwapLetterCase(std::string_view text, std::string& swapped) {
   }
 }
 
-// The first byte from 0x80 up at or after `from`, or the end.
-size_t NextHighByte(std::string_view text, size_t from) {
-  constexpr uint64_t kHighBits = 0x8080808080808080u;
-  size_t at = from;
-  for (; at + 8 <= text.size(); at += 8) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + at, sizeof word);
-    if ((word & kHighBits) != 0) break;
-  }
-  while (at < text.size() && static_cast<uint8_t>(text[at]) < 0x80) ++at;
-  return at;
-}
-
 // The characters beyond ASCII that the machine has, as the byte it shows for
 // each: the pound sign, the arrows up and left, and pi.
 struct CommodoreCharacter {
@@ -113,12 +100,19 @@ constexpr CommodoreCharacter kCommodoreCharacters[] = {
 }  // namespace
 
 FaultPlace SourceLineConverter::Convert(std::string_view sourceLine, std::string& line,
-                                        std::string* typed) {
+                                        std::string* typed, std::string* stored) {
   std::string_view number;
-  const FaultPlace fault = Tokenize(sourceLine, line, number, typed);
+  const FaultPlace fault =
+      Tokenize(sourceLine, line, number, typed, options_.keepSpaces ? nullptr : stored);
   if (fault.fault != LineFault::None) return fault;
   MapLettersToProgram(line);
   if (!names_.empty()) ExpandNames(line);
+  if (stored != nullptr && options_.keepSpaces) {
+    *stored = line;  // the body as the program holds it
+  } else if (stored != nullptr) {
+    MapLettersToProgram(*stored);
+    if (!names_.empty()) ExpandNames(*stored);
+  }
   line.insert(0, 1, ' ');
   line.insert(0, number);
   if (typed != nullptr) {
@@ -132,11 +126,12 @@ FaultPlace SourceLineConverter::Convert(std::string_view sourceLine, std::string
 
 FaultPlace SourceLineConverter::TokenizeLine(std::string_view sourceLine, std::string& tokenized) {
   std::string_view number;
-  return Tokenize(sourceLine, tokenized, number, nullptr);
+  return Tokenize(sourceLine, tokenized, number, nullptr, nullptr);
 }
 
 FaultPlace SourceLineConverter::Tokenize(std::string_view sourceLine, std::string& line,
-                                         std::string_view& number, std::string* typed) {
+                                         std::string_view& number, std::string* typed,
+                                         std::string* stored) {
   if (options_.upperCase) {
     SwapLetterCase(sourceLine, swapped_);
     sourceLine = swapped_;
@@ -169,6 +164,13 @@ FaultPlace SourceLineConverter::Tokenize(std::string_view sourceLine, std::strin
     line.assign(body);
   }
   if (typed != nullptr) *typed = line;
+  if (stored != nullptr) {
+    // Read a second time with the spaces kept, those before the body aside:
+    // the body as the machine stores it. The reading is the same but for the
+    // spaces, so its stray bytes are those of the first.
+    stored->assign(std::string_view(line).substr(LeadingBlanks(line)));
+    TokenizeBody(*stored, Spaces::Kept);
+  }
   const TokenizedBody tokenized =
       TokenizeBody(line, options_.keepSpaces ? Spaces::Kept : Spaces::Dropped);
   if (tokenized.code == BodyCode::StrayByte) {

@@ -44,8 +44,7 @@ class CodeReasons final : public PackLineHook {
   CodeReasons(PackCodeCheck& check, ConsoleSink& sink) : check_(check), sink_(sink) {}
   std::string_view Before(std::string_view sourceLine, uint64_t textLine) override;
   bool WantsTyped() const override { return check_.WantsTyped(); }
-  void Accepted(std::string_view programLine, std::string_view typed,
-                std::string& listingLine) override;
+  void Accepted(const AcceptedLine& line, std::string& listingLine) override;
 
  private:
   PackCodeCheck& check_;

@@ -44,6 +44,11 @@ inline constexpr std::array<ChecksumInfo, 6> kChecksums{{
     {Checksum::Compute, "compute", CodeForm::Remark},
 }};
 
+// Each magazine printed its codes in a form of its own: the other versions
+// of a magazine's program are the other entries of its form (64er and
+// 64er3; ahoy1, ahoy2 and ahoy3; none for compute), in kChecksums' order.
+std::vector<ChecksumInfo> OtherVersions(Checksum checksum);
+
 // The entry named `name` exactly; nullptr for any other text.
 const ChecksumInfo* FindChecksum(std::string_view name);
 const ChecksumInfo& InfoOf(Checksum checksum);

@@ -65,15 +65,16 @@ TEST(LineCodes, TypedListingPacksAsTypedAndNamesTheLinesThatDiffer) {
        {"CHECK: line 20: typed 38, printed 115."},
        "10 \x99\"\x93\" :rem 197\r\n20 \x99\"A\" :rem 38\r\n"},
       // Ahoy!'s table beside the listing, in its folder; ahoy2's quote mode runs on
-      // from line 10 into line 20
+      // from line 10 into lines 20 and 25, where the space after print counts:
+      // line 25, typed without it, differs
       {{"-k", "ahoy2"},
        "games/prog.txt",
-       "10 print \"a\r\n20 print \" \"\r\n30 end\r\n",
+       "10 print \"a\r\n20 print \" \"\r\n25 print\" \"\r\n30 end\r\n",
        "games/prog.ref",
-       "10 PJ\r\n20 AD\r\n30 x\r\n",
-       "10 print \"a\r\n20 print \" \"\r\n30 end\r\n",
+       "10 PJ\r\n20 AD\r\n30 x\r\n25 AD\r\n",
+       "10 print \"a\r\n20 print \" \"\r\n25 print\" \"\r\n30 end\r\n",
        {"CHECK: row 3 of games/prog.ref is no line number and code.",
-        "CHECK: line 20: typed NI, printed AD."},
+        "CHECK: line 25: typed NI, printed AD."},
        ""},
       {{"-k", "ahoy1"},
        "prog.txt",

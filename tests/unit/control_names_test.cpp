@@ -110,8 +110,8 @@ TEST(ReadingNames, CharactersBeyondAscii) {
   }
   const std::pair<std::string, FaultPlace> refused[] = {
       {"10 ?\"gr\xc3\xbc\xc3\x9f\"", {LineFault::NoCommodoreCharacter, 8, 2}},
-      {"10 ?\"gr\xfc\"", {LineFault::NoCommodoreCharacter, 8, 1}},  // Latin-1
-      {"10 rem \xe2\x80\x9chi", {LineFault::NoCommodoreCharacter, 8, 3}},
+      {"10 ?\"gr\xfc\"", {LineFault::NoCommodoreCharacter, 8, 1}},          // Latin-1
+      {"10 rem \xc2\xabhi", {LineFault::NoCommodoreCharacter, 8, 2}},       // «
       {"10 ?\"{clr}\xe2\x80\"", {LineFault::NoCommodoreCharacter, 11, 1}},  // cut short
   };
   for (const auto& [line, fault] : refused) EXPECT_EQ(PackOneLine(line).fault, fault) << line;

@@ -32,18 +32,21 @@ struct Checked {
   Gather out;
   std::vector<CodeMismatch> mismatches;
   uint64_t compared = 0;
+  std::vector<c64::CodeAgreement> agreements;
 };
 
-Checked PackChecked(std::string_view name, std::string_view listing, bool withNames,
+Checked PackChecked(std::string_view name, std::string_view listing, c64::PackOptions options,
                     const c64::CodeTable* table = nullptr) {
   Checked checked;
   c64::PackCodeCheck check(*c64::FindChecksum(name), table);
-  c64::Packer packer(listing.size(), {.withListing = true, .withNames = withNames});
+  options.withListing = true;
+  c64::Packer packer(listing.size(), options);
   packer.SetLineHook(&check);
   packer.Feed(listing, checked.out);
   packer.Finish(checked.out);
   checked.mismatches = check.Mismatches();
   checked.compared = check.Compared();
+  checked.agreements = check.Agreements();
   return checked;
 }
 
@@ -77,7 +80,7 @@ TEST(LineCodes, PrintedCodesAreTakenOffAndCompared) {
       {"64er", false, "x <001>\r\n1 rem <144>\r\n", "x\r\n1 rem\r\n", {}, "1 \x8F <144>\r\n"},
   };
   for (const auto& c : cases) {
-    const Checked checked = PackChecked(c.name, c.listing, c.withNames);
+    const Checked checked = PackChecked(c.name, c.listing, {.withNames = c.withNames});
     EXPECT_EQ(checked.out.program, c64::Pack(c.plain, {.withNames = c.withNames}).program)
         << c.listing;
     EXPECT_EQ(checked.mismatches, c.mismatches) << c.listing;
@@ -86,18 +89,29 @@ TEST(LineCodes, PrintedCodesAreTakenOffAndCompared) {
 }
 
 TEST(LineCodes, AhoyCodesComeFromTheTableAndQuoteModeRunsOnForAhoy2) {
-  // 10 leaves ahoy2's quote mode on, so line 20 gives NI, not the AD it has alone
+  // 10 leaves ahoy2's quote mode on. Line 20 is stored 99 20 22 20 22 00 with
+  // its spaces: in quote mode 99 (p 1) gives 9B and the space (p 2) B9; the
+  // quote closes it, DF (p 3); the next space is skipped; the quote opens it
+  // again, 06 (p 4); the 00 (p 5) gives 03, AD: the code printed for it, with
+  // or without -s. Typed without the space after print, as line 20 is in
+  // `other`, the line is 99 22 20 22 00 and gives D8, NI.
   const std::string listing = "10 print \"a\r\n20 print \" \"\r\n30 end\r\n";
+  const std::string other = "10 print \"a\r\n20 print\" \"\r\n30 end\r\n";
   const c64::CodeTable table = c64::ReadCodeTable("10 PJ\r\n20 AD\r\n");
-  const Checked ahoy2 = PackChecked("ahoy2", listing, false, &table);
-  EXPECT_EQ(ahoy2.mismatches, (std::vector<CodeMismatch>{{20, 0xD8, 0x03}}));
-  EXPECT_EQ(ahoy2.compared, 2u);
-  EXPECT_EQ(c64::CodeMismatchMessage(ahoy2.mismatches[0], c64::CodeForm::TableOfRef),
+  for (const bool keepSpaces : {false, true}) {
+    const Checked ahoy2 = PackChecked("ahoy2", listing, {.keepSpaces = keepSpaces}, &table);
+    EXPECT_EQ(ahoy2.mismatches, std::vector<CodeMismatch>{}) << keepSpaces;
+    EXPECT_EQ(ahoy2.compared, 2u);
+    const Checked typo = PackChecked("ahoy2", other, {.keepSpaces = keepSpaces}, &table);
+    EXPECT_EQ(typo.mismatches, (std::vector<CodeMismatch>{{20, 0xD8, 0x03}})) << keepSpaces;
+  }
+  EXPECT_EQ(c64::CodeMismatchMessage({20, 0xD8, 0x03}, c64::CodeForm::TableOfRef),
             "CHECK: line 20: typed NI, printed AD.");
-  EXPECT_EQ(ahoy2.out.listing.substr(0, 11), "10 \x99\"A PJ\r\n");
+  EXPECT_EQ(PackChecked("ahoy2", listing, {}, &table).out.listing.substr(0, 11),
+            "10 \x99\"A PJ\r\n");
   // ahoy3 starts every line outside quotes: 20 print " " is AI
   const c64::CodeTable table3 = c64::ReadCodeTable("20 AI\r\n");
-  EXPECT_TRUE(PackChecked("ahoy3", listing, false, &table3).mismatches.empty());
+  EXPECT_TRUE(PackChecked("ahoy3", listing, {}, &table3).mismatches.empty());
   EXPECT_EQ(c64::CodeMismatchMessage({7, 63, 144}, c64::CodeForm::Angled),
             "CHECK: line 7: typed 063, printed 144.");
 }
@@ -139,7 +153,7 @@ TEST(LineCodes, AListingWrittenWithItsCodesPacksBackWithEveryCodeRight) {
       lister.Feed(program, listed);
       ASSERT_EQ(lister.Finish(listed), c64::ListEnd::Complete);
       const c64::CodeTable table = c64::ReadCodeTable(writer.Table());
-      const Checked packed = PackChecked(info.name, listed.listing, true, &table);
+      const Checked packed = PackChecked(info.name, listed.listing, {.withNames = true}, &table);
       const uint64_t lines =
           static_cast<uint64_t>(std::count(listed.listing.begin(), listed.listing.end(), '\n'));
       EXPECT_EQ(packed.mismatches, std::vector<CodeMismatch>{}) << info.name;

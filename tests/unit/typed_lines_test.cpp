@@ -68,7 +68,7 @@ TEST(TypedLines, StrayBytesInCodeMakeAnInvalidLine) {
   const std::string listing =
       "10 PRINT \"CAPS\"\r\n"
       "10 print \"CAPS\":rem LOUD\r\n"
-      "20 print \xe2\x80\x9chi\xe2\x80\x9d\r\n"
+      "20 print \xc2\xabhi\xc2\xbb\r\n"  // guillemets: no typographic characters
       "30 x=1\x01\r\n"
       "30 data Y:x=A\r\n"
       "30 data Y:x=\xff\r\n";
