@@ -101,14 +101,12 @@ void AppendBodyText(std::string_view body, std::string& text, BodyState& state,
                     const ListOptions& options, const std::vector<uint8_t>* forced,
                     std::vector<size_t>* starts, std::string* expected) {
   if (!options.withNames) {
-    // Without names a remark and a DATA item are no places of their own:
-    // their codes are spelled out, as the machine's LIST shows them.
+    // Remarks and DATA items are written as strings are, as the program
+    // holds them: a shifted letter there (a keyword's code too, from $C1 up)
+    // is a letter, and packs back as it was.
     for (const char c : body) {
       const auto byte = static_cast<uint8_t>(c);
-      if (byte == kQuoteByte) {
-        state.inQuote = !state.inQuote;
-        text += c;
-      } else if (!state.inQuote && IsKeywordCode(byte)) {
+      if (StepOver(byte, state) && IsKeywordCode(byte)) {
         AppendKeyword(byte, options, text);
       } else {
         const auto letter = static_cast<char>(MapLetterToText(byte));

@@ -24,10 +24,9 @@ struct BodyState {
 };
 
 // Appends the listing text of (a piece of) a body: keyword codes outside
-// strings are spelled out (with -s as the keyword alone), every other byte
-// goes through the letter mapping or, with names, is written as
-// NamedByteText gives it; with names, remarks and DATA items are written as
-// strings are. `forced`, when given, marks the bytes to be written by name
+// strings, remarks and DATA items are spelled out (with -s as the keyword
+// alone), every other byte goes through the letter mapping or, with names,
+// is written as NamedByteText gives it. `forced`, when given, marks the bytes to be written by name
 // whatever they are; `starts`, when given, receives where each byte's text
 // starts in `text`; `expected`, what the tokenizer must leave of the text
 // (with names): SourceLineConverter::TokenizeLine's form.

@@ -151,8 +151,11 @@ TEST(AppendBodyText, QuotesKeywordsAndLetters) {
   const Case cases[] = {
       // Inside quotes nothing is expanded; the letters are mapped.
       {Bytes({0x22, 0x41, 0xC1, 0x99, 0x22, 0x99}), "\"aA\x99\"print "},
-      // A remark is no mode of its own: codes in it are expanded.
-      {Bytes({0x8F, 0x20, 0xC2, 0xD3}), "rem peekS"},
+      // Remarks and DATA items as the program holds them: a shifted letter
+      // there is a letter, though its byte is a keyword's code (peek, atn, go);
+      // after the colon that ends the DATA items codes are spelled out again.
+      {Bytes({0x8F, 0x20, 0xC2, 0xD3, 0x22, 0x99}), "rem BS\"\x99"},
+      {Bytes({0x83, 0xC1, 0x22, 0x3A, 0xCB, 0x22, 0xCB, 0x3A, 0xCB}), "dataA\":K\"K:go"},
       {Bytes({0xFF, 0xCC, 0xCB, 0xC1}), "\xffLgoatn"},
       // An odd number of quotes leaves expansion off to the end of the line.
       {Bytes({0x22, 0x99, 0x22, 0x22, 0x99}), "\"\x99\"\"\x99"},

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/convert.h"
+#include "tests/support/random_programs.h"
 #include "tests/support/samples.h"
 
 namespace c64 {
@@ -205,6 +206,30 @@ TEST(RoundTrip, ListedProgramsPackBackByteForByte) {
     const PackResult again = Pack(listed.listing);
     EXPECT_EQ(again.program, packed.program) << line << " listed as " << listed.listing;
     EXPECT_GT(packed.program.size(), 4u) << line;
+  }
+}
+
+// Without options: a program listed and packed again keeps every remark and
+// DATA item byte for byte, and one round reaches a fixed point: the listing
+// then packs into the program it was listed from, and the program lists as
+// that listing.
+TEST(RoundTrip, WithoutOptionsOneRoundKeepsRemarksAndDataAndChangesNothingMore) {
+  std::mt19937 random(33);
+  for (int round = 0; round < 3000; ++round) {
+    const std::string program = testing_support::RandomPlainProgram(random);
+    const ListResult listed = List(program);
+    ASSERT_EQ(listed.end, ListEnd::Complete);
+    const PackResult packed = Pack(listed.listing);
+    for (const Event& event : packed.events) {
+      ASSERT_EQ(event.kind, Event::Kind::Progress) << listed.listing;
+    }
+    EXPECT_EQ(testing_support::RemarksAndData(packed.program),
+              testing_support::RemarksAndData(program))
+        << listed.listing;
+    const std::string listing = List(packed.program).listing;
+    const std::string again = Pack(listing).program;
+    ASSERT_EQ(again, packed.program) << listed.listing << "listed again as\n" << listing;
+    EXPECT_EQ(List(again).listing, listing);
   }
 }
 
