@@ -50,11 +50,11 @@ class CodeRecorder final : public c64::PackLineHook {
     return check.Before(sourceLine, textLine);
   }
   bool WantsTyped() const override { return check.WantsTyped(); }
-  void Accepted(const c64::AcceptedLine& line, std::string& listingLine) override {
+  void Accepted(const c64::AcceptedLine& accepted, std::string& listingLine) override {
     const size_t mismatches = check.Mismatches().size();
     const uint64_t compared = check.Compared();
     const size_t end = listingLine.size();
-    check.Accepted(line, listingLine);
+    check.Accepted(accepted, listingLine);
     const std::string_view added = std::string_view(listingLine).substr(end);
     const c64::CodeForm form = check.Info().form;
     std::optional<uint8_t> code;

@@ -171,6 +171,37 @@ TEST(AppendBodyText, QuotesKeywordsAndLetters) {
   }
 }
 
+// rem and data are listed with no space after them, in every mode: an empty
+// remark or DATA item is the keyword alone (with -c too, not a name), and the
+// bytes after the keyword are written as they stand.
+TEST(List, RemAndDataAsStored) {
+  const struct {
+    std::string body;
+    std::string listed;
+  } cases[] = {
+      {Bytes({0x8F}), "1 rem\r\n"},
+      {Bytes({0x83}), "1 data\r\n"},
+      {Bytes({0x8F, 0x20, 0x48, 0x49}), "1 rem hi\r\n"},
+      {Bytes({0x8F, 0x48, 0x49}), "1 remhi\r\n"},
+      {Bytes({0x83, 0x20, 0x20, 0x31, 0x3A, 0x8F}), "1 data  1:rem\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::string program(kLoadAddressBytes);
+    WriterState state;
+    ASSERT_EQ(EncodeProgramLine("1 " + c.body, state, program), LineFault::None);
+    program += kEndMarker;
+    for (const bool withNames : {false, true}) {
+      for (const bool keepSpaces : {false, true}) {
+        const ListResult listed = List(program, {.withNames = withNames, .keepSpaces = keepSpaces});
+        EXPECT_EQ(listed.listing, c.listed) << withNames << keepSpaces;
+        const PackResult packed =
+            Pack(listed.listing, {.withNames = withNames, .keepSpaces = keepSpaces});
+        EXPECT_EQ(packed.program.substr(6, c.body.size()), c.body) << c.listed;
+      }
+    }
+  }
+}
+
 TEST(List, LongLinesAreListedWholeAndTheNextLineFollows) {
   std::string file = Bytes({0x01, 0x08, 0x01, 0x01, 0x0A, 0x00});
   file += std::string(250, static_cast<char>(0xA7));  // " then " each
