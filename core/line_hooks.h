@@ -15,7 +15,9 @@ struct AcceptedLine {
   // hook wants it (WantsTyped).
   std::string_view typed;
   // The body as the machine stores the typed line, its spaces kept as -s
-  // keeps them whether or not -s is given (without its 00).
+  // keeps them whether or not -s is given (without its 00), when the hook
+  // wants it (WantsStored); else the body as packed, which differs from it
+  // in spaces alone.
   std::string_view stored;
 };
 
@@ -28,6 +30,9 @@ class PackLineHook {
   virtual std::string_view Before(std::string_view sourceLine, uint64_t textLine) = 0;
   // Whether Accepted needs the line as typed.
   virtual bool WantsTyped() const = 0;
+  // Whether Accepted needs the body with its spaces as the machine stores
+  // them: without -s that takes a second reading of the line.
+  virtual bool WantsStored() const { return true; }
   // An accepted line, and the line as NAME.out receives it, without its line
   // end, which the hook may add to.
   virtual void Accepted(const AcceptedLine& line, std::string& listingLine) = 0;

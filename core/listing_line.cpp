@@ -36,6 +36,21 @@ bool StepOver(uint8_t byte, BodyState& state) {
   return inCode;
 }
 
+// Each byte's text without names: the letter mapping, and in a listing in
+// capitals every letter's case swapped.
+const std::array<char, 256> kLetters = [] {
+  std::array<char, 256> letters{};
+  for (size_t byte = 0; byte < letters.size(); ++byte) {
+    letters[byte] = static_cast<char>(MapLetterToText(static_cast<uint8_t>(byte)));
+  }
+  return letters;
+}();
+const std::array<char, 256> kSwappedLetters = [] {
+  std::array<char, 256> letters{};
+  for (size_t byte = 0; byte < letters.size(); ++byte) letters[byte] = SwapCase(kLetters[byte]);
+  return letters;
+}();
+
 // Each byte's text with names where it is one character, 0 where it is a
 // name in braces: most bytes of a listing are letters, digits and signs.
 const std::array<char, 256> kSingleCharacters = [] {
@@ -85,16 +100,6 @@ void AppendForcedName(uint8_t byte, std::string& out) {
   }
 }
 
-void AppendKeyword(uint8_t code, const ListOptions& options, std::string& out) {
-  const Keyword& keyword = kKeywordTable[code - kFirstKeywordCode];
-  const std::string_view text = options.keepSpaces ? keyword.keyword : keyword.listingText;
-  if (!options.upperCase) {
-    out += text;
-    return;
-  }
-  for (const char c : text) out += SwapCase(c);
-}
-
 }  // namespace
 
 void AppendBodyText(std::string_view body, std::string& text, BodyState& state,
@@ -104,14 +109,27 @@ void AppendBodyText(std::string_view body, std::string& text, BodyState& state,
     // Remarks and DATA items are written as strings are, as the program
     // holds them: a shifted letter there (a keyword's code too, from $C1 up)
     // is a letter, and packs back as it was.
-    for (const char c : body) {
-      const auto byte = static_cast<uint8_t>(c);
-      if (StepOver(byte, state) && IsKeywordCode(byte)) {
-        AppendKeyword(byte, options, text);
-      } else {
-        const auto letter = static_cast<char>(MapLetterToText(byte));
-        text += options.upperCase ? SwapCase(letter) : letter;
+    // Written a piece at a time, as below; only a quote, a colon and a
+    // keyword's code move the reading from place to place.
+    const std::array<char, 256>& letters = options.upperCase ? kSwappedLetters : kLetters;
+    constexpr size_t kPiece = 256;
+    std::array<char, kPiece * LongestKeywordText()> written;
+    for (size_t pieceStart = 0; pieceStart < body.size(); pieceStart += kPiece) {
+      const size_t pieceEnd = std::min(body.size(), pieceStart + kPiece);
+      char* out = written.data();
+      for (size_t i = pieceStart; i < pieceEnd; ++i) {
+        const auto byte = static_cast<uint8_t>(body[i]);
+        const bool placeByte = IsKeywordCode(byte) || byte == kQuoteByte || byte == kColonByte;
+        if (placeByte && StepOver(byte, state) && IsKeywordCode(byte)) {
+          const Keyword& keyword = kKeywordTable[byte - kFirstKeywordCode];
+          for (const char k : options.keepSpaces ? keyword.keyword : keyword.listingText) {
+            *out++ = options.upperCase ? SwapCase(k) : k;
+          }
+        } else {
+          *out++ = letters[byte];
+        }
       }
+      text.append(written.data(), static_cast<size_t>(out - written.data()));
     }
     return;
   }

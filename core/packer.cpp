@@ -54,9 +54,8 @@ FaultPlace Packer::ConvertLine(const TextLine& line) {
     ++state_.errorCount;
     return {LineFault::TextLineTooLong, 0, 0};
   }
-  FaultPlace fault = converter_.Convert(line.text, converted_,
-                                        hook_ != nullptr && hook_->WantsTyped() ? &typed_ : nullptr,
-                                        hook_ != nullptr ? &stored_ : nullptr);
+  FaultPlace fault = converter_.Convert(line.text, converted_, wantsTyped_ ? &typed_ : nullptr,
+                                        readsStored_ ? &stored_ : nullptr);
   if (fault.fault != LineFault::None) {
     ++state_.errorCount;
     return fault;
@@ -92,7 +91,12 @@ void Packer::PackLine(const TextLine& line, ConversionSink& sink) {
   const FaultPlace fault = typographicReader_.PlaceInLine(ConvertLine(read));
   if (fault.fault == LineFault::None) {
     sink.WriteProgram(bytes_);
-    if (hook_ != nullptr) hook_->Accepted({bytes_, typed_, stored_}, converted_);
+    if (hook_ != nullptr) {
+      const std::string_view body =
+          std::string_view(bytes_).substr(LineHeader::kSize, bytes_.size() - kLineOverhead);
+      hook_->Accepted({bytes_, typed_, readsStored_ ? std::string_view(stored_) : body},
+                      converted_);
+    }
     if (options_.withListing) {
       converted_ += kListingLineEnd;
       sink.WriteListing(converted_);

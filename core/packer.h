@@ -41,8 +41,14 @@ class Packer {
   // The typographic characters read as ASCII so far (typographic.h), in the
   // lines read as program lines (packed or left out).
   const TypographicReading& Typographic() const { return typographic_; }
-  // Hands every line to `hook` (not owned) as well.
-  void SetLineHook(PackLineHook* hook) { hook_ = hook; }
+  // Hands every line to `hook` (not owned) as well, with what it wants of
+  // each line (asked once, here).
+  void SetLineHook(PackLineHook* hook) {
+    hook_ = hook;
+    wantsTyped_ = hook != nullptr && hook->WantsTyped();
+    // With -s the body as packed is the one stored.
+    readsStored_ = hook != nullptr && hook->WantsStored() && !options_.keepSpaces;
+  }
 
  private:
   void Start(ConversionSink& sink);
@@ -64,6 +70,8 @@ class Packer {
   std::string bytes_;
   WriterState state_;
   PackLineHook* hook_ = nullptr;
+  bool wantsTyped_ = false;
+  bool readsStored_ = false;
   std::string typed_;
   std::string stored_;
   TypographicReader typographicReader_;

@@ -105,14 +105,16 @@ FaultPlace SourceLineConverter::Convert(std::string_view sourceLine, std::string
   const FaultPlace fault =
       Tokenize(sourceLine, line, number, typed, options_.keepSpaces ? nullptr : stored);
   if (fault.fault != LineFault::None) return fault;
-  MapLettersToProgram(line);
-  if (!names_.empty()) ExpandNames(line);
-  if (stored != nullptr && options_.keepSpaces) {
-    *stored = line;  // the body as the program holds it
-  } else if (stored != nullptr) {
+  if (stored != nullptr && !options_.keepSpaces) {
     MapLettersToProgram(*stored);
+    line = *stored;
+    DropSpacesInCode(line);
     if (!names_.empty()) ExpandNames(*stored);
+  } else {
+    MapLettersToProgram(line);
   }
+  if (!names_.empty()) ExpandNames(line);
+  if (stored != nullptr && options_.keepSpaces) *stored = line;  // the body as the program holds it
   line.insert(0, 1, ' ');
   line.insert(0, number);
   if (typed != nullptr) {
@@ -164,15 +166,19 @@ FaultPlace SourceLineConverter::Tokenize(std::string_view sourceLine, std::strin
     line.assign(body);
   }
   if (typed != nullptr) *typed = line;
+  TokenizedBody tokenized;
   if (stored != nullptr) {
-    // Read a second time with the spaces kept, those before the body aside:
-    // the body as the machine stores it. The reading is the same but for the
-    // spaces, so its stray bytes are those of the first.
+    // Read with the spaces kept, those before the body aside: the body as
+    // the machine stores it. The reading is the same but for the spaces, so
+    // a clean line packs into that body without the spaces in its code
+    // (the letter mapping moves no place: quotes, colons and codes stay).
     stored->assign(std::string_view(line).substr(LeadingBlanks(line)));
-    TokenizeBody(*stored, Spaces::Kept);
+    // (Convert makes the line of it, once its letters are mapped.)
+    tokenized = TokenizeBody(*stored, Spaces::Kept);
   }
-  const TokenizedBody tokenized =
-      TokenizeBody(line, options_.keepSpaces ? Spaces::Kept : Spaces::Dropped);
+  if (stored == nullptr || tokenized.code != BodyCode::Clean) {
+    tokenized = TokenizeBody(line, options_.keepSpaces ? Spaces::Kept : Spaces::Dropped);
+  }
   if (tokenized.code == BodyCode::StrayByte) {
     const size_t place = tokenized.firstStray;
     size_t offset = TypedOffsetOf(place);

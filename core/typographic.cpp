@@ -28,10 +28,9 @@ const TypographicCharacter* FindTypographicCharacter(uint32_t codePoint) {
   return nullptr;
 }
 
-std::string_view TypographicReader::Read(std::string_view line) {
-  line_ = line;
-  replaced_.clear();
-  size_t at = NextHighByte(line, 0);
+std::string_view TypographicReader::ReadFrom(size_t high) {
+  const std::string_view line = line_;
+  size_t at = high;
   size_t copied = 0;
   while (at < line.size()) {
     const Utf8Sequence sequence = Utf8SequenceAt(line.substr(at));
@@ -54,8 +53,7 @@ std::string_view TypographicReader::Read(std::string_view line) {
   return read_;
 }
 
-void TypographicReader::CountInto(TypographicReading& reading) const {
-  if (replaced_.empty()) return;
+void TypographicReader::Count(TypographicReading& reading) const {
   if (reading.count == 0) {
     reading.first = line_.substr(replaced_[0].at, replaced_[0].length);
     reading.firstReadAs = replaced_[0].character->readAs;
@@ -78,8 +76,7 @@ size_t TypographicReader::ToLine(size_t readOffset, bool end) const {
   return readOffset - readBase + lineBase;
 }
 
-FaultPlace TypographicReader::PlaceInLine(FaultPlace fault) const {
-  if (fault.column == 0 || replaced_.empty()) return fault;
+FaultPlace TypographicReader::Place(FaultPlace fault) const {
   const auto start = static_cast<size_t>(fault.column - 1);
   const size_t lineStart = ToLine(start, false);
   const size_t lineEnd =

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/line_faults.h"
+#include "core/utf8.h"
 
 namespace c64 {
 
@@ -64,14 +65,27 @@ class TypographicReader {
  public:
   // `line` with each typographic character replaced: `line` itself when it
   // holds none, else a text kept until the next call.
-  std::string_view Read(std::string_view line);
+  // Most lines hold no byte beyond ASCII, and are looked at once.
+  std::string_view Read(std::string_view line) {
+    line_ = line;
+    replaced_.clear();
+    const size_t high = NextHighByte(line, 0);
+    return high == line.size() ? line : ReadFrom(high);
+  }
   // Counts the characters of the line last read into `reading`.
-  void CountInto(TypographicReading& reading) const;
+  void CountInto(TypographicReading& reading) const {
+    if (!replaced_.empty()) Count(reading);
+  }
   // A fault's column and width in the line last read, counted in the line
   // as it stood (columns count bytes of the line as read).
-  FaultPlace PlaceInLine(FaultPlace fault) const;
+  FaultPlace PlaceInLine(FaultPlace fault) const {
+    return fault.column == 0 || replaced_.empty() ? fault : Place(fault);
+  }
 
  private:
+  std::string_view ReadFrom(size_t high);
+  void Count(TypographicReading& reading) const;
+  FaultPlace Place(FaultPlace fault) const;
   struct Replaced {
     size_t at;      // in the line as it stood
     size_t length;  // of the character's UTF-8

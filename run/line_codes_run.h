@@ -44,6 +44,7 @@ class CodeReasons final : public PackLineHook {
   CodeReasons(PackCodeCheck& check, ConsoleSink& sink) : check_(check), sink_(sink) {}
   std::string_view Before(std::string_view sourceLine, uint64_t textLine) override;
   bool WantsTyped() const override { return check_.WantsTyped(); }
+  bool WantsStored() const override { return check_.WantsStored(); }
   void Accepted(const AcceptedLine& line, std::string& listingLine) override;
 
  private:

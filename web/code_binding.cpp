@@ -50,6 +50,7 @@ class CodeRecorder final : public c64::PackLineHook {
     return check.Before(sourceLine, textLine);
   }
   bool WantsTyped() const override { return check.WantsTyped(); }
+  bool WantsStored() const override { return check.WantsStored(); }
   void Accepted(const c64::AcceptedLine& accepted, std::string& listingLine) override {
     const size_t mismatches = check.Mismatches().size();
     const uint64_t compared = check.Compared();

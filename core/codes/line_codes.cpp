@@ -21,9 +21,10 @@ std::string CodeMismatchMessage(const CodeMismatch& mismatch, CodeForm form) {
 }
 
 PackCodeCheck::PackCodeCheck(const ChecksumInfo& checksum, const CodeTable* table)
-    : checksum_(checksum), table_(table) {
+    : checksum_(checksum), table_(table), wantsStored_(CountsSpaces(checksum.checksum)) {
   for (const ChecksumInfo& other : OtherVersions(checksum.checksum)) {
     others_.push_back({other.checksum, {}, 0});
+    wantsStored_ = wantsStored_ || CountsSpaces(other.checksum);
   }
 }
 

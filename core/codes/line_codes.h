@@ -46,6 +46,7 @@ class PackCodeCheck final : public PackLineHook {
 
   std::string_view Before(std::string_view sourceLine, uint64_t textLine) override;
   bool WantsTyped() const override { return checksum_.checksum == Checksum::Compute; }
+  bool WantsStored() const override { return wantsStored_; }
   void Accepted(const AcceptedLine& line, std::string& listingLine) override;
 
   const ChecksumInfo& Info() const { return checksum_; }
@@ -72,6 +73,7 @@ class PackCodeCheck final : public PackLineHook {
   std::vector<CodeMismatch> mismatches_;
   uint64_t compared_ = 0;
   std::vector<OtherVersion> others_;
+  bool wantsStored_ = false;  // this code or another version's counts spaces
 };
 
 class ListCodeWriter final : public ListLineHook {

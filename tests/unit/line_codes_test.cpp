@@ -113,6 +113,16 @@ TEST(LineCodes, AhoyCodesComeFromTheTableAndQuoteModeRunsOnForAhoy2) {
   // ahoy3 starts every line outside quotes: 20 print " " is AI
   const c64::CodeTable table3 = c64::ReadCodeTable("20 AI\r\n");
   EXPECT_TRUE(PackChecked("ahoy3", listing, {}, &table3).mismatches.empty());
+  // A quote from a name opens no string but does open ahoy3's quote mode, and
+  // the space after the a counts: 0B; 99 A6, the space skipped; 22 CB, 41 08,
+  // 20 2D, 42 69, the 00 6E: GO, with or without -s (EJ without the space).
+  const c64::CodeTable named = c64::ReadCodeTable("10 GO\r\n");
+  for (const bool keepSpaces : {false, true}) {
+    const Checked checked = PackChecked("ahoy3", "10 print {$22}a b\r\n",
+                                        {.withNames = true, .keepSpaces = keepSpaces}, &named);
+    EXPECT_EQ(checked.mismatches, std::vector<CodeMismatch>{}) << keepSpaces;
+    EXPECT_EQ(checked.compared, 1u);
+  }
   EXPECT_EQ(c64::CodeMismatchMessage({7, 63, 144}, c64::CodeForm::Angled),
             "CHECK: line 7: typed 063, printed 144.");
 }
