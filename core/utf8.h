@@ -25,14 +25,13 @@ uint8_t Utf8ContinuationsAfter(uint8_t lead);
 // a listing hold none, and are looked at a word at a time.
 inline size_t NextHighByte(std::string_view text, size_t from) {
   constexpr uint64_t kHighBits = 0x8080808080808080u;
-  const size_t size = text.size();
   size_t at = from;
-  uint64_t word;
-  for (; at + 8 <= size; at += 8) {
+  for (; at + 8 <= text.size(); at += 8) {
+    uint64_t word;
     std::memcpy(&word, text.data() + at, sizeof word);
     if ((word & kHighBits) != 0) break;
   }
-  while (at < size && static_cast<uint8_t>(text[at]) < 0x80) ++at;
+  while (at < text.size() && static_cast<uint8_t>(text[at]) < 0x80) ++at;
   return at;
 }
 
