@@ -204,7 +204,10 @@ void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::
                                 .withReasons = commandLine.withReasons,
                                 .checksum = checksum,
                                 .leftOut = packer.LeftOut(),
-                                .clues = &clues};
+                                .clues = &clues,
+                                .check = check ? &*check : nullptr,
+                                .tableName = tableName,
+                                .typographic = packer.Typographic()};
   c64::WriteNotes(console, c64::PackSummary(facts, c64::kConsoleOptionWords));
   if (packer.LeftOut().count > 0 || (check && !check->Mismatches().empty())) {
     run.report.outcome.Faulted();

@@ -8,6 +8,19 @@
 
 namespace c64 {
 
+// An accepted line as the packer hands it on.
+struct AcceptedLine {
+  std::string_view program;  // its program bytes: link, number, body, 00
+  // The number text and the body as typed in the machine's bytes, when the
+  // hook wants it (WantsTyped).
+  std::string_view typed;
+  // The body as the machine stores the typed line, its spaces kept as -s
+  // keeps them whether or not -s is given (without its 00), when the hook
+  // wants it (WantsStored); else the body as packed, which differs from it
+  // in spaces alone.
+  std::string_view stored;
+};
+
 class PackLineHook {
  public:
   virtual ~PackLineHook() = default;
@@ -17,12 +30,12 @@ class PackLineHook {
   virtual std::string_view Before(std::string_view sourceLine, uint64_t textLine) = 0;
   // Whether Accepted needs the line as typed.
   virtual bool WantsTyped() const = 0;
-  // An accepted line: its program bytes (link, number, body, 00), the number
-  // text and the body as typed in the machine's bytes (when wanted), and the
-  // line as NAME.out receives it, without its line end, which the hook may
-  // add to.
-  virtual void Accepted(std::string_view programLine, std::string_view typed,
-                        std::string& listingLine) = 0;
+  // Whether Accepted needs the body with its spaces as the machine stores
+  // them: without -s that takes a second reading of the line.
+  virtual bool WantsStored() const { return true; }
+  // An accepted line, and the line as NAME.out receives it, without its line
+  // end, which the hook may add to.
+  virtual void Accepted(const AcceptedLine& line, std::string& listingLine) = 0;
 };
 
 class ListLineHook {

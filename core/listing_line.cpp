@@ -36,6 +36,21 @@ bool StepOver(uint8_t byte, BodyState& state) {
   return inCode;
 }
 
+// Each byte's text without names: the letter mapping, and in a listing in
+// capitals every letter's case swapped.
+const std::array<char, 256> kLetters = [] {
+  std::array<char, 256> letters{};
+  for (size_t byte = 0; byte < letters.size(); ++byte) {
+    letters[byte] = static_cast<char>(MapLetterToText(static_cast<uint8_t>(byte)));
+  }
+  return letters;
+}();
+const std::array<char, 256> kSwappedLetters = [] {
+  std::array<char, 256> letters{};
+  for (size_t byte = 0; byte < letters.size(); ++byte) letters[byte] = SwapCase(kLetters[byte]);
+  return letters;
+}();
+
 // Each byte's text with names where it is one character, 0 where it is a
 // name in braces: most bytes of a listing are letters, digits and signs.
 const std::array<char, 256> kSingleCharacters = [] {
@@ -58,21 +73,15 @@ constexpr size_t LongestKeywordText() {
 }
 constexpr size_t kWidestByteText =
     std::max({kLongestByteText, LongestKeywordText(), std::string_view("{space}").size()});
-// The most spaces a keyword's listing text ends in.
-constexpr size_t kRemarkSpaces = 2;
+// Remarks and DATA items are listed as the program holds them: rem and data
+// are written with no space after them, so every byte that follows comes
+// back as it was, and the listing packs back to the same line.
+static_assert(!KeywordListingText(kRemarkCode).ends_with(' ') &&
+              !KeywordListingText(kDataCode).ends_with(' '));
 
 // Bytes written by name one at a time before a line is written all by name:
 // each costs a reading of the line.
 constexpr size_t kMostForcedOneByOne = 32;
-
-// The spaces that end the listing text of a keyword: for rem and data they
-// stand in the remark or DATA item that follows, and come back as part of it.
-size_t TrailingSpacesOf(uint8_t code) {
-  const std::string_view text = KeywordListingText(code);
-  size_t spaces = 0;
-  while (spaces < text.size() && text[text.size() - 1 - spaces] == ' ') ++spaces;
-  return spaces;
-}
 
 // A byte written by name whatever it is: its name where it has one, `{space}`
 // for a space, else `{$xx}`. Read back, a name is one unit, taken as written.
@@ -91,35 +100,36 @@ void AppendForcedName(uint8_t byte, std::string& out) {
   }
 }
 
-void AppendKeyword(uint8_t code, const ListOptions& options, std::string& out) {
-  const Keyword& keyword = kKeywordTable[code - kFirstKeywordCode];
-  const std::string_view text = options.keepSpaces ? keyword.keyword : keyword.listingText;
-  if (!options.upperCase) {
-    out += text;
-    return;
-  }
-  for (const char c : text) out += SwapCase(c);
-}
-
 }  // namespace
 
 void AppendBodyText(std::string_view body, std::string& text, BodyState& state,
                     const ListOptions& options, const std::vector<uint8_t>* forced,
                     std::vector<size_t>* starts, std::string* expected) {
   if (!options.withNames) {
-    // Without names a remark and a DATA item are no places of their own:
-    // their codes are spelled out, as the machine's LIST shows them.
-    for (const char c : body) {
-      const auto byte = static_cast<uint8_t>(c);
-      if (byte == kQuoteByte) {
-        state.inQuote = !state.inQuote;
-        text += c;
-      } else if (!state.inQuote && IsKeywordCode(byte)) {
-        AppendKeyword(byte, options, text);
-      } else {
-        const auto letter = static_cast<char>(MapLetterToText(byte));
-        text += options.upperCase ? SwapCase(letter) : letter;
+    // Remarks and DATA items are written as strings are, as the program
+    // holds them: a shifted letter there (a keyword's code too, from $C1 up)
+    // is a letter, and packs back as it was.
+    // Written a piece at a time, as below; only a quote, a colon and a
+    // keyword's code move the reading from place to place.
+    const std::array<char, 256>& letters = options.upperCase ? kSwappedLetters : kLetters;
+    constexpr size_t kPiece = 256;
+    std::array<char, kPiece * LongestKeywordText()> written;
+    for (size_t pieceStart = 0; pieceStart < body.size(); pieceStart += kPiece) {
+      const size_t pieceEnd = std::min(body.size(), pieceStart + kPiece);
+      char* out = written.data();
+      for (size_t i = pieceStart; i < pieceEnd; ++i) {
+        const auto byte = static_cast<uint8_t>(body[i]);
+        const bool placeByte = IsKeywordCode(byte) || byte == kQuoteByte || byte == kColonByte;
+        if (placeByte && StepOver(byte, state) && IsKeywordCode(byte)) {
+          const Keyword& keyword = kKeywordTable[byte - kFirstKeywordCode];
+          for (const char k : options.keepSpaces ? keyword.keyword : keyword.listingText) {
+            *out++ = options.upperCase ? SwapCase(k) : k;
+          }
+        } else {
+          *out++ = letters[byte];
+        }
       }
+      text.append(written.data(), static_cast<size_t>(out - written.data()));
     }
     return;
   }
@@ -128,7 +138,7 @@ void AppendBodyText(std::string_view body, std::string& text, BodyState& state,
   // one would cost more than reading them.
   constexpr size_t kPiece = 256;
   std::array<char, kPiece * kWidestByteText> written;
-  std::array<char, kPiece*(1 + kRemarkSpaces)> readBack;
+  std::array<char, kPiece> readBack;
   for (size_t pieceStart = 0; pieceStart < body.size(); pieceStart += kPiece) {
     const size_t pieceEnd = std::min(body.size(), pieceStart + kPiece);
     char* out = written.data();
@@ -154,9 +164,6 @@ void AppendBodyText(std::string_view body, std::string& text, BodyState& state,
         const Keyword& keyword = kKeywordTable[byte - kFirstKeywordCode];
         put(options.keepSpaces ? keyword.keyword : keyword.listingText, options.upperCase);
         *back++ = static_cast<char>(byte);
-        if ((state.inRemark || state.inData) && !options.keepSpaces) {
-          for (size_t spaces = TrailingSpacesOf(byte); spaces > 0; --spaces) *back++ = ' ';
-        }
       } else if (const char single = kSingleCharacters[byte]; single != '\0') {
         *out++ = options.upperCase ? SwapCase(single) : single;
         if (comesBack) *back++ = single == kPiSign ? kNamePlace : single;
@@ -244,8 +251,7 @@ size_t ListingLineWriter::FirstDiffering(std::string_view body, std::string_view
     while (index + 1 < starts_.size() && starts_[index + 1] < fault.column) ++index;
     return index;
   }
-  // What must come back: every byte, but without -s the spaces in code go,
-  // and rem and data bring the spaces that end their listing texts.
+  // What must come back: every byte, but without -s the spaces in code go.
   const std::string_view packed = std::string_view(packed_).substr(packed_.find(' ') + 1);
   size_t at = 0;
   BodyState state;
@@ -255,13 +261,6 @@ size_t ListingLineWriter::FirstDiffering(std::string_view body, std::string_view
     if (inCode && byte == kSpaceByte && !options_.keepSpaces) continue;
     if (at == packed.size() || static_cast<uint8_t>(packed[at]) != byte) return i;
     ++at;
-    const bool spelled = forced == nullptr || (*forced)[i] == 0;
-    if (inCode && spelled && (state.inRemark || state.inData) && !options_.keepSpaces) {
-      for (size_t spaces = TrailingSpacesOf(byte); spaces > 0; --spaces) {
-        if (at == packed.size() || packed[at] != ' ') return i;
-        ++at;
-      }
-    }
   }
   return at == packed.size() ? kReadsBack : body.size();
 }

@@ -24,10 +24,9 @@ struct BodyState {
 };
 
 // Appends the listing text of (a piece of) a body: keyword codes outside
-// strings are spelled out (with -s as the keyword alone), every other byte
-// goes through the letter mapping or, with names, is written as
-// NamedByteText gives it; with names, remarks and DATA items are written as
-// strings are. `forced`, when given, marks the bytes to be written by name
+// strings, remarks and DATA items are spelled out (with -s as the keyword
+// alone), every other byte goes through the letter mapping or, with names,
+// is written as NamedByteText gives it. `forced`, when given, marks the bytes to be written by name
 // whatever they are; `starts`, when given, receives where each byte's text
 // starts in `text`; `expected`, what the tokenizer must leave of the text
 // (with names): SourceLineConverter::TokenizeLine's form.
@@ -46,8 +45,7 @@ class ListingLineWriter {
   static constexpr size_t kReadsBack = SIZE_MAX;
   // The body byte where `written` (the line as written), read back, first
   // differs from what must come back; kReadsBack when it does not. Without -s
-  // the spaces in code do not come back, and rem and data bring the spaces of
-  // their listing texts.
+  // the spaces in code do not come back.
   size_t FirstDiffering(std::string_view body, std::string_view written,
                         const std::vector<uint8_t>* forced);
 

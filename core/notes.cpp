@@ -25,9 +25,23 @@ std::optional<Note> BytesAfterEndNote(std::string_view listingName, uint64_t cou
               std::string(listingName), "."};
 }
 
+std::optional<Note> TypographicNote(std::string_view listingName,
+                                    const TypographicReading& reading) {
+  if (reading.count == 0) return std::nullopt;
+  return Note{CountOf(reading.count, "typographic character", "typographic characters") + " of `",
+              std::string(listingName),
+              std::string(reading.count == 1 ? "` was" : "` were") + " read as ASCII (" +
+                  reading.first + " as " + std::string(reading.firstReadAs) + ")."};
+}
+
+std::string CountOf(uint64_t count, std::string_view singular, std::string_view plural) {
+  return Count(count) + ' ' + std::string(count == 1 ? singular : plural);
+}
+
 std::string NoteText(const Note& note) {
   std::string text(kNotePrefix);
   ((text += note.before) += note.name) += note.after;
+  (text += note.secondName) += note.end;
   return text;
 }
 

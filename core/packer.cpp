@@ -54,8 +54,8 @@ FaultPlace Packer::ConvertLine(const TextLine& line) {
     ++state_.errorCount;
     return {LineFault::TextLineTooLong, 0, 0};
   }
-  FaultPlace fault = converter_.Convert(
-      line.text, converted_, hook_ != nullptr && hook_->WantsTyped() ? &typed_ : nullptr);
+  FaultPlace fault = converter_.Convert(line.text, converted_, wantsTyped_ ? &typed_ : nullptr,
+                                        readsStored_ ? &stored_ : nullptr);
   if (fault.fault != LineFault::None) {
     ++state_.errorCount;
     return fault;
@@ -76,16 +76,27 @@ void Packer::PackLine(const TextLine& line, ConversionSink& sink) {
   bytesConsumed_ += line.length + line.lineEndLength;
   ++lineNumber_;
   sink.Report(ProgressEvent(bytesConsumed_, inputSize_));
-  if (line.length == 0 || (!line.tooLong && (IsBlankLine(line.text) ||
-                                             (options_.withNames && IsCommentLine(line.text))))) {
-    return;  // an empty or blank line or a comment: no line of the program, no message
-  }
+  if (line.length == 0) return;
+  // Typographic characters are read as their ASCII first, wherever they stand.
+  // (A line over the bound has no text.)
   TextLine read = line;
-  if (hook_ != nullptr && !line.tooLong) read.text = hook_->Before(line.text, lineNumber_);
-  const FaultPlace fault = ConvertLine(read);
+  read.text = typographicReader_.Read(line.text);
+  if (!line.tooLong &&
+      (IsBlankLine(read.text) || (options_.withNames && IsCommentLine(read.text)))) {
+    return;  // a blank line or a comment: no line of the program, no message
+  }
+  typographicReader_.CountInto(typographic_);
+  if (hook_ != nullptr && !line.tooLong) read.text = hook_->Before(read.text, lineNumber_);
+  // The fault's place counts bytes of the line as it stands in the text.
+  const FaultPlace fault = typographicReader_.PlaceInLine(ConvertLine(read));
   if (fault.fault == LineFault::None) {
     sink.WriteProgram(bytes_);
-    if (hook_ != nullptr) hook_->Accepted(bytes_, typed_, converted_);
+    if (hook_ != nullptr) {
+      const std::string_view body =
+          std::string_view(bytes_).substr(LineHeader::kSize, bytes_.size() - kLineOverhead);
+      hook_->Accepted({bytes_, typed_, readsStored_ ? std::string_view(stored_) : body},
+                      converted_);
+    }
     if (options_.withListing) {
       converted_ += kListingLineEnd;
       sink.WriteListing(converted_);

@@ -14,6 +14,7 @@
 #include "core/program_writer.h"
 #include "core/text_lines.h"
 #include "core/typed_line.h"
+#include "core/typographic.h"
 
 namespace c64 {
 
@@ -44,9 +45,18 @@ class Packer {
   uint64_t ProgramSize() const {
     return uint64_t{state_.nextAddress} + kEndMarker.size() - kLoadAddress;
   }
-  // Hands every line to `hook` (not owned) as well.
-  void SetLineHook(PackLineHook* hook) { hook_ = hook; }
   const LeftOutLines& LeftOut() const { return leftOut_; }
+  // The typographic characters read as ASCII so far (typographic.h), in the
+  // lines read as program lines (packed or left out).
+  const TypographicReading& Typographic() const { return typographic_; }
+  // Hands every line to `hook` (not owned) as well, with what it wants of
+  // each line (asked once, here).
+  void SetLineHook(PackLineHook* hook) {
+    hook_ = hook;
+    wantsTyped_ = hook != nullptr && hook->WantsTyped();
+    // With -s the body as packed is the one stored.
+    readsStored_ = hook != nullptr && hook->WantsStored() && !options_.keepSpaces;
+  }
 
  private:
   void Start(ConversionSink& sink);
@@ -68,8 +78,13 @@ class Packer {
   std::string bytes_;
   WriterState state_;
   PackLineHook* hook_ = nullptr;
+  bool wantsTyped_ = false;
+  bool readsStored_ = false;
   std::string typed_;
   LeftOutLines leftOut_;
+  std::string stored_;
+  TypographicReader typographicReader_;
+  TypographicReading typographic_;
 };
 
 }  // namespace c64

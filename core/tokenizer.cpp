@@ -218,4 +218,42 @@ TokenizedBody TokenizeBody(std::string& body, Spaces spaces) {
   return result;
 }
 
+void DropSpacesInCode(std::string& tokenized) {
+  char* const text = tokenized.data();
+  const size_t size = tokenized.size();
+  size_t write = 0;
+  for (size_t read = 0; read < size;) {
+    const char c = text[read];
+    const auto byte = static_cast<uint8_t>(c);
+    if (c == kSpace) {
+      ++read;
+      continue;
+    }
+    if (c != kQuote && byte != kRemarkCode && byte != kDataCode) {
+      text[write++] = text[read++];
+      continue;
+    }
+    size_t end = read + 1;  // what is copied as it stands
+    if (c == kQuote) {
+      const void* closing = std::memchr(text + end, kQuote, size - end);
+      end = closing == nullptr ? size
+                               : static_cast<size_t>(static_cast<const char*>(closing) - text) + 1;
+    } else if (byte == kRemarkCode) {
+      end = size;
+    } else {  // the code of data
+      for (bool quoted = false; end < size; ++end) {
+        if (text[end] == kQuote) {
+          quoted = !quoted;
+        } else if (text[end] == kColon && !quoted) {
+          break;
+        }
+      }
+    }
+    std::memmove(text + write, text + read, end - read);
+    write += end - read;
+    read = end;
+  }
+  tokenized.resize(write);
+}
+
 }  // namespace c64

@@ -40,4 +40,9 @@ struct TokenizedBody {
 enum class Spaces : uint8_t { Dropped, Kept };
 TokenizedBody TokenizeBody(std::string& body, Spaces spaces = Spaces::Dropped);
 
+// A body that TokenizeBody left clean with the spaces kept, made the body it
+// leaves with them dropped: the spaces in code go, in place. (In a clean
+// body every byte of code from 0x80 up is a keyword's code, or pi.)
+void DropSpacesInCode(std::string& tokenized);
+
 }  // namespace c64

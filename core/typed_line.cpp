@@ -89,19 +89,6 @@ void SwapLetterCase(std::string_view text, std::string& swapped) {
   }
 }
 
-// The first byte from 0x80 up at or after `from`, or the end.
-size_t NextHighByte(std::string_view text, size_t from) {
-  constexpr uint64_t kHighBits = 0x8080808080808080u;
-  size_t at = from;
-  for (; at + 8 <= text.size(); at += 8) {
-    uint64_t word;
-    std::memcpy(&word, text.data() + at, sizeof word);
-    if ((word & kHighBits) != 0) break;
-  }
-  while (at < text.size() && static_cast<uint8_t>(text[at]) < 0x80) ++at;
-  return at;
-}
-
 // The characters beyond ASCII that the machine has, as the byte it shows for
 // each: the pound sign, the arrows up and left, and pi.
 struct CommodoreCharacter {
@@ -118,12 +105,21 @@ constexpr CommodoreCharacter kCommodoreCharacters[] = {
 }  // namespace
 
 FaultPlace SourceLineConverter::Convert(std::string_view sourceLine, std::string& line,
-                                        std::string* typed) {
+                                        std::string* typed, std::string* stored) {
   std::string_view number;
-  const FaultPlace fault = Tokenize(sourceLine, line, number, typed);
+  const FaultPlace fault =
+      Tokenize(sourceLine, line, number, typed, options_.keepSpaces ? nullptr : stored);
   if (fault.fault != LineFault::None) return fault;
-  MapLettersToProgram(line);
+  if (stored != nullptr && !options_.keepSpaces) {
+    MapLettersToProgram(*stored);
+    line = *stored;
+    DropSpacesInCode(line);
+    if (!names_.empty()) ExpandNames(*stored);
+  } else {
+    MapLettersToProgram(line);
+  }
   if (!names_.empty()) ExpandNames(line);
+  if (stored != nullptr && options_.keepSpaces) *stored = line;  // the body as the program holds it
   line.insert(0, 1, ' ');
   line.insert(0, number);
   if (typed != nullptr) {
@@ -137,11 +133,12 @@ FaultPlace SourceLineConverter::Convert(std::string_view sourceLine, std::string
 
 FaultPlace SourceLineConverter::TokenizeLine(std::string_view sourceLine, std::string& tokenized) {
   std::string_view number;
-  return Tokenize(sourceLine, tokenized, number, nullptr);
+  return Tokenize(sourceLine, tokenized, number, nullptr, nullptr);
 }
 
 FaultPlace SourceLineConverter::Tokenize(std::string_view sourceLine, std::string& line,
-                                         std::string_view& number, std::string* typed) {
+                                         std::string_view& number, std::string* typed,
+                                         std::string* stored) {
   if (options_.upperCase) {
     SwapLetterCase(sourceLine, swapped_);
     sourceLine = swapped_;
@@ -174,8 +171,19 @@ FaultPlace SourceLineConverter::Tokenize(std::string_view sourceLine, std::strin
     line.assign(body);
   }
   if (typed != nullptr) *typed = line;
-  const TokenizedBody tokenized =
-      TokenizeBody(line, options_.keepSpaces ? Spaces::Kept : Spaces::Dropped);
+  TokenizedBody tokenized;
+  if (stored != nullptr) {
+    // Read with the spaces kept, those before the body aside: the body as
+    // the machine stores it. The reading is the same but for the spaces, so
+    // a clean line packs into that body without the spaces in its code
+    // (the letter mapping moves no place: quotes, colons and codes stay).
+    stored->assign(std::string_view(line).substr(LeadingBlanks(line)));
+    // (Convert makes the line of it, once its letters are mapped.)
+    tokenized = TokenizeBody(*stored, Spaces::Kept);
+  }
+  if (stored == nullptr || tokenized.code != BodyCode::Clean) {
+    tokenized = TokenizeBody(line, options_.keepSpaces ? Spaces::Kept : Spaces::Dropped);
+  }
   if (tokenized.code == BodyCode::StrayByte) {
     const size_t place = tokenized.firstStray;
     size_t offset = TypedOffsetOf(place);

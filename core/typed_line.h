@@ -45,8 +45,11 @@ class SourceLineConverter {
   explicit SourceLineConverter(const PackOptions& options) : options_(options) {}
   // `typed`, when given, receives the accepted line as typed: the number
   // text and the body, names as their bytes, letters mapped, nothing read as
-  // a keyword.
-  FaultPlace Convert(std::string_view sourceLine, std::string& line, std::string* typed = nullptr);
+  // a keyword. `stored`, when given, receives the body as the machine stores
+  // the typed line: its spaces kept as -s keeps them, whether or not -s is
+  // given (what the magazines' line codes are computed over).
+  FaultPlace Convert(std::string_view sourceLine, std::string& line, std::string* typed = nullptr,
+                     std::string* stored = nullptr);
   // The body alone as the tokenizer leaves it, for a check that needs no
   // more: each name as one kNamePlace, letters as typed (in the usual
   // case), no line number.
@@ -63,7 +66,7 @@ class SourceLineConverter {
     size_t width;   // bytes of its text
   };
   FaultPlace Tokenize(std::string_view sourceLine, std::string& line, std::string_view& number,
-                      std::string* typed);
+                      std::string* typed, std::string* stored);
   FaultPlace PlaceNames(std::string_view body, std::string& placed);
   FaultPlace PlaceCharacter(std::string_view body, size_t at, std::string& placed);
   // The units of the name whose text is `width` bytes at `start`.

@@ -70,7 +70,6 @@ void WriteCodeChecks(Console& console, const PackCodeCheck& check, const CodeTab
   for (const CodeMismatch& mismatch : check.Mismatches()) {
     WriteCheckLine(console, CodeMismatchMessage(mismatch, form));
   }
-  if (check.Compared() == 0) WriteCheckLine(console, "CHECK: no line had a printed code.");
 }
 
 std::string_view CodeReasons::Before(std::string_view sourceLine, uint64_t textLine) {
@@ -78,10 +77,9 @@ std::string_view CodeReasons::Before(std::string_view sourceLine, uint64_t textL
   return check_.Before(sourceLine, textLine);
 }
 
-void CodeReasons::Accepted(std::string_view programLine, std::string_view typed,
-                           std::string& listingLine) {
+void CodeReasons::Accepted(const AcceptedLine& line, std::string& listingLine) {
   const size_t before = check_.Mismatches().size();
-  check_.Accepted(programLine, typed, listingLine);
+  check_.Accepted(line, listingLine);
   if (check_.Mismatches().size() > before) {
     sink_.ReportReason(textLine_, 0,
                        CodeMismatchMessage(check_.Mismatches().back(), check_.Info().form));

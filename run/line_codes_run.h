@@ -30,8 +30,8 @@ std::optional<CodeTable> ReadCodeTableFile(const std::string& name, const FilePo
                                            Console& console);
 
 // After a packing run: a CHECK line for the faulty rows of the table (the
-// first, and how many more), each line whose code differs, or, when no line
-// had a printed code, one saying so.
+// first, and how many more) and for each line whose code differs. (How many
+// were checked, or that none was, the summary says.)
 void WriteCodeChecks(Console& console, const PackCodeCheck& check, const CodeTable* table,
                      std::string_view tableName);
 
@@ -43,8 +43,8 @@ class CodeReasons final : public PackLineHook {
   CodeReasons(PackCodeCheck& check, ConsoleSink& sink) : check_(check), sink_(sink) {}
   std::string_view Before(std::string_view sourceLine, uint64_t textLine) override;
   bool WantsTyped() const override { return check_.WantsTyped(); }
-  void Accepted(std::string_view programLine, std::string_view typed,
-                std::string& listingLine) override;
+  bool WantsStored() const override { return check_.WantsStored(); }
+  void Accepted(const AcceptedLine& line, std::string& listingLine) override;
 
  private:
   PackCodeCheck& check_;

@@ -36,6 +36,8 @@ void WriteNote(Console& console, const Note& note) {
   console.Write(note.before);
   console.Write(NameAsShown(note.name, console.ShowsUtf8()));
   console.Write(note.after);
+  if (!note.secondName.empty()) console.Write(NameAsShown(note.secondName, console.ShowsUtf8()));
+  console.Write(note.end);
   console.WriteLineEnd();
 }
 

@@ -131,7 +131,7 @@ for bin in root/usr/bin prefix/bin; do
   head -c 2 example.bas | od -A n -t x1 | grep -q '01 08' || fail "$bin/baspack: example.bas has no load address"
   cp example.bas listed.bas
   setsid "$scratch/$bin/baslist" listed.bas < /dev/null 2> list.log
-  grep -q '^10 rem   guess the number' listed.txt || { cat list.log; fail "$bin/baslist: listed.txt is wrong"; }
+  grep -q '^10 rem guess the number' listed.txt || { cat list.log; fail "$bin/baslist: listed.txt is wrong"; }
   lines=$(wc -l < listed.txt)
   [ "$lines" -eq "$(wc -l < "$source/examples/example.txt")" ] || fail "$bin/baslist listed $lines lines"
   cd "$scratch" && rm -rf work

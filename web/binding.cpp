@@ -230,8 +230,7 @@ __attribute__((export_name("web_pack_start"))) void web_pack_start(const char* i
   packOptions.withReasons = true;
   const c64::ChecksumInfo* info = web::ChecksumOf(checksum);
   // Ahoy!'s brackets are read with names, as `-c -k ahoy*` reads them.
-  packOptions.bracketNames =
-      c64::ReadsBrackets(packOptions.withNames, info);
+  packOptions.bracketNames = c64::ReadsBrackets(packOptions.withNames, info);
   kept.packer.emplace(size, packOptions);
   kept.packOptions = packOptions;
   kept.checksum = info;
@@ -357,21 +356,28 @@ __attribute__((export_name("web_program_image"))) const WebText* web_program_ima
 // (what was packed, or NAME.txt of what was listed). The page lists every
 // line left out with its reason, as -v does, so that line is not among them.
 __attribute__((export_name("web_summary"))) const WebText* web_summary(const char* name,
-                                                                      uint32_t size) {
+                                                                       uint32_t size) {
   Kept& kept = Current();
   const std::string_view shownName(name, size);
   std::vector<c64::Note> notes;
   if (kept.listed) {
-    notes = c64::ListSummary(shownName, kept.listOptions, kept.editorBreaking,
-                             web::kPageOptionWords);
+    notes =
+        c64::ListSummary(shownName, kept.listOptions, kept.editorBreaking, web::kPageOptionWords);
   } else if (kept.packer) {
-    notes = c64::PackSummary({.listingName = shownName,
-                              .options = kept.packOptions,
-                              .withReasons = true,
-                              .checksum = kept.checksum,
-                              .leftOut = kept.packer->LeftOut(),
-                              .clues = kept.clues.get()},
-                             web::kPageOptionWords);
+    notes = c64::PackSummary(
+        {.listingName = shownName,
+         .options = kept.packOptions,
+         .withReasons = true,
+         .checksum = kept.checksum,
+         .leftOut = kept.packer->LeftOut(),
+         .clues = kept.clues.get(),
+         // The page has no NAME.ref: Ahoy!'s codes are
+         // shown, none compared, so none is counted.
+         .check = kept.check && kept.checksum->form != c64::CodeForm::TableOfRef ? kept.check.get()
+                                                                                 : nullptr,
+         .tableName = {},
+         .typographic = kept.packer->Typographic()},
+        web::kPageOptionWords);
   }
   kept.summary.clear();
   for (const c64::Note& note : notes) (kept.summary += c64::NoteText(note)) += '\n';

@@ -16,7 +16,6 @@ std::vector<std::string> CheckLines(const c64::PackCodeCheck& check) {
   for (const c64::CodeMismatch& mismatch : check.Mismatches()) {
     lines.push_back(c64::CodeMismatchMessage(mismatch, check.Info().form));
   }
-  if (check.Compared() == 0) lines.emplace_back("CHECK: no line had a printed code.");
   return lines;
 }
 
@@ -50,12 +49,12 @@ class CodeRecorder final : public c64::PackLineHook {
     return check.Before(sourceLine, textLine);
   }
   bool WantsTyped() const override { return check.WantsTyped(); }
-  void Accepted(std::string_view programLine, std::string_view typed,
-                std::string& listingLine) override {
+  bool WantsStored() const override { return check.WantsStored(); }
+  void Accepted(const c64::AcceptedLine& accepted, std::string& listingLine) override {
     const size_t mismatches = check.Mismatches().size();
     const uint64_t compared = check.Compared();
     const size_t end = listingLine.size();
-    check.Accepted(programLine, typed, listingLine);
+    check.Accepted(accepted, listingLine);
     const std::string_view added = std::string_view(listingLine).substr(end);
     const c64::CodeForm form = check.Info().form;
     std::optional<uint8_t> code;

@@ -69,6 +69,14 @@ const ChecksumInfo& InfoOf(Checksum checksum) {
   return kChecksums[static_cast<size_t>(checksum)];
 }
 
+std::vector<ChecksumInfo> OtherVersions(Checksum checksum) {
+  std::vector<ChecksumInfo> others;
+  for (const ChecksumInfo& info : kChecksums) {
+    if (info.form == InfoOf(checksum).form && info.checksum != checksum) others.push_back(info);
+  }
+  return others;
+}
+
 static_assert([] {
   for (size_t i = 0; i < kChecksums.size(); ++i) {
     if (static_cast<size_t>(kChecksums[i].checksum) != i) return false;

@@ -55,6 +55,18 @@ std::string UnknownMagazineFault(std::string_view name);
 // The same for a name of no checksum; empty for a checksum's name.
 std::string MagazineFault(std::string_view name);
 
+// Whether a code can count a space: Ahoy!'s second and third programs count
+// those in their quote mode. The others skip every space (COMPUTE!'s, which
+// reads the typed line, too), so the body as packed gives their codes.
+constexpr bool CountsSpaces(Checksum checksum) {
+  return checksum == Checksum::Ahoy2 || checksum == Checksum::Ahoy3;
+}
+
+// Each magazine printed its codes in a form of its own: the other versions
+// of a magazine's program are the other entries of its form (64er and
+// 64er3; ahoy1, ahoy2 and ahoy3; none for compute), in kChecksums' order.
+std::vector<ChecksumInfo> OtherVersions(Checksum checksum);
+
 // The entry named `name` exactly; nullptr for any other text.
 const ChecksumInfo* FindChecksum(std::string_view name);
 const ChecksumInfo& InfoOf(Checksum checksum);

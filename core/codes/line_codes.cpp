@@ -20,6 +20,14 @@ std::string CodeMismatchMessage(const CodeMismatch& mismatch, CodeForm form) {
   return message;
 }
 
+PackCodeCheck::PackCodeCheck(const ChecksumInfo& checksum, const CodeTable* table)
+    : checksum_(checksum), table_(table), wantsStored_(CountsSpaces(checksum.checksum)) {
+  for (const ChecksumInfo& other : OtherVersions(checksum.checksum)) {
+    others_.push_back({other.checksum, {}, 0});
+    wantsStored_ = wantsStored_ || CountsSpaces(other.checksum);
+  }
+}
+
 std::string_view PackCodeCheck::Before(std::string_view sourceLine, uint64_t) {
   if (checksum_.form == CodeForm::TableOfRef) return sourceLine;
   const PrintedCode printed = TakeOffPrintedCode(checksum_.form, sourceLine);
@@ -27,22 +35,37 @@ std::string_view PackCodeCheck::Before(std::string_view sourceLine, uint64_t) {
   return printed.line;
 }
 
-void PackCodeCheck::Accepted(std::string_view programLine, std::string_view typed,
-                             std::string& listingLine) {
-  const StoredLine stored{
-      WordAt(programLine, LineHeader::kLinkSize),
-      programLine.substr(LineHeader::kSize, programLine.size() - kLineOverhead)};
-  const LineCodeResult result = LineCode(checksum_.checksum, {stored, typed}, quote_);
+void PackCodeCheck::Accepted(const AcceptedLine& line, std::string& listingLine) {
+  const LineForCode code{{WordAt(line.program, LineHeader::kLinkSize), line.stored}, line.typed};
+  const LineCodeResult result = LineCode(checksum_.checksum, code, quote_);
   quote_ = result.after;
   std::optional<uint8_t> printed = printed_;
   if (checksum_.form == CodeForm::TableOfRef) {
-    printed = table_ != nullptr ? table_->CodeFor(stored.number) : std::nullopt;
+    printed = table_ != nullptr ? table_->CodeFor(code.stored.number) : std::nullopt;
   }
   if (printed) {
     ++compared_;
-    if (*printed != result.code) mismatches_.push_back({stored.number, result.code, *printed});
+    if (*printed != result.code) {
+      mismatches_.push_back({code.stored.number, result.code, *printed});
+    }
+  }
+  // The other versions: a code only where there is one to compare with, but
+  // every line for a quote mode that runs on.
+  for (OtherVersion& other : others_) {
+    if (!printed && other.checksum != Checksum::Ahoy2) continue;
+    const LineCodeResult its = LineCode(other.checksum, code, other.quote);
+    other.quote = its.after;
+    if (printed && *printed == its.code) ++other.agreeing;
   }
   AppendPrintedCode(checksum_.form, result.code, listingLine);
+}
+
+std::vector<CodeAgreement> PackCodeCheck::Agreements() const {
+  std::vector<CodeAgreement> agreements;
+  for (const OtherVersion& other : others_) {
+    agreements.push_back({InfoOf(other.checksum).name, other.agreeing, compared_});
+  }
+  return agreements;
 }
 
 void ListCodeWriter::StartLine(uint16_t number) {
@@ -108,14 +131,15 @@ uint8_t TypedListingCode(std::string_view listingLine, const ListOptions& option
 }  // namespace
 
 void ListCodeWriter::EndLine(std::string& listingLine) {
-  // The code a reader typing the listed line gets. That is the program's own
+  // The code a reader typing the listed line gets: that of the line as the
+  // machine stores it when typed, its spaces kept. That is the program's own
   // code but where ahoy2's quote mode runs into the line from the one before:
   // the spaces a listing puts beside keywords then stand in quote mode and
   // count, so the line is read back as the packer reads it.
   StoredLine stored{number_, body_};
   if (checksum_.checksum == Checksum::Ahoy2 && quote_.on &&
-      converter_.Convert(listingLine, scratch_).fault == LineFault::None) {
-    stored.body = std::string_view(scratch_).substr(scratch_.find(' ') + 1);
+      converter_.Convert(listingLine, scratch_, nullptr, &stored_).fault == LineFault::None) {
+    stored.body = stored_;
   }
   const LineCodeResult result =
       checksum_.checksum == Checksum::Compute

@@ -1,6 +1,7 @@
 #include "core/summary/run_summary.h"
 
 #include "core/bracket_names.h"
+#include "core/codes/code_notes.h"
 #include "core/control_names.h"
 #include "core/numbers.h"
 
@@ -94,10 +95,17 @@ std::string_view ListingClues::Before(std::string_view sourceLine, uint64_t text
   return inner_ != nullptr ? inner_->Before(sourceLine, textLine) : sourceLine;
 }
 
-void ListingClues::Accepted(std::string_view programLine, std::string_view typed,
-                            std::string& listingLine) {
-  if (inner_ != nullptr) inner_->Accepted(programLine, typed, listingLine);
+void ListingClues::Accepted(const AcceptedLine& line, std::string& listingLine) {
+  if (inner_ != nullptr) inner_->Accepted(line, listingLine);
 }
+
+namespace {
+
+// Notes 3 to 5: what the raw lines show.
+void AddClues(const PackRunFacts& facts, const ListingClues& clues, const OptionWords& words,
+              std::vector<Note>& notes);
+
+}  // namespace
 
 std::vector<Note> PackSummary(const PackRunFacts& facts, const OptionWords& words) {
   std::vector<Note> notes;
@@ -115,37 +123,54 @@ std::vector<Note> PackSummary(const PackRunFacts& facts, const OptionWords& word
                                  " is typed in capitals, as magazines printed listings: " +
                                      std::string(words.capitals) + " reads it."));
   }
-  const ListingClues* clues = facts.clues;
-  if (clues == nullptr) return notes;
-  if (!facts.options.withNames && !clues->FirstName().empty()) {
+  if (const ListingClues* clues = facts.clues) AddClues(facts, *clues, words, notes);
+  if (facts.check != nullptr) {
+    notes.push_back(CodesCheckedNote(*facts.check, name, facts.tableName));
+    if (const auto another = AnotherVersion(*facts.check)) {
+      notes.push_back(AnotherVersionNote(*another, std::string(words.codes).append(another->name)));
+    }
+  }
+  if (auto typographic = TypographicNote(name, facts.typographic)) {
+    notes.push_back(std::move(*typographic));
+  }
+  return notes;
+}
+
+namespace {
+
+void AddClues(const PackRunFacts& facts, const ListingClues& clues, const OptionWords& words,
+              std::vector<Note>& notes) {
+  const std::string_view name = facts.listingName;
+  if (!facts.options.withNames && !clues.FirstName().empty()) {
     notes.push_back(AboutListing("", name,
-                                 " writes control codes by name (" + clues->FirstName() +
+                                 " writes control codes by name (" + clues.FirstName() +
                                      "): " + std::string(words.names) + " reads them."));
   }
   const bool ahoyCodes = facts.checksum != nullptr && ListingsUseBrackets(facts.checksum->checksum);
-  if (!ahoyCodes && !clues->FirstBracket().empty()) {
+  if (!ahoyCodes && !clues.FirstBracket().empty()) {
     const std::string codes(words.codes);
     notes.push_back(AboutListing("", name,
                                  " writes control codes in brackets, as Ahoy! printed them (" +
-                                     clues->FirstBracket() + "): " + std::string(words.names) +
+                                     clues.FirstBracket() + "): " + std::string(words.names) +
                                      std::string(words.namesAndCodes) + codes +
                                      "ahoy2 reads them (ahoy1 for 4/84-5/84, ahoy3 from 5/87)."));
   }
   if (facts.checksum == nullptr) {
     const std::string codes(words.codes);
-    if (EndsLines(clues->Angled(), clues->NumberedLines())) {
+    if (EndsLines(clues.Angled(), clues.NumberedLines())) {
       notes.push_back(AboutListing("the lines of ", name,
-                                   " end in 64'er's printed codes (" + clues->Angled().first +
+                                   " end in 64'er's printed codes (" + clues.Angled().first +
                                        "): " + codes + "64er checks them (" + codes +
                                        "64er3 from 10/86)."));
-    } else if (EndsLines(clues->Remarks(), clues->NumberedLines())) {
+    } else if (EndsLines(clues.Remarks(), clues.NumberedLines())) {
       notes.push_back(AboutListing("the lines of ", name,
-                                   " end in COMPUTE!'s printed codes (" + clues->Remarks().first +
+                                   " end in COMPUTE!'s printed codes (" + clues.Remarks().first +
                                        "): " + codes + "compute checks them."));
     }
   }
-  return notes;
 }
+
+}  // namespace
 
 std::vector<Note> ListSummary(std::string_view listingName, const ListOptions& options,
                               const EditorBreakingLines& editorBreaking, const OptionWords& words) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/codes/checksums.h"
+#include "core/codes/line_codes.h"
 #include "core/convert_options.h"
 #include "core/line_hooks.h"
 #include "core/lister.h"
@@ -41,8 +42,8 @@ class ListingClues final : public PackLineHook {
 
   std::string_view Before(std::string_view sourceLine, uint64_t textLine) override;
   bool WantsTyped() const override { return inner_ != nullptr && inner_->WantsTyped(); }
-  void Accepted(std::string_view programLine, std::string_view typed,
-                std::string& listingLine) override;
+  bool WantsStored() const override { return inner_ != nullptr && inner_->WantsStored(); }
+  void Accepted(const AcceptedLine& line, std::string& listingLine) override;
 
   // The first name in braces that -c reads, as written (`{clr}`); empty when none.
   const std::string& FirstName() const { return firstName_; }
@@ -75,9 +76,16 @@ struct PackRunFacts {
   const ChecksumInfo* checksum = nullptr;  // -k ALG
   LeftOutLines leftOut;
   const ListingClues* clues = nullptr;
+  // With -k: the codes as checked, and the table they were read from (the
+  // table form's NAME.ref).
+  const PackCodeCheck* check = nullptr;
+  std::string_view tableName;
+  TypographicReading typographic;
 };
 
-// The summary's lines after packing, in their order.
+// The summary's lines after packing, in their order: the lines left out,
+// capitals, names, Ahoy!'s brackets, printed codes, the codes checked,
+// another version of the magazine's program, typographic characters.
 std::vector<Note> PackSummary(const PackRunFacts& facts, const OptionWords& words);
 
 // The summary's lines after listing a program into `listingName`.

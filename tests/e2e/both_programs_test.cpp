@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/program_texts.h"
+#include "tests/support/random_programs.h"
 #include "tests/support/run_program.h"
 #include "tests/support/samples.h"
 #include "tests/support/scratch_dir.h"
@@ -337,6 +338,31 @@ TEST(RoundTrip, PackListPackGivesTheSameProgram) {
   ASSERT_EQ(RunWithoutTerminal({{BASPACK_PATH, "round.txt"}, "", again.path()}).status, 0);
   EXPECT_EQ(again.Read("round.bas"), dir.Read("round.bas"));
   EXPECT_GT(dir.Read("round.bas").size(), 300u);
+}
+
+// Without options: a program listed and packed again keeps every remark and
+// DATA item byte for byte, and from then on the two programs change nothing:
+// the second round's listing packs into the program it was listed from.
+TEST(RoundTrip, WithoutOptionsOneRoundReachesAFixedPoint) {
+  std::mt19937 random(1984);
+  const std::string program = testing_support::RandomPlainProgram(random, 400);
+  // Each step in a folder of its own: no output is there before it.
+  ScratchDir steps[4];
+  steps[0].Write("prog.bas", program);
+  RunWithoutTerminal({{BASLIST_PATH, "prog.bas"}, "", steps[0].path()});
+  // Step `at` runs `which` on the output of the step before.
+  const auto step = [&](int at, const char* which, const char* input) {
+    steps[at].Write(input, steps[at - 1].Read(input));
+    const Finished finished = RunWithoutTerminal({{which, input}, "", steps[at].path()});
+    EXPECT_EQ(finished.standardError.find("ERROR"), std::string::npos) << finished.standardError;
+  };
+  step(1, BASPACK_PATH, "prog.txt");
+  step(2, BASLIST_PATH, "prog.bas");
+  step(3, BASPACK_PATH, "prog.txt");
+  const std::string packed = steps[1].Read("prog.bas");
+  ASSERT_GT(packed.size(), 2000u);
+  EXPECT_EQ(testing_support::RemarksAndData(packed), testing_support::RemarksAndData(program));
+  EXPECT_EQ(steps[3].Read("prog.bas"), packed);
 }
 
 // In a private tmux server's pane, 80 x 25 unless told.

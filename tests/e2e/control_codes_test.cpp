@@ -21,11 +21,11 @@ const std::string kFixtures = FIXTURES_DIR;
 
 // The listing BasList -c writes for tests/fixtures/webdemo.bas.
 const std::string kWebDemoListed =
-    "0 rem   web demo\r\n"
+    "0 rem web demo\r\n"
     "10 print \"{clr}{wht}hello{down}{down}{down}\"\r\n"
     "20 for i=1 to 3:print \"{rvon}{CBM-A}{rvof}\";:next \r\n"
     "30 poke 53280,0:x=~*2\r\n"
-    "100 data  \"{red}:\",1\r\n"
+    "100 data \"{red}:\",1\r\n"
     "110 print \"{rght}{rght}{$7b}\"\r\n";
 
 TEST(ControlCodeNames, WebListingPacksAndListsBack) {

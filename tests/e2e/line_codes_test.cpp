@@ -66,15 +66,16 @@ TEST(LineCodes, TypedListingPacksAsTypedAndNamesTheLinesThatDiffer) {
        {"CHECK: line 20: typed 38, printed 115."},
        "10 \x99\"\x93\" :rem 197\r\n20 \x99\"A\" :rem 38\r\n"},
       // Ahoy!'s table beside the listing, in its folder; ahoy2's quote mode runs on
-      // from line 10 into line 20
+      // from line 10 into lines 20 and 25, where the space after print counts:
+      // line 25, typed without it, differs
       {{"-k", "ahoy2"},
        "games/prog.txt",
-       "10 print \"a\r\n20 print \" \"\r\n30 end\r\n",
+       "10 print \"a\r\n20 print \" \"\r\n25 print\" \"\r\n30 end\r\n",
        "games/prog.ref",
-       "10 PJ\r\n20 AD\r\n30 x\r\n",
-       "10 print \"a\r\n20 print \" \"\r\n30 end\r\n",
+       "10 PJ\r\n20 AD\r\n30 x\r\n25 AD\r\n",
+       "10 print \"a\r\n20 print \" \"\r\n25 print\" \"\r\n30 end\r\n",
        {"CHECK: row 3 of games/prog.ref is no line number and code.",
-        "CHECK: line 20: typed NI, printed AD."},
+        "CHECK: line 25: typed NI, printed AD."},
        ""},
       {{"-k", "ahoy1"},
        "prog.txt",
@@ -82,7 +83,7 @@ TEST(LineCodes, TypedListingPacksAsTypedAndNamesTheLinesThatDiffer) {
        "",
        "",
        "10 end\r\n",
-       {"CHECK: no line had a printed code."},
+       {},  // the summary says none was checked
        ""},
   };
   for (const Case& c : cases) {
@@ -130,15 +131,17 @@ TEST(LineCodes, ATableIsReadNoFurtherThanATableCanReach) {
     std::string refusal;  // after "ERROR: File `prog.ref` is no table of line codes: "
   };
   const Case cases[] = {
-      {"10 PJ\r\n20 AD\r\n\x1A"
+      // (Line 20's code is AD, its space counted in the quote mode run on
+      // from line 10: the tables print NI, so that it differs.)
+      {"10 PJ\r\n20 NI\r\n\x1A"
        "30 x\r\n" +
            std::string(2 << 20, '\0'),
-       {"CHECK: line 20: typed NI, printed AD."},
+       {"CHECK: line 20: typed AD, printed NI."},
        ""},
-      {"10 PJ\r\n20 AD\x1A", {"CHECK: line 20: typed NI, printed AD."}, ""},
-      {manyRows + "10 PJ\r\n20 AD\r\n",
+      {"10 PJ\r\n20 NI\x1A", {"CHECK: line 20: typed AD, printed NI."}, ""},
+      {manyRows + "10 PJ\r\n20 NI\r\n",
        {"CHECK: row 1 and 49999 more rows of prog.ref are no line number and code.",
-        "CHECK: line 20: typed NI, printed AD."},
+        "CHECK: line 20: typed AD, printed NI."},
        ""},
       {"", {}, "it is no text!"},
       {"10 PJ\r\n" + std::string(3 << 20, ' '), {}, "it is longer than 1 MiB!"},
@@ -268,16 +271,16 @@ TEST(LineCodes, ListingWritesTheCodesInTheMagazinesForm) {
   ScratchDir dir;
   dir.Write("prog.bas", program);
   EXPECT_EQ(RunIn(dir, BASLIST_PATH, {"-k", "64er", "prog.bas"}).status, 0);
-  EXPECT_EQ(dir.Read("prog.txt"), "1 rem   <144>\r\n");
+  EXPECT_EQ(dir.Read("prog.txt"), "1 rem <144>\r\n");
   EXPECT_EQ(RunIn(dir, BASLIST_PATH, {"-k", "compute", "prog.bas"}, "y").status, 0);
-  EXPECT_EQ(dir.Read("prog.txt"), "1 rem   :rem 21\r\n");  // 31 + R E M (52 45 4D): 277
+  EXPECT_EQ(dir.Read("prog.txt"), "1 rem :rem 21\r\n");  // 31 + R E M (52 45 4D): 277
   // NAME.ref is an output like NAME.txt: asked for, and left alone on "n"
   dir.Write("prog.ref", "kept");
   const Finished kept = RunIn(dir, BASLIST_PATH, {"-k", "ahoy1", "prog.bas"}, "ny");
   EXPECT_EQ(kept.status, 1);  // NAME.ref declined, NAME.txt written
   EXPECT_NE(kept.standardError.find("File `prog.ref` exists."), std::string::npos);
   EXPECT_EQ(dir.Read("prog.ref"), "kept");
-  EXPECT_EQ(dir.Read("prog.txt"), "1 rem  \r\n");
+  EXPECT_EQ(dir.Read("prog.txt"), "1 rem\r\n");
   EXPECT_EQ(RunIn(dir, BASLIST_PATH, {"-k", "ahoy1", "prog.bas"}, "yy").status, 0);
   EXPECT_EQ(dir.Read("prog.ref"), "1 DM\r\n");
 }

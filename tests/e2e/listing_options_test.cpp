@@ -80,12 +80,9 @@ TEST(ListingOptions, CapitalsBothWays) {
   EXPECT_EQ(RunIn(dir, {BASPACK_PATH, "plain.txt"}).status, 0);
   ASSERT_GT(dir.Read("plain.bas").size(), 4u);
   EXPECT_EQ(dir.Read("caps.bas"), dir.Read("plain.bas"));
-  // Listed in capitals, remarks and DATA items with the spaces of their keywords.
+  // Listed in capitals, remarks and DATA items as stored: the listing it was packed from.
   EXPECT_EQ(RunIn(dir, {BASLIST_PATH, "-u", "caps.bas"}, "y").status, 0);
-  std::string listed = ReadFile(kFixtures + "/capitals.txt");
-  listed.replace(listed.find("REM "), 4, "REM   ");
-  listed.replace(listed.find("DATA "), 5, "DATA  ");
-  EXPECT_EQ(dir.Read("caps.txt"), listed);
+  EXPECT_EQ(dir.Read("caps.txt"), ReadFile(kFixtures + "/capitals.txt"));
   // Without -u every line says why, and names the option.
   dir.Write("caps.txt", ReadFile(kFixtures + "/capitals.txt"));
   const Finished run = RunIn(dir, {BASPACK_PATH, "-v", "caps.txt"}, "y");

@@ -3,6 +3,7 @@
 // with its exit status, the console's lines and the files it leaves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,26 @@ TEST_P(RunReport, StatusConsoleAndFiles) {
     }
   }
   EXPECT_EQ(run.standardOutput.find("Runtime error"), std::string::npos);
+}
+
+// A listing printed with one version's codes, checked with another's: the
+// summary names the version that agrees.
+TEST(RunReportCodes, AnotherVersionThatAgreesIsNamed) {
+  ScratchDir dir;
+  dir.Write("game.txt", testing_support::ReadFile(EXAMPLES_DIR "/example.txt"));
+  ASSERT_EQ(RunWithoutTerminal({{BASPACK_PATH, "game.txt"}, "", dir.path()}).status, 0);
+  ASSERT_EQ(RunWithoutTerminal({{BASLIST_PATH, "-k", "64er3", "game.bas"}, "y", dir.path()}).status,
+            0);
+  const Finished checked =
+      RunWithoutTerminal({{BASPACK_PATH, "-k", "64er", "game.txt"}, "y", dir.path()});
+  EXPECT_EQ(checked.status, 1);
+  const std::string lines = dir.Read("game.txt");
+  const auto count = std::to_string(std::count(lines.begin(), lines.end(), '\n'));
+  EXPECT_NE(checked.standardError.find("NOTE: with -k 64er3, " + count + " of " + count +
+                                       " printed codes agree: the listing was printed for that "
+                                       "version.\r\n"),
+            std::string::npos)
+      << checked.standardError;
 }
 
 INSTANTIATE_TEST_SUITE_P(, RunReport, testing::ValuesIn(testing_support::RunReportCases()),

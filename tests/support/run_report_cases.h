@@ -175,6 +175,31 @@ inline std::vector<RunReportCase> RunReportCases() {
        .absent = {"NOTE"},
        .after = {{"cr.txt", "10 print \"a{return}b\"\r\n"}}},
 
+      // With -k: how the printed codes came out; typographic characters.
+      {.name = "CodesThatAgreeAreCounted",
+       .arguments = {"-o", "-k", "64er", "prog.txt"},
+       .files = {{"prog.txt", "10 print \"hi\" <120>\r\n20 goto 10 <254>\r\n"}},
+       .status = 0,
+       .shows = {"NOTE: 2 printed codes checked: all agree."}},
+      {.name = "ACodeThatDiffersIs1",
+       .arguments = {"-k", "64er", "prog.txt"},
+       .files = {{"prog.txt", "10 print \"hi\" <120>\r\n20 goto 10 <100>\r\n"}},
+       .status = 1,
+       .shows = {"CHECK: line 20: typed 254, printed 100.", "NOTE: 1 of 2 printed codes differ."}},
+      {.name = "NoPrintedCodeAndNoTable",
+       .arguments = {"-k", "ahoy1", "prog.txt"},
+       .files = {{"prog.txt", kSampleListing}},
+       .status = 0,
+       .shows = {"NOTE: no line of `prog.txt` has a printed code (and no `prog.ref` is beside "
+                 "it): none was checked."}},
+      {.name = "TypographicQuotesReadAsAscii",
+       .arguments = {"typo.txt"},
+       .files = {{"typo.txt", "10 print \xe2\x80\x9chi\xe2\x80\x9d\r\n20 goto 10\r\n"}},
+       .status = 0,
+       .shows = {"NOTE: 2 typographic characters of `typo.txt` were read as ASCII "
+                 "(\xe2\x80\x9c as \")."},
+       .after = {{"typo.bas", kSampleProgram}}},
+
       // Inputs that are no listing, images that are no .d64.
       {.name = "AProgramFileIsNoListing",
        .arguments = {"prog.prg"},

@@ -110,8 +110,8 @@ TEST(ReadingNames, CharactersBeyondAscii) {
   }
   const std::pair<std::string, FaultPlace> refused[] = {
       {"10 ?\"gr\xc3\xbc\xc3\x9f\"", {LineFault::NoCommodoreCharacter, 8, 2}},
-      {"10 ?\"gr\xfc\"", {LineFault::NoCommodoreCharacter, 8, 1}},  // Latin-1
-      {"10 rem \xe2\x80\x9chi", {LineFault::NoCommodoreCharacter, 8, 3}},
+      {"10 ?\"gr\xfc\"", {LineFault::NoCommodoreCharacter, 8, 1}},          // Latin-1
+      {"10 rem \xc2\xabhi", {LineFault::NoCommodoreCharacter, 8, 2}},       // «
       {"10 ?\"{clr}\xe2\x80\"", {LineFault::NoCommodoreCharacter, 11, 1}},  // cut short
   };
   for (const auto& [line, fault] : refused) EXPECT_EQ(PackOneLine(line).fault, fault) << line;
@@ -237,8 +237,8 @@ bool IsPrintableAscii(std::string_view text) {
 
 // Every byte from 0x01 to 0xFF, in a string, a remark, a DATA item and in
 // code: listed as printable ASCII, and packed back to itself; without -s the
-// spaces in code go and a remark and a DATA item gain the spaces of their
-// keywords' listing texts, with -s on both sides nothing changes.
+// spaces in code go (remarks and DATA items come back as they were), with -s
+// on both sides nothing changes.
 TEST(WritingNames, EveryByteInEveryPlaceComesBack) {
   for (int value = 0x01; value <= 0xFF; ++value) {
     const auto byte = static_cast<uint8_t>(value);
@@ -250,13 +250,10 @@ TEST(WritingNames, EveryByteInEveryPlaceComesBack) {
     };
     const Place places[] = {
         {std::string("\x99\"") + c + "\"", std::string("\x99\"") + c + "\""},
-        {std::string("\x8f") + c + ".", std::string("\x8f  ") + c + "."},
-        {std::string("\x83") + c + ",1", std::string("\x83 ") + c + ",1"},
+        {std::string("\x8f") + c + ".", std::string("\x8f") + c + "."},
+        {std::string("\x83") + c + ",1", std::string("\x83") + c + ",1"},
         {std::string("x") + c, byte == 0x20 ? "x" : std::string("x") + c},
-        {std::string(1, c) + ":x", byte == 0x20   ? std::string(":x")
-                                   : byte == 0x8F ? std::string("\x8f  :x")
-                                   : byte == 0x83 ? std::string("\x83 :x")
-                                                  : std::string(1, c) + ":x"},
+        {std::string(1, c) + ":x", byte == 0x20 ? std::string(":x") : std::string(1, c) + ":x"},
     };
     for (const Place& place : places) {
       for (const bool keepSpaces : {false, true}) {

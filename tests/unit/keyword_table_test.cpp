@@ -32,9 +32,9 @@ TEST(KeywordTable, CodesAndListingTexts) {
   for (const auto& [byte, isCode] : codes) EXPECT_EQ(IsKeywordCode(byte), isCode) << int(byte);
 
   const std::pair<uint8_t, std::string_view> texts[] = {
-      {0x00, ""},       {0x7F, ""},      {0xCC, ""},       {0xFF, ""},
-      {0xA4, " to "},   {0x8F, "rem  "}, {0x99, "print "}, {0x85, "input"},
-      {0xA7, " then "}, {0xCB, "go"},    {0x81, "for "},   {0xB0, " or "},
+      {0x00, ""},     {0x7F, ""},       {0xCC, ""},      {0xFF, ""},       {0xA4, " to "},
+      {0x8F, "rem"},  {0x99, "print "}, {0x85, "input"}, {0xA7, " then "}, {0xCB, "go"},
+      {0x81, "for "}, {0x83, "data"},   {0xB0, " or "},
   };
   for (const auto& [byte, text] : texts) EXPECT_EQ(KeywordListingText(byte), text) << int(byte);
 }

@@ -151,8 +151,11 @@ TEST(AppendBodyText, QuotesKeywordsAndLetters) {
   const Case cases[] = {
       // Inside quotes nothing is expanded; the letters are mapped.
       {Bytes({0x22, 0x41, 0xC1, 0x99, 0x22, 0x99}), "\"aA\x99\"print "},
-      // A remark is no mode of its own: codes in it are expanded.
-      {Bytes({0x8F, 0x20, 0xC2, 0xD3}), "rem   peekS"},
+      // Remarks and DATA items as the program holds them: a shifted letter
+      // there is a letter, though its byte is a keyword's code (peek, atn, go);
+      // after the colon that ends the DATA items codes are spelled out again.
+      {Bytes({0x8F, 0x20, 0xC2, 0xD3, 0x22, 0x99}), "rem BS\"\x99"},
+      {Bytes({0x83, 0xC1, 0x22, 0x3A, 0xCB, 0x22, 0xCB, 0x3A, 0xCB}), "dataA\":K\"K:go"},
       {Bytes({0xFF, 0xCC, 0xCB, 0xC1}), "\xffLgoatn"},
       // An odd number of quotes leaves expansion off to the end of the line.
       {Bytes({0x22, 0x99, 0x22, 0x22, 0x99}), "\"\x99\"\"\x99"},
@@ -165,6 +168,37 @@ TEST(AppendBodyText, QuotesKeywordsAndLetters) {
     BodyState state;
     AppendBodyText(c.body, line, state, {});
     EXPECT_EQ(line, c.text) << testing::PrintToString(c.body);
+  }
+}
+
+// rem and data are listed with no space after them, in every mode: an empty
+// remark or DATA item is the keyword alone (with -c too, not a name), and the
+// bytes after the keyword are written as they stand.
+TEST(List, RemAndDataAsStored) {
+  const struct {
+    std::string body;
+    std::string listed;
+  } cases[] = {
+      {Bytes({0x8F}), "1 rem\r\n"},
+      {Bytes({0x83}), "1 data\r\n"},
+      {Bytes({0x8F, 0x20, 0x48, 0x49}), "1 rem hi\r\n"},
+      {Bytes({0x8F, 0x48, 0x49}), "1 remhi\r\n"},
+      {Bytes({0x83, 0x20, 0x20, 0x31, 0x3A, 0x8F}), "1 data  1:rem\r\n"},
+  };
+  for (const auto& c : cases) {
+    std::string program(kLoadAddressBytes);
+    WriterState state;
+    ASSERT_EQ(EncodeProgramLine("1 " + c.body, state, program), LineFault::None);
+    program += kEndMarker;
+    for (const bool withNames : {false, true}) {
+      for (const bool keepSpaces : {false, true}) {
+        const ListResult listed = List(program, {.withNames = withNames, .keepSpaces = keepSpaces});
+        EXPECT_EQ(listed.listing, c.listed) << withNames << keepSpaces;
+        const PackResult packed =
+            Pack(listed.listing, {.withNames = withNames, .keepSpaces = keepSpaces});
+        EXPECT_EQ(packed.program.substr(6, c.body.size()), c.body) << c.listed;
+      }
+    }
   }
 }
 

@@ -81,7 +81,16 @@ TEST(Pack, WhyALineIsLeftOut) {
       {std::string("10 ?\"a\0\"", 8), {}, {LineFault::ZeroByte, 7, 1}},
       {" 10 PRINT", {}, {LineFault::UpperCaseLetter, 5, 1}},
       {" 10 PRINT x", {.upperCase = true}, {LineFault::StrayByte, 11, 1}},
-      {"10 ? \xe2\x80\x9chi\xe2\x80\x9d", {}, {LineFault::StrayByte, 6, 3}},
+      {"10 ? \xc2\xabhi\xc2\xbb", {}, {LineFault::StrayByte, 6, 2}},  // « », no ASCII
+      // Past typographic characters the column still counts the line's bytes:
+      // “ and ” are three each, the no-break space two, the zero-width one three.
+      {"10 ? \xe2\x80\x9chi\xe2\x80\x9d:PRINT", {}, {LineFault::UpperCaseLetter, 15, 1}},
+      {"10 x=1\xe2\x80\x93\x01", {}, {LineFault::StrayByte, 10, 1}},
+      {"\xc2\xa0 64000 ?", {}, {LineFault::NumberOutOfRange, 4, 5}},
+      {"64\xe2\x80\x8b"
+       "000 ?",
+       {},
+       {LineFault::NumberOutOfRange, 1, 8}},
       {"10 ?\"{clr}{fo}\"", {.withNames = true}, {LineFault::UnknownName, 11, 4}},
       {"10 ?\"{clr}{clr\"", {.withNames = true}, {LineFault::UnclosedName, 11, 5}},
       {"10 ~\"{clr}\";\x01", {.withNames = true}, {LineFault::StrayByte, 13, 1}},
@@ -195,16 +204,16 @@ TEST(ListingStart, ByteOrderMarks) {
   const std::string marked = "\xef\xbb\xbf" + kSampleListing;
   EXPECT_EQ(Pack(marked).program, kSampleProgram);
   for (const Event& event : Pack(marked).events) EXPECT_EQ(event.kind, Event::Kind::Progress);
-  // A mark alone is no line; a mark later on is part of its line.
+  // A mark alone is no line; a mark later on is read as nothing, as a
+  // zero-width character is.
   const PackResult alone = Pack("\xef\xbb\xbf");
   EXPECT_EQ(alone.program, Bytes({0x01, 0x08, 0x00, 0x00}));
   EXPECT_TRUE(alone.events.empty());
   const PackResult later = Pack(
       "10 ?\r\n\xef\xbb\xbf"
       "20 ?\r\n");
-  ASSERT_EQ(later.events.back().kind, Event::Kind::InvalidLine);
-  EXPECT_EQ(later.events.back().sourceLine, 2u);
-  EXPECT_EQ(later.events.back().fault.fault, LineFault::NoNumber);
+  EXPECT_EQ(later.program, Pack("10 ?\r\n20 ?\r\n").program);
+  for (const Event& event : later.events) EXPECT_EQ(event.kind, Event::Kind::Progress);
 }
 
 // With reasons asked for, each invalid line carries the core's words and
@@ -233,6 +242,11 @@ TEST(Pack, ReasonsNameWhatTheLineHolds) {
        {},
        "a character outside strings that the machine would read as a code: the byte 0x07"},
       {"10", {}, "nothing after the line number"},
+      // the line as it stands in the listing, typographic characters and all
+      {"10 ?\xe2\x80\x9c"
+       "A\xe2\x80\x9d:X",
+       {},
+       "an upper-case letter outside strings (a listing in capitals is read with -u): \"X\""},
       // What a reason quotes of the line is short, and never a control character.
       {"10 ?\"{\x1b[2J\x9b}\"", {.withNames = true}, "unknown control-code name: {?[2J?}"},
       {"10 ?\"{" + std::string(60, 'x'),

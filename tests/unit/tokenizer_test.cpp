@@ -268,7 +268,8 @@ TEST(TokenizeBody, LongBodiesTakeLinearTime) {
 
 // Against the rule applied literally, on bodies made of the letters and marks
 // that keywords, strings and DATA items are made of, so that they overlap
-// often, and now and then any byte at all.
+// often, and now and then any byte at all. A clean body read with the spaces
+// kept, its spaces in code dropped afterwards, is the body read without them.
 TEST(TokenizeBody, AgreesWithTheLiteralRuleOnRandomBodies) {
   std::mt19937 random(1982);
   const std::string_view alphabet = "aeinoprstdgmlcfhuvxyOENTSRAIFHLP#$(?*=<>\": 1\t";
@@ -290,6 +291,12 @@ TEST(TokenizeBody, AgreesWithTheLiteralRuleOnRandomBodies) {
       ASSERT_EQ(result.firstStray, reference.firstStray) << body;
     }
     ASSERT_LE(tokenized.size(), body.size());
+    std::string kept = body;
+    ASSERT_EQ(TokenizeBody(kept, Spaces::Kept).code, result.code) << body;
+    if (result.code == BodyCode::Clean) {
+      DropSpacesInCode(kept);
+      ASSERT_EQ(kept, tokenized) << body;
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/convert.h"
+#include "tests/support/random_programs.h"
 #include "tests/support/samples.h"
 
 namespace c64 {
@@ -68,7 +69,7 @@ TEST(TypedLines, StrayBytesInCodeMakeAnInvalidLine) {
   const std::string listing =
       "10 PRINT \"CAPS\"\r\n"
       "10 print \"CAPS\":rem LOUD\r\n"
-      "20 print \xe2\x80\x9chi\xe2\x80\x9d\r\n"
+      "20 print \xc2\xabhi\xc2\xbb\r\n"  // guillemets: no typographic characters
       "30 x=1\x01\r\n"
       "30 data Y:x=A\r\n"
       "30 data Y:x=\xff\r\n";
@@ -191,6 +192,12 @@ TEST(RoundTrip, ListedProgramsPackBackByteForByte) {
       "10 print#1,\"x\":input#1,a$:input a",
       "10 print \"a:b\";tab(3);spc(2)",
       "10 poke 53280,0:? \"HI\"",
+      "10 rem hi",
+      "10 rem  two  spaces:print",
+      "10 rem",
+      "10 data \"a:b\"",
+      "10 data 1, 2 :print x: data  3",
+      "10 data",
   };
   for (const std::string& line : lines) {
     const PackResult packed = Pack(line + "\r\n");
@@ -202,9 +209,33 @@ TEST(RoundTrip, ListedProgramsPackBackByteForByte) {
   }
 }
 
+// Without options: a program listed and packed again keeps every remark and
+// DATA item byte for byte, and one round reaches a fixed point: the listing
+// then packs into the program it was listed from, and the program lists as
+// that listing.
+TEST(RoundTrip, WithoutOptionsOneRoundKeepsRemarksAndDataAndChangesNothingMore) {
+  std::mt19937 random(33);
+  for (int round = 0; round < 3000; ++round) {
+    const std::string program = testing_support::RandomPlainProgram(random);
+    const ListResult listed = List(program);
+    ASSERT_EQ(listed.end, ListEnd::Complete);
+    const PackResult packed = Pack(listed.listing);
+    for (const Event& event : packed.events) {
+      ASSERT_EQ(event.kind, Event::Kind::Progress) << listed.listing;
+    }
+    EXPECT_EQ(testing_support::RemarksAndData(packed.program),
+              testing_support::RemarksAndData(program))
+        << listed.listing;
+    const std::string listing = List(packed.program).listing;
+    const std::string again = Pack(listing).program;
+    ASSERT_EQ(again, packed.program) << listed.listing << "listed again as\n" << listing;
+    EXPECT_EQ(List(again).listing, listing);
+  }
+}
+
 // The lines that do not come back: letters typed against a keyword are listed
 // next to it and read back as another keyword; a space inside input# is not
-// listed; remarks and DATA items keep the space their listing text ends in.
+// listed.
 TEST(RoundTrip, OneWayLines) {
   struct Case {
     std::string typed;
@@ -215,9 +246,6 @@ TEST(RoundTrip, OneWayLines) {
       {"10 kqnf not5", "10 kqnfnot 5\r\n", Bytes({0x4B, 0x51, 0x4E, 0xA5, 0x4F, 0x54, 0x35})},
       {"10 go sub 20", "10 gosub20\r\n", Bytes({0x8D, 0x32, 0x30})},
       {"10 input #1", "10 input#1\r\n", Bytes({0x84, 0x31})},
-      {"10 rem hi", "10 rem   hi\r\n", Bytes({0x8F, 0x20, 0x20, 0x20, 0x48, 0x49})},
-      {"10 data \"a:b\"", "10 data  \"a:b\"\r\n",
-       Bytes({0x83, 0x20, 0x20, 0x22, 0x41, 0x3A, 0x42, 0x22})},
   };
   for (const Case& c : cases) {
     const ListResult listed = List(Pack(c.typed + "\r\n").program);
