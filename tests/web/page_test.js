@@ -436,8 +436,9 @@ const kRawProgram = Buffer.from([0x01, 0x08, 0x0f, 0x08, 0x0a, 0x00, 0x99, 0x22,
   0x0a, 0x7f, 0xff, 0x22, 0x3b, 0x00, 0x00, 0x00]);
 
 // Lines 2, 4 and 6 break the line-number rules (not rising, no number, out
-// of range); the empty line 5 is skipped without a message; the quotes typed
-// by a word processor on line 8 are not BASIC's.
+// of range); the empty line 5 is skipped without a message; the German
+// letters of line 8 are none of the Commodore 64's. (A word processor's
+// quotes are read as ASCII.)
 const kInvalidListing = [
   "10 print \"first\"",
   "5 print \"not rising\"",
@@ -446,7 +447,7 @@ const kInvalidListing = [
   "",
   "64000 end",
   "30 print \"last\"",
-  "40 print \u201chi\u201d",
+  "40 print \"gr\u00fc\u00df\"",
 ].join("\n");
 
 // One line of each kind that is left out, with the words of its reason and
@@ -460,7 +461,7 @@ const kFaultLines = [
   ["20", /^nothing after the line number$/],
   ["30 print \"" + "a".repeat(260) + "\"", /^line longer than 250 bytes/],
   ["40 print \"a\0b\"", /^a zero byte/, "\u2400"],
-  ["50 print \u201chi\u201d", /^a character .*: "\u201c" \(column 10\)$/, "\u201c"],
+  ["50 print \"gr\u00fc\u00df\"", /^a character .*: "\u00fc" \(column 13\)$/, "\u00fc"],
   ["60 print \"{nosuchname}\"", /^unknown control-code name: \{nosuchname\} \(column 11\)$/,
     "{nosuchname}"],
   ["70 print \"{clr\"", /^a \{ without its \}: \{clr" \(column 11\)$/, "{clr\""],
