@@ -1,6 +1,5 @@
-// Both drivers run in memory on ports the test hands them: a fake terminal, a
-// file system in memory that fails where told, and a process of the test's
-// own that gathers standard output. Nothing touches the disk.
+// Both drivers run in memory (tests/support/run_in_memory.h), on a file
+// system in memory that fails where told.
 // The questions, the refusals, the overwrite and the stop are tables here;
 // the tmux tests keep what only a real terminal shows.
 #include "baslist/driver.h"
@@ -12,45 +11,19 @@
 
 #include "baspack/driver.h"
 #include "tests/support/failing_file_system.h"
-#include "tests/support/fake_process.h"
-#include "tests/support/fake_terminal.h"
 #include "tests/support/memory_file_system.h"
+#include "tests/support/run_in_memory.h"
 #include "tests/support/samples.h"
 
 namespace {
 
 using testing_support::FailingFileSystem;
-using testing_support::FakeProcess;
-using testing_support::FakeTerminal;
-using testing_support::FakeTerminalState;
 using testing_support::FileOperation;
 using testing_support::kSampleListing;
 using testing_support::kSampleProgram;
 using testing_support::MemoryFileSystem;
-
-struct Ran {
-  int status = 0;
-  std::string screen;          // what the console sent
-  std::string standardOutput;  // what the run wrote there
-};
-
-// Runs `program` (baspack::Run or baslist::Run) on `files` as `arguments`,
-// with `keys` typed on the terminal.
-template <typename Program>
-Ran RunInMemory(Program program, std::vector<const char*> arguments, const std::string& keys,
-                c64::FileSystem& files) {
-  FakeTerminalState terminal;
-  terminal.cursorAnswer = c64::ScreenPosition{1, 10};
-  terminal.TerminalSends(keys, std::chrono::milliseconds{1000});
-  FakeProcess process;
-  const c64::RunPorts ports{files, process, [&] { return FakeTerminal(terminal); }};
-  arguments.insert(arguments.begin(), "program");
-  Ran ran;
-  ran.status = program(static_cast<int>(arguments.size()), arguments.data(), ports);
-  ran.screen = terminal.log;
-  ran.standardOutput = process.standardOutput;
-  return ran;
-}
+using testing_support::Ran;
+using testing_support::RunInMemory;
 
 bool Shows(const Ran& ran, const std::string& text) {
   return ran.screen.find(text) != std::string::npos;
