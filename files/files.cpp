@@ -416,7 +416,10 @@ void PutInPlace(std::initializer_list<OutputFile*> outputs, const LateOutput* la
 
 bool OutputExists(const std::string& name, FileSystem& files) {
   FileStatus status;
-  return files.StatusOfName(name, status) == 0 && status.kind != FileKind::Directory;
+  const uint16_t error = files.StatusOfName(name, status);
+  // A status that cannot be read is no sign that nothing is there: asked.
+  if (error != 0) return error != kFileNotFound && error != kPathNotFound;
+  return status.kind != FileKind::Directory;
 }
 
 bool AreOneFile(const std::string& a, const std::string& b, FileSystem& files) {

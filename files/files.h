@@ -161,7 +161,8 @@ void PutInPlace(std::initializer_list<OutputFile*> outputs, const LateOutput* la
 
 // Whether an output of that name stands in the way and must be asked about:
 // the name leads to something other than a directory (a file that cannot be
-// read is still someone's data). A dangling link does not count.
+// read is still someone's data), or its status cannot be read for another
+// reason than a missing name. A dangling link does not count.
 bool OutputExists(const std::string& name, FileSystem& files);
 
 // Whether the existing names `a` and `b` lead to one file (same identity), by

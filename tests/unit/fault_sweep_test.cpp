@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "baslist/driver.h"
@@ -194,6 +195,34 @@ TEST_P(FaultSweep, EveryCallOfTheFileSystemFailsOnce) {
   ASSERT_LE(call, kMostCalls) << "the sweep does not end";
   EXPECT_EQ(call - 1, clean.calls);
   RecordProperty("calls", call - 1);
+}
+
+// An output declined at its question stays as it was, whichever call fails:
+// one whose status cannot be read is still asked about, not taken as new.
+TEST(FaultSweepDeclined, TheOldOutputStaysWhateverCallFails) {
+  for (const auto& [program, input, output] :
+       {std::tuple{Program(baspack::Run), "prog.txt", "prog.bas"},
+        std::tuple{Program(baslist::Run), "prog.prg", "prog.txt"}}) {
+    SCOPED_TRACE(input);
+    const std::string inputBytes =
+        std::string_view(input).ends_with(".txt") ? kSampleListing : kSampleProgram;
+    int call = 1;
+    for (; call <= kMostCalls; ++call) {
+      SCOPED_TRACE("call " + std::to_string(call) + " failing");
+      MemoryFileSystem disk;
+      disk.Put(input, inputBytes);
+      disk.Put(output, "old");
+      FailingFileSystem files(disk);
+      files.failingCall = call;
+      files.errorNumber = kFault;
+      const Ran ran = RunInMemory(program, {input}, "n", files);
+      EXPECT_EQ(disk.Get(output), "old");
+      EXPECT_EQ(disk.Names().size(), 2u);
+      EXPECT_TRUE(ran.status == 2 || ran.status == kFault) << ran.status;
+      if (files.failed == FileOperation::None) break;
+    }
+    ASSERT_LE(call, kMostCalls) << "the sweep does not end";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(EachProgramAndOutput, FaultSweep, ::testing::ValuesIn(Sweeps()),
