@@ -147,7 +147,7 @@ void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::
   image.Ask(replacing);
   run.report.outcome.Asked(1U + (withListing ? 1U : 0U) + (image.Asked() ? 1U : 0U));
   const c64::ChecksumInfo* checksum = commandLine.checksum;
-  const std::string tableName = c64::CodeTableName(inputName);
+  const std::string tableName = c64::NameBeside(inputName, c64::OutputKind::CodeTable);
   std::optional<c64::CodeTable> table;
   if (checksum != nullptr && checksum->form == c64::CodeForm::TableOfRef) {
     table = c64::ReadCodeTableFile(tableName, files, console);

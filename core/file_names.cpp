@@ -11,6 +11,14 @@ namespace {
 constexpr size_t kDirectoryLimit = 67;
 constexpr size_t kNameLimit = 8;
 constexpr size_t kExtensionLimit = 4;
+// What ends a folder's part of a name, on DOS and here alike.
+constexpr std::string_view kFolderSeparators = "\\:/";
+
+// Where the part after the folders starts.
+size_t NameStart(std::string_view path) {
+  const size_t separator = path.find_last_of(kFolderSeparators);
+  return separator == std::string_view::npos ? 0 : separator + 1;
+}
 
 bool IsValidUtf8(std::string_view text) {
   while (!text.empty()) {
@@ -42,9 +50,15 @@ std::string OutputName(std::string_view name, OutputKind kind) {
   return output;
 }
 
+std::string NameBeside(std::string_view path, OutputKind kind) {
+  const size_t dot = path.rfind('.');
+  return OutputName(
+      path.substr(0, dot == std::string_view::npos || dot < NameStart(path) ? path.size() : dot),
+      kind);
+}
+
 FileNameParts SplitFileName(std::string_view path) {
-  const size_t separator = path.find_last_of("\\:/");
-  const size_t restStart = separator == std::string_view::npos ? 0 : separator + 1;
+  const size_t restStart = NameStart(path);
   const std::string_view rest = path.substr(restStart);
   const size_t dot = std::min(rest.find('.'), rest.size());
   // Each part by its own bytes: a folder that is not valid UTF-8 never cuts

@@ -30,4 +30,8 @@ enum class OutputKind : uint8_t {
 // `name` (a name part, as SplitFileName gives it) with the output's extension.
 std::string OutputName(std::string_view name, OutputKind kind);
 
+// The file of `kind` beside `path`: the same folder and whole name, its last
+// extension replaced (NAME.ref beside a listing, which BASPACK reads there).
+std::string NameBeside(std::string_view path, OutputKind kind);
+
 }  // namespace c64

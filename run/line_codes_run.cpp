@@ -8,15 +8,6 @@
 
 namespace c64 {
 
-std::string CodeTableName(std::string_view path) {
-  const size_t folderEnd = path.find_last_of("/\\:");
-  const size_t nameStart = folderEnd == std::string_view::npos ? 0 : folderEnd + 1;
-  const size_t dot = path.rfind('.');
-  return OutputName(
-      path.substr(0, dot == std::string_view::npos || dot < nameStart ? path.size() : dot),
-      OutputKind::CodeTable);
-}
-
 std::optional<CodeTable> ReadCodeTableFile(const std::string& name, const FilePorts& files,
                                            Console& console) {
   InputFile file(files);

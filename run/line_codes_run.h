@@ -17,10 +17,6 @@
 
 namespace c64 {
 
-// NAME.ref beside a listing `path`: the same folder and name, its
-// extension replaced.
-std::string CodeTableName(std::string_view path);
-
 // Reads the code table `name`, no further than a table can reach (its end,
 // or a byte past kLongestCodeTable); a missing file is an empty table, any
 // other failure the stop. A file that is no table, too long or no text, gets
