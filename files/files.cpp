@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "files/temporaries.h"
-#include "ports/break_flag.h"
 #include "ports/process.h"
 #include "stop/stop.h"
 
@@ -18,18 +17,18 @@ constexpr size_t kBufferSize = 64 * 1024;
 // ends the run; any other signal lets the operation go on. Asked before each
 // call that may wait as well, so that a Ctrl-C that came just before it is
 // not left waiting.
-void LeaveOnBreak() {
-  if (BreakRequested()) throw BreakKey{};
+void LeaveOnBreak(const FilePorts& ports) {
+  if (ports.process.BreakRequested()) throw BreakKey{};
 }
 
 // The port's `call`, which may wait, again for as long as another signal
-// interrupts it; `beforeWaiting` first.
+// interrupts it; the ports' `beforeWaiting` first.
 template <typename Call>
-uint16_t UntilNotInterrupted(const std::function<void()>& beforeWaiting, Call call) {
-  if (beforeWaiting) beforeWaiting();
+uint16_t UntilNotInterrupted(const FilePorts& ports, Call call) {
+  if (ports.beforeWaiting) ports.beforeWaiting();
   uint16_t error;
   do {
-    LeaveOnBreak();
+    LeaveOnBreak(ports);
   } while ((error = call()) == kInterrupted);
   return error;
 }
@@ -75,7 +74,7 @@ class FolderLocks {
                const std::source_location& where) {
     FileHandle lock = kNoFile;
     const auto take = [&](std::optional<std::chrono::milliseconds> patience) {
-      return UntilNotInterrupted(ports_.beforeWaiting,
+      return UntilNotInterrupted(ports_,
                                  [&] { return ports_.system.LockFolderOf(name, lock, patience); });
     };
     uint16_t error = take(kLockPatience);
@@ -104,8 +103,8 @@ InputFile::~InputFile() {
 uint16_t InputFile::OpenForReading(const std::string& name) {
   Close();
   FileHandle handle = kNoFile;
-  const uint16_t error = UntilNotInterrupted(ports_.beforeWaiting,
-                                             [&] { return files_.OpenForReading(name, handle); });
+  const uint16_t error =
+      UntilNotInterrupted(ports_, [&] { return files_.OpenForReading(name, handle); });
   if (error != 0) return error;
   FileStatus status;
   if (const uint16_t statusError = files_.Status(handle, status); statusError != 0) {
@@ -158,9 +157,8 @@ std::string_view InputFile::ReadSome(const std::source_location& where) {
   putBack_ = {};
   putBackAt_ = 0;
   size_t got = 0;
-  const uint16_t error = UntilNotInterrupted(ports_.beforeWaiting, [&] {
-    return files_.Read(handle_, buffer_.data(), buffer_.size(), got);
-  });
+  const uint16_t error = UntilNotInterrupted(
+      ports_, [&] { return files_.Read(handle_, buffer_.data(), buffer_.size(), got); });
   if (error != 0) RaiseStop(error, where);
   position_ += got;
   return {buffer_.data(), got};
@@ -184,7 +182,7 @@ void OutputFile::Abandon() {
   if (handle_ != kNoFile) {
     // A device keeps what it was given, unless the break key ends the run:
     // then a reader that stopped reading must not hold it up again.
-    if (temporary_.empty() && !BreakRequested()) WriteOut();
+    if (temporary_.empty() && !ports_.process.BreakRequested()) WriteOut();
     files_.Close(handle_);
     handle_ = kNoFile;
   }
@@ -224,8 +222,8 @@ void OutputFile::Create(const std::string& name, const std::source_location& whe
       break;
   }
   FileHandle handle = kNoFile;
-  const uint16_t openError = UntilNotInterrupted(
-      ports_.beforeWaiting, [&] { return files_.OpenForWriting(name, handle); });
+  const uint16_t openError =
+      UntilNotInterrupted(ports_, [&] { return files_.OpenForWriting(name, handle); });
   if (openError != 0) RaiseStop(openError, where);
   handle_ = handle;
   target_ = name;
@@ -302,7 +300,7 @@ uint16_t OutputFile::WriteOut() {
     size_t wrote = 0;
     error = files_.Write(handle_, buffer_.data() + done, buffer_.size() - done, wrote);
     if (error == kInterrupted) {
-      if (BreakRequested()) break;
+      if (ports_.process.BreakRequested()) break;
       continue;
     }
     if (error == 0 && wrote == 0) error = kDiskFull;  // nothing more fits
@@ -310,7 +308,7 @@ uint16_t OutputFile::WriteOut() {
     done += wrote;
     // A write that a signal cut short is no reason to wait again when the
     // signal was the break key.
-    if (done < buffer_.size() && BreakRequested()) {
+    if (done < buffer_.size() && ports_.process.BreakRequested()) {
       error = kInterrupted;
       break;
     }

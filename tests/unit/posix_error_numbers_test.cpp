@@ -31,8 +31,9 @@ TEST(PosixErrorNumbers, OpenAndWriteFailures) {
       {EIO, kGeneralFailure, kGeneralFailure},
       {ENXIO, kGeneralFailure, kGeneralFailure},
   };
+  SystemCalls calls;
   for (const Case& c : cases) {
-    EXPECT_EQ(ErrorNumberForOpen(c.err, "name"), c.forOpen) << c.err;
+    EXPECT_EQ(ErrorNumberForOpen(calls, c.err, "name"), c.forOpen) << c.err;
     EXPECT_EQ(ErrorNumberForWrite(c.err), c.forWrite) << c.err;
   }
 }
@@ -41,11 +42,12 @@ TEST(PosixErrorNumbers, OpenAndWriteFailures) {
 TEST(PosixErrorNumbers, AMissingFileOrAMissingFolder) {
   testing_support::ScratchDir dir;
   dir.Write("file", "x");
-  EXPECT_EQ(ErrorNumberForOpen(ENOENT, "missing"), kFileNotFound);
-  EXPECT_EQ(ErrorNumberForOpen(ENOENT, dir.File("missing")), kFileNotFound);
-  EXPECT_EQ(ErrorNumberForOpen(ENOENT, dir.File("nodir/missing")), kPathNotFound);
-  EXPECT_EQ(ErrorNumberForOpen(ENOENT, dir.File("file/missing")), kPathNotFound);
-  EXPECT_EQ(ErrorNumberForOpen(ENOENT, "/missing"), kFileNotFound);
+  SystemCalls calls;
+  EXPECT_EQ(ErrorNumberForOpen(calls, ENOENT, "missing"), kFileNotFound);
+  EXPECT_EQ(ErrorNumberForOpen(calls, ENOENT, dir.File("missing")), kFileNotFound);
+  EXPECT_EQ(ErrorNumberForOpen(calls, ENOENT, dir.File("nodir/missing")), kPathNotFound);
+  EXPECT_EQ(ErrorNumberForOpen(calls, ENOENT, dir.File("file/missing")), kPathNotFound);
+  EXPECT_EQ(ErrorNumberForOpen(calls, ENOENT, "/missing"), kFileNotFound);
 }
 
 }  // namespace
