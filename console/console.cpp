@@ -1,13 +1,13 @@
 #include "console/console.h"
 
 #include "console/cursor_query.h"
-#include "ports/break_flag.h"
 #include "stop/stop.h"
 
 namespace c64 {
 
-Console::Console(std::unique_ptr<TerminalPort> port)
+Console::Console(std::unique_ptr<TerminalPort> port, ProcessPort& process)
     : port_(std::move(port)),
+      process_(process),
       screen_(*port_),
       figures_(screen_, *port_),
       keys_(*port_, [this] { CheckBreak(); }) {
@@ -40,7 +40,7 @@ ConsoleMode Console::Mode() const {
 }
 
 void Console::CheckBreak() {
-  if (BreakRequested()) ActOnBreak();
+  if (process_.BreakRequested()) ActOnBreak();
 }
 
 void Console::ActOnBreak() {
@@ -59,7 +59,7 @@ void Console::AcknowledgeBreak() {
     // takes nothing (a full pipe nobody reads) does not hold up the end.
     screen_.Flush();
   }
-  ClearBreak();
+  process_.ClearBreak();
 }
 
 // After a resize, or a stop and a continue (the shell wrote in between), the

@@ -1,7 +1,7 @@
 // The console: the controlling terminal when there is one, standard error
 // when there is none (see ConsoleMode). Console operations never fail; the
-// break key (Ctrl-C) is acted on at the next write or key read by throwing
-// BreakKey.
+// break key (Ctrl-C), whose flag the process port holds, is acted on at the
+// next write or key read by throwing BreakKey.
 #pragma once
 
 #include <chrono>
@@ -14,6 +14,7 @@
 #include "console/key_reader.h"
 #include "console/progress_figures.h"
 #include "console/screen_writer.h"
+#include "ports/process.h"
 #include "ports/terminal_port.h"
 
 namespace c64 {
@@ -21,8 +22,9 @@ namespace c64 {
 class Console {
  public:
   // Sets the console up on `port`: learns the window size and, for a
-  // terminal, the cursor position.
-  explicit Console(std::unique_ptr<TerminalPort> port);
+  // terminal, the cursor position. The break key's flag is read and cleared
+  // on `process`, which must outlive the console.
+  Console(std::unique_ptr<TerminalPort> port, ProcessPort& process);
   // Releases the console (see Release).
   ~Console();
   Console(const Console&) = delete;
@@ -92,6 +94,7 @@ class Console {
   void FlushNowAndThen();
 
   std::unique_ptr<TerminalPort> port_;
+  ProcessPort& process_;
   ScreenWriter screen_;
   ProgressFigures figures_;
   KeyReader keys_;

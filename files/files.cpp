@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "files/temporaries.h"
-#include "ports/break_flag.h"
+#include "files/waits.h"
 #include "ports/process.h"
 #include "stop/stop.h"
 
@@ -13,84 +13,6 @@ namespace c64 {
 namespace {
 
 constexpr size_t kBufferSize = 64 * 1024;
-
-// Ctrl-C while a file operation waits (on a pipe, a FIFO, a slow device)
-// ends the run; any other signal lets the operation go on. Asked before each
-// call that may wait as well, so that a Ctrl-C that came just before it is
-// not left waiting.
-void LeaveOnBreak() {
-  if (BreakRequested()) throw BreakKey{};
-}
-
-// The port's `call`, which may wait, again for as long as another signal
-// interrupts it; `beforeWaiting` first.
-template <typename Call>
-uint16_t UntilNotInterrupted(const std::function<void()>& beforeWaiting, Call call) {
-  if (beforeWaiting) beforeWaiting();
-  uint16_t error;
-  do {
-    LeaveOnBreak();
-  } while ((error = call()) == kInterrupted);
-  return error;
-}
-
-// How long a folder's lock is waited for before the run says what it waits
-// for: another run holds it only while it makes its renames.
-constexpr std::chrono::milliseconds kLockPatience{1000};
-
-// The folders' locks while a run puts its outputs in place: each folder's
-// once, taken in the order of the folders' identities, so that two runs that
-// lock the same folders never wait for each other. Given up at the end.
-class FolderLocks {
- public:
-  explicit FolderLocks(const FilePorts& ports) : ports_(ports) {}
-  ~FolderLocks() {
-    for (auto lock = locks_.rbegin(); lock != locks_.rend(); ++lock) ports_.system.Unlock(*lock);
-  }
-  FolderLocks(const FolderLocks&) = delete;
-  FolderLocks& operator=(const FolderLocks&) = delete;
-
-  // Takes the locks of the folders of `names`. A folder that cannot be found
-  // is not locked: the renames there tell what is wrong.
-  void Take(const std::vector<std::string>& names, const std::source_location& where) {
-    std::vector<std::pair<NamePlace, const std::string*>> places;
-    for (const std::string& name : names) {
-      NamePlace place;
-      if (ports_.system.PlaceOf(name, place) != 0) continue;
-      const bool known = std::any_of(places.begin(), places.end(), [&](const auto& other) {
-        return other.first.folderIdentity == place.folderIdentity;
-      });
-      if (!known) places.emplace_back(std::move(place), &name);
-    }
-    std::sort(places.begin(), places.end(), [](const auto& a, const auto& b) {
-      const FileIdentity& x = a.first.folderIdentity;
-      const FileIdentity& y = b.first.folderIdentity;
-      return x.volume != y.volume ? x.volume < y.volume : x.index < y.index;
-    });
-    for (const auto& [place, name] : places) TakeOne(*name, place.folder, where);
-  }
-
- private:
-  void TakeOne(const std::string& name, const std::string& folder,
-               const std::source_location& where) {
-    FileHandle lock = kNoFile;
-    const auto take = [&](std::optional<std::chrono::milliseconds> patience) {
-      return UntilNotInterrupted(ports_.beforeWaiting,
-                                 [&] { return ports_.system.LockFolderOf(name, lock, patience); });
-    };
-    uint16_t error = take(kLockPatience);
-    if (error == kStillLocked) {
-      // Held for longer than a run makes its renames: say so, then wait on.
-      if (ports_.waitingForFolder) ports_.waitingForFolder(folder);
-      error = take(std::nullopt);
-    }
-    if (error != 0) RaiseStop(error, where);
-    locks_.push_back(lock);
-  }
-
-  const FilePorts& ports_;
-  std::vector<FileHandle> locks_;
-};
 
 }  // namespace
 
@@ -104,8 +26,8 @@ InputFile::~InputFile() {
 uint16_t InputFile::OpenForReading(const std::string& name) {
   Close();
   FileHandle handle = kNoFile;
-  const uint16_t error = UntilNotInterrupted(ports_.beforeWaiting,
-                                             [&] { return files_.OpenForReading(name, handle); });
+  const uint16_t error =
+      UntilNotInterrupted(ports_, [&] { return files_.OpenForReading(name, handle); });
   if (error != 0) return error;
   FileStatus status;
   if (const uint16_t statusError = files_.Status(handle, status); statusError != 0) {
@@ -158,9 +80,8 @@ std::string_view InputFile::ReadSome(const std::source_location& where) {
   putBack_ = {};
   putBackAt_ = 0;
   size_t got = 0;
-  const uint16_t error = UntilNotInterrupted(ports_.beforeWaiting, [&] {
-    return files_.Read(handle_, buffer_.data(), buffer_.size(), got);
-  });
+  const uint16_t error = UntilNotInterrupted(
+      ports_, [&] { return files_.Read(handle_, buffer_.data(), buffer_.size(), got); });
   if (error != 0) RaiseStop(error, where);
   position_ += got;
   return {buffer_.data(), got};
@@ -184,7 +105,7 @@ void OutputFile::Abandon() {
   if (handle_ != kNoFile) {
     // A device keeps what it was given, unless the break key ends the run:
     // then a reader that stopped reading must not hold it up again.
-    if (temporary_.empty() && !BreakRequested()) WriteOut();
+    if (temporary_.empty() && !ports_.process.BreakRequested()) WriteOut();
     files_.Close(handle_);
     handle_ = kNoFile;
   }
@@ -224,8 +145,8 @@ void OutputFile::Create(const std::string& name, const std::source_location& whe
       break;
   }
   FileHandle handle = kNoFile;
-  const uint16_t openError = UntilNotInterrupted(
-      ports_.beforeWaiting, [&] { return files_.OpenForWriting(name, handle); });
+  const uint16_t openError =
+      UntilNotInterrupted(ports_, [&] { return files_.OpenForWriting(name, handle); });
   if (openError != 0) RaiseStop(openError, where);
   handle_ = handle;
   target_ = name;
@@ -302,7 +223,7 @@ uint16_t OutputFile::WriteOut() {
     size_t wrote = 0;
     error = files_.Write(handle_, buffer_.data() + done, buffer_.size() - done, wrote);
     if (error == kInterrupted) {
-      if (BreakRequested()) break;
+      if (ports_.process.BreakRequested()) break;
       continue;
     }
     if (error == 0 && wrote == 0) error = kDiskFull;  // nothing more fits
@@ -310,7 +231,7 @@ uint16_t OutputFile::WriteOut() {
     done += wrote;
     // A write that a signal cut short is no reason to wait again when the
     // signal was the break key.
-    if (done < buffer_.size() && BreakRequested()) {
+    if (done < buffer_.size() && ports_.process.BreakRequested()) {
       error = kInterrupted;
       break;
     }
@@ -320,98 +241,13 @@ uint16_t OutputFile::WriteOut() {
   return error;
 }
 
-void PutInPlace(std::initializer_list<OutputFile*> outputs, const LateOutput* late,
-                const std::source_location& where) {
-  for (OutputFile* output : outputs) output->Close(where);
-  const auto waitingOutputs = [&] {
-    std::vector<OutputFile*> waiting;
-    for (OutputFile* output : outputs) {
-      if (!output->temporary_.empty()) waiting.push_back(output);
-    }
-    return waiting;
-  };
-  std::vector<OutputFile*> waiting = waitingOutputs();
-  if (waiting.empty() && late == nullptr) return;
-  // Another run putting the same names in place waits until this one has
-  // made all its renames: never its NAME.out beside this run's NAME.bas. A
-  // late output is made from what its file holds under the lock, so that
-  // what another run put there meanwhile stays.
-  const FilePorts& ports = waiting.empty() ? late->ports : waiting.front()->ports_;
-  FolderLocks locks(ports);
-  if (waiting.size() > 1 || late != nullptr) {
-    std::vector<std::string> names;
-    for (const OutputFile* output : waiting) names.push_back(output->target_);
-    if (late != nullptr) names.push_back(ports.system.ReplacementTarget(late->name));
-    locks.Take(names, where);
-  }
-  if (late != nullptr) {
-    late->make();
-    for (OutputFile* output : outputs) output->Close(where);
-    waiting = waitingOutputs();
-  }
-  // An output put in place before the last one keeps its old file under a
-  // second name until every rename has been made, so that a failed rename
-  // can give the folder back as it was: never a new NAME.out beside an old
-  // NAME.bas.
-  struct Placed {
-    OutputFile* output;
-    std::string oldFile;  // the replaced file's second name; empty for a new name
-    bool undoable;
-  };
-  std::vector<Placed> placed;
-  if (waiting.empty()) return;
-  const SignalsHeld held(waiting.front()->ports_.process);
-  for (size_t i = 0; i < waiting.size(); ++i) {
-    OutputFile& output = *waiting[i];
-    Placed step{&output, {}, false};
-    bool movedAway = false;  // the old file went to its second name instead of being linked
-    if (i + 1 < waiting.size()) {
-      uint16_t kept = output.files_.LinkBeside(output.target_, step.oldFile);
-      if (kept != 0 && kept != kFileNotFound) {
-        // The link is refused (a file system without links, a file of
-        // another owner under protected links): the old file moves aside
-        // instead, and comes back should anything fail.
-        kept = output.files_.RenameBeside(output.target_, step.oldFile);
-        movedAway = kept == 0;
-      }
-      if (kept != 0) step.oldFile.clear();
-      // Should the old file be kept neither way, the rename cannot be taken
-      // back; the outputs still go in place.
-      step.undoable = kept == 0 || kept == kFileNotFound;
-    }
-    if (const uint16_t error = output.files_.Replace(output.temporary_, output.target_);
-        error != 0) {
-      if (movedAway) {
-        output.files_.Replace(step.oldFile, output.target_);
-      } else if (!step.oldFile.empty()) {
-        output.files_.Remove(step.oldFile);
-      }
-      for (auto back = placed.rbegin(); back != placed.rend(); ++back) {
-        if (!back->undoable) continue;
-        FileSystem& files = back->output->files_;
-        if (back->oldFile.empty()) {
-          // A new name: the new file goes back to its temporary, removed with it.
-          files.Replace(back->output->target_, back->output->temporary_);
-        } else {
-          // Should this fail, the old file stays under its second name rather than be lost.
-          files.Replace(back->oldFile, back->output->target_);
-        }
-      }
-      RaiseStop(error, where);
-    }
-    placed.push_back(std::move(step));
-  }
-  for (Placed& step : placed) {
-    if (!step.oldFile.empty()) step.output->files_.Remove(step.oldFile);
-    ForgetTemporary(step.output->temporary_);
-    step.output->temporary_.clear();
-  }
-  // The renames reach the disk too. The outputs are in place by now, so a
-  // folder that cannot be synced is no reason to report a failure.
-  for (OutputFile* output : waiting) {
-    if (output->syncFolder_) output->files_.SyncFolderOf(output->target_);
-    output->syncFolder_ = false;
-  }
+void OutputFile::ForgetPlacedTemporary() {
+  ForgetTemporary(temporary_);
+  temporary_.clear();
+}
+
+bool OutputFile::TakeFolderSync() {
+  return std::exchange(syncFolder_, false);
 }
 
 bool OutputExists(const std::string& name, FileSystem& files) {

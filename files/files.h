@@ -5,7 +5,8 @@
 //
 // Outputs are complete or untouched: an output replacing a regular file or
 // taking a new name is written to a temporary beside it and put in place by
-// PutInPlace after the conversion ended normally; whatever else ends the run
+// PutInPlace after the conversion ended normally (the renames are an
+// OutputPlacement's, files/put_in_place.h); whatever else ends the run
 // removes the temporary. Devices and FIFOs are written directly.
 #pragma once
 
@@ -121,9 +122,18 @@ class OutputFile {
   // The temporary's name while there is one, else empty.
   const std::string& TemporaryName() const { return temporary_; }
 
+  // What putting the output in place works with: the name its temporary
+  // replaces, and the ports it was made on.
+  const std::string& TargetName() const { return target_; }
+  const FilePorts& Ports() const { return ports_; }
+  // The temporary is in place under TargetName() now: the output's file,
+  // which no end of the run removes.
+  void ForgetPlacedTemporary();
+  // Whether the rename that put the temporary in place must reach the disk
+  // as well (the temporary replaced a file and was synced); true once.
+  bool TakeFolderSync();
+
  private:
-  friend void PutInPlace(std::initializer_list<OutputFile*> outputs, const LateOutput* late,
-                         const std::source_location& where);
   void CreateTemporary(const std::string& target, const std::optional<uint32_t>& permissions,
                        const std::source_location& where);
   void Flush(const std::source_location& where);

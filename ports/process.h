@@ -43,6 +43,15 @@ class ProcessPort {
   virtual void HoldSignals() = 0;
   virtual void ReleaseSignals() = 0;
 
+  // Whether the break key (Ctrl-C) was pressed since the flag was last
+  // cleared: the platform's signal or console-control handler sets it, and
+  // the console and the files act on it. A file operation that a signal
+  // interrupted while it waited (on a pipe, say) ends the run with the break
+  // key when it is set, so that Ctrl-C is never left waiting.
+  virtual bool BreakRequested() const = 0;
+  // The break key was acted on.
+  virtual void ClearBreak() = 0;
+
   // The one cleanup of an abrupt end; nullptr does nothing.
   virtual void SetAbruptEndCleanup(AbruptEndCleanup cleanup) = 0;
 };

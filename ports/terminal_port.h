@@ -9,10 +9,10 @@
 // An implementation also owns what the run does to the terminal and to
 // signals: it puts a terminal in the run's mode (no line input, no echo) when
 // it opens and gives the previous mode back in Restore and on every fatal
-// signal; the break key (Ctrl-C) only sets the flag of ports/break_flag.h
-// (RequestBreak), and every fatal signal runs the cleanup handed down from
-// above (ProcessPort::SetAbruptEndCleanup: the run's temporaries go) before the process
-// ends, whatever the mode.
+// signal; the break key (Ctrl-C) only sets the break flag, which the run
+// reads through the process port (ProcessPort::BreakRequested), and every fatal signal runs the
+// cleanup handed down from above (ProcessPort::SetAbruptEndCleanup: the run's temporaries go)
+// before the process ends, whatever the mode.
 #pragma once
 
 #include <chrono>

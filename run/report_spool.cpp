@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "files/temporaries.h"
-#include "ports/break_flag.h"
 #include "stop/stop.h"
 
 namespace c64 {
@@ -49,7 +48,7 @@ void ReportSpool::OpenFile(const std::source_location& where) {
   }
   uint16_t error;
   while ((error = system.OpenForReading(name_, reading_)) == kInterrupted) {
-    if (BreakRequested()) throw BreakKey{};
+    if (ports_.process.BreakRequested()) throw BreakKey{};
   }
   if (error != 0) RaiseStop(error, where);
   // Open twice, the file needs its name no more. Where the system keeps the
@@ -73,7 +72,7 @@ void ReportSpool::Spill(const std::source_location& where) {
     const uint16_t error =
         ports_.system.Write(writing_, held_.data() + done, held_.size() - done, wrote);
     if (error == kInterrupted) {
-      if (BreakRequested()) throw BreakKey{};
+      if (ports_.process.BreakRequested()) throw BreakKey{};
       continue;
     }
     if (error != 0) RaiseStop(error, where);

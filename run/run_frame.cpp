@@ -34,7 +34,7 @@ std::optional<int> AnswerHelpOrVersion(std::span<const std::string_view> argumen
 }
 
 int RunWithConsole(const RunPorts& ports, const std::function<void(RunContext&)>& body) {
-  Console console(ports.openTerminal());
+  Console console(ports.openTerminal(), ports.process);
   // Before a file operation waits, the text the console holds goes out; a
   // folder's lock held long by another program is named.
   const FilePorts files{ports.files, ports.process, [&console] { console.FlushHeld(); },

@@ -32,7 +32,7 @@ uint16_t CommonErrorNumber(int err) {
 
 }  // namespace
 
-uint16_t ErrorNumberForOpen(int err, const std::string& path) {
+uint16_t ErrorNumberForOpen(SystemCalls& calls, int err, const std::string& path) {
   // A create that finds no room for a new file (no inode left) is a full disk.
   if (err == ENOSPC || err == EDQUOT) return kDiskFull;
   if (err != ENOENT) return CommonErrorNumber(err);
@@ -40,11 +40,11 @@ uint16_t ErrorNumberForOpen(int err, const std::string& path) {
   if (slash == std::string::npos) {
     // The current folder itself was removed: the path, not the file, is missing.
     struct stat here {};
-    return ::stat(".", &here) == 0 && here.st_nlink == 0 ? kPathNotFound : kFileNotFound;
+    return calls.Stat(".", &here) == 0 && here.st_nlink == 0 ? kPathNotFound : kFileNotFound;
   }
   const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
   struct stat info {};
-  if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return kPathNotFound;
+  if (calls.Stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return kPathNotFound;
   return kFileNotFound;
 }
 

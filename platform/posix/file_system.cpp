@@ -160,7 +160,7 @@ uint16_t CopyExtendedAttributes(SystemCalls& calls, const std::string& target, i
   };
   if (!Fetched(listOld, list)) {
     // A file system without them has none to lose.
-    return errno == ENOTSUP ? 0 : ErrorNumberForOpen(errno, target);
+    return errno == ENOTSUP ? 0 : ErrorNumberForOpen(calls, errno, target);
   }
   const std::vector<std::string> names = AttributeNames(list);
   std::string value;
@@ -171,7 +171,7 @@ uint16_t CopyExtendedAttributes(SystemCalls& calls, const std::string& target, i
     };
     if (!Fetched(get, value)) {
       if (errno == ENODATA) continue;  // gone since the list was taken
-      return ErrorNumberForOpen(errno, target);
+      return ErrorNumberForOpen(calls, errno, target);
     }
     // One the new file has already (a security label the system gave it) is
     // not set again, which may take a right this user has not.
@@ -180,7 +180,7 @@ uint16_t CopyExtendedAttributes(SystemCalls& calls, const std::string& target, i
     };
     if (Fetched(getGiven, given) && given == value) continue;
     if (calls.Fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) != 0) {
-      return ErrorNumberForOpen(errno, target);
+      return ErrorNumberForOpen(calls, errno, target);
     }
   }
   // What the new file got that the old one had not (an access control list
@@ -218,7 +218,7 @@ uint16_t RefusesReplacement(SystemCalls& calls, const std::string& target) {
   if (calls.Stat(folder.c_str(), &folderInfo) == 0 && (folderInfo.st_mode & S_ISVTX) != 0 &&
       calls.Lstat(target.c_str(), &targetInfo) == 0 && user != 0 && targetInfo.st_uid != user &&
       folderInfo.st_uid != user) {
-    return ErrorNumberForOpen(EPERM, target);
+    return ErrorNumberForOpen(calls, EPERM, target);
   }
 #ifdef FS_IOC_GETFLAGS
   for (const std::string& name : {folder, target}) {
@@ -228,7 +228,7 @@ uint16_t RefusesReplacement(SystemCalls& calls, const std::string& target) {
     const bool known = calls.GetInodeFlags(fd, &flags) == 0;
     calls.Close(fd);
     if (known && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0)
-      return ErrorNumberForOpen(EPERM, name);
+      return ErrorNumberForOpen(calls, EPERM, name);
   }
 #endif
   return 0;
@@ -249,7 +249,7 @@ class PosixFileSystem final : public FileSystem {
   uint16_t Status(FileHandle handle, FileStatus& status) override {
     const int fd = DescriptorOf(handle);
     struct stat info {};
-    if (calls_.Fstat(fd, &info) != 0) return ErrorNumberForOpen(errno, "");
+    if (calls_.Fstat(fd, &info) != 0) return ErrorNumberForOpen(calls_, errno, "");
     status = StatusFrom(info);
     // The controlling terminal, by whatever name it was opened.
     status.isTerminal = calls_.Isatty(fd) == 1 && calls_.Tcgetsid(fd) == calls_.Getsid(0);
@@ -265,7 +265,7 @@ class PosixFileSystem final : public FileSystem {
           S_ISLNK(info.st_mode)) {
         return kFileNotFound;
       }
-      return ErrorNumberForOpen(errno, name);
+      return ErrorNumberForOpen(calls_, errno, name);
     }
     status = StatusFrom(info);
     return 0;
@@ -294,7 +294,7 @@ class PosixFileSystem final : public FileSystem {
 
   uint16_t CheckWritable(const std::string& name) override {
     if (calls_.Faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS) == 0) return 0;
-    return ErrorNumberForOpen(errno, name);
+    return ErrorNumberForOpen(calls_, errno, name);
   }
 
   uint16_t CreateTemporaryBeside(const std::string& target,
@@ -308,14 +308,14 @@ class PosixFileSystem final : public FileSystem {
       const int fd =
           calls_.Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
       if (fd < 0 && errno == EEXIST) continue;
-      if (fd < 0) return ErrorNumberForOpen(errno, name);
+      if (fd < 0) return ErrorNumberForOpen(calls_, errno, name);
       if (permissions) KeepOwner(calls_, target, fd);
       if (permissions &&
           calls_.Fchmod(fd, static_cast<mode_t>(*permissions) & kCarriedModeBits) != 0) {
         const int err = errno;
         calls_.Close(fd);
         calls_.Unlink(name.c_str());
-        return ErrorNumberForOpen(err, name);
+        return ErrorNumberForOpen(calls_, err, name);
       }
       if (permissions) {
         if (const uint16_t refused = CopyExtendedAttributes(calls_, target, fd); refused != 0) {
@@ -328,13 +328,13 @@ class PosixFileSystem final : public FileSystem {
       handle = HandleOf(fd);
       return 0;
     }
-    return ErrorNumberForOpen(EEXIST, target);
+    return ErrorNumberForOpen(calls_, EEXIST, target);
   }
 
   uint16_t Read(FileHandle handle, char* bytes, size_t capacity, size_t& got) override {
     got = 0;
     const ssize_t taken = calls_.Read(DescriptorOf(handle), bytes, capacity);
-    if (taken < 0) return errno == EINTR ? kInterrupted : ErrorNumberForOpen(errno, "");
+    if (taken < 0) return errno == EINTR ? kInterrupted : ErrorNumberForOpen(calls_, errno, "");
     got = static_cast<size_t>(taken);
     return 0;
   }
@@ -378,9 +378,9 @@ class PosixFileSystem final : public FileSystem {
         linkName = candidate;
         return 0;
       }
-      if (errno != EEXIST) return ErrorNumberForOpen(errno, name);
+      if (errno != EEXIST) return ErrorNumberForOpen(calls_, errno, name);
     }
-    return ErrorNumberForOpen(EEXIST, name);
+    return ErrorNumberForOpen(calls_, EEXIST, name);
   }
 
   uint16_t RenameBeside(const std::string& name, std::string& newName) override {
@@ -391,22 +391,22 @@ class PosixFileSystem final : public FileSystem {
         return 0;
       }
       if (errno == EEXIST) continue;
-      if (errno != EINVAL) return ErrorNumberForOpen(errno, name);
+      if (errno != EINVAL) return ErrorNumberForOpen(calls_, errno, name);
       // A system or file system that cannot promise not to replace: a name
       // nothing has.
       struct stat info {};
       if (calls_.Lstat(candidate.c_str(), &info) == 0) continue;
       if (calls_.Rename(name.c_str(), candidate.c_str()) != 0) {
-        return ErrorNumberForOpen(errno, name);
+        return ErrorNumberForOpen(calls_, errno, name);
       }
       newName = candidate;
       return 0;
     }
-    return ErrorNumberForOpen(EEXIST, name);
+    return ErrorNumberForOpen(calls_, EEXIST, name);
   }
 
   uint16_t Remove(const std::string& name) override {
-    if (calls_.Unlink(name.c_str()) != 0) return ErrorNumberForOpen(errno, name);
+    if (calls_.Unlink(name.c_str()) != 0) return ErrorNumberForOpen(calls_, errno, name);
     return 0;
   }
 
@@ -420,7 +420,7 @@ class PosixFileSystem final : public FileSystem {
 
   uint16_t SyncFolderOf(const std::string& name) override {
     const int fd = calls_.Open(FolderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (fd < 0) return ErrorNumberForOpen(errno, name);
+    if (fd < 0) return ErrorNumberForOpen(calls_, errno, name);
     const int synced = calls_.Fsync(fd);
     const int err = errno;
     calls_.Close(fd);
@@ -461,7 +461,8 @@ class PosixFileSystem final : public FileSystem {
     place.folder = FolderOf(name);
     place.leaf = slash == std::string::npos ? name : name.substr(slash + 1);
     struct stat info {};
-    if (calls_.Stat(place.folder.c_str(), &info) != 0) return ErrorNumberForOpen(errno, name);
+    if (calls_.Stat(place.folder.c_str(), &info) != 0)
+      return ErrorNumberForOpen(calls_, errno, name);
     place.folderIdentity = StatusFrom(info).identity;
     return 0;
   }
@@ -475,7 +476,7 @@ class PosixFileSystem final : public FileSystem {
   // ends the wait with kInterrupted, so that Ctrl-C is acted on.
   uint16_t OpenAsItIs(const std::string& name, int access, FileHandle& handle) {
     const int fd = calls_.Open(name.c_str(), access | O_CLOEXEC | O_NOCTTY, 0);
-    if (fd < 0) return errno == EINTR ? kInterrupted : ErrorNumberForOpen(errno, name);
+    if (fd < 0) return errno == EINTR ? kInterrupted : ErrorNumberForOpen(calls_, errno, name);
     handle = HandleOf(fd);
     return 0;
   }

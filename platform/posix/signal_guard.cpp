@@ -6,7 +6,6 @@
 #include <cerrno>
 
 #include "platform/posix/file_system.h"
-#include "ports/break_flag.h"
 #include "ports/error_numbers.h"
 #include "ports/process.h"
 
@@ -22,6 +21,12 @@ volatile sig_atomic_t gRunModeWanted = 0;  // the run's mode belongs on it in th
 volatile sig_atomic_t gScreenChanged = 0;  // a resize, or a stop and a continue
 struct termios gSavedMode {};
 struct termios gRunMode {};
+
+// Lock-free, so that the handler may set it. A file operation that a signal
+// interrupted while it waited (on a pipe, say) ends the run with the break
+// key when the flag is set, so that Ctrl-C is never left waiting.
+std::atomic<bool> gBreakRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 // Signals whose default action ends the process, besides the real-time
 // signals (SIGRTMIN to SIGRTMAX, all of which end it too).
@@ -65,7 +70,7 @@ std::atomic<AbruptEndCleanup> gAbruptEndCleanup{nullptr};
 static_assert(std::atomic<AbruptEndCleanup>::is_always_lock_free);
 
 void OnBreak(int) {
-  RequestBreak();
+  gBreakRequested.store(true);
 }
 
 void OnResize(int) {
@@ -128,7 +133,7 @@ void OnSuspend(int) {
 
 }  // namespace
 
-SignalGuard::SignalGuard() {
+SignalGuard::SignalGuard(SystemCalls& calls) : calls_(calls) {
   Ignore(SIGPIPE);
   Ignore(SIGXFSZ);
   Catch(SIGINT, OnBreak);
@@ -145,13 +150,13 @@ SignalGuard::~SignalGuard() {
   gTerminalFd = -1;
   while (savedCount_ > 0) {
     const Saved& saved = saved_[--savedCount_];
-    ::sigaction(saved.signalNumber, &saved.action, nullptr);
+    calls_.Sigaction(saved.signalNumber, &saved.action, nullptr);
   }
 }
 
 void SignalGuard::Catch(int signalNumber, void (*handler)(int), BlockAll blockAll) {
   struct sigaction previous {};
-  ::sigaction(signalNumber, nullptr, &previous);
+  calls_.Sigaction(signalNumber, nullptr, &previous);
   if (previous.sa_handler == SIG_IGN) return;
   struct sigaction action {};
   action.sa_handler = handler;
@@ -162,7 +167,7 @@ void SignalGuard::Catch(int signalNumber, void (*handler)(int), BlockAll blockAl
   }
   action.sa_flags = 0;  // no restart: a key read or a file wait wakes up to act on Ctrl-C
   if (savedCount_ < kMaxSignals) saved_[savedCount_++] = {signalNumber, previous};
-  ::sigaction(signalNumber, &action, nullptr);
+  calls_.Sigaction(signalNumber, &action, nullptr);
 }
 
 void SignalGuard::Ignore(int signalNumber) {
@@ -170,7 +175,7 @@ void SignalGuard::Ignore(int signalNumber) {
   action.sa_handler = SIG_IGN;
   sigemptyset(&action.sa_mask);
   struct sigaction previous {};
-  ::sigaction(signalNumber, &action, &previous);
+  calls_.Sigaction(signalNumber, &action, &previous);
   if (savedCount_ < kMaxSignals) saved_[savedCount_++] = {signalNumber, previous};
 }
 
@@ -190,9 +195,19 @@ bool SignalGuard::ScreenMayHaveChanged() {
   return gScreenChanged != 0;
 }
 
+bool SignalGuard::BreakRequested() {
+  return gBreakRequested.load();
+}
+
+void SignalGuard::ClearBreak() {
+  gBreakRequested.store(false);
+}
+
 void SignalGuard::RestoreTerminalMode() {
   gRunModeWanted = 0;
-  GiveModeBack();
+  if (gRunModeOn == 0) return;
+  calls_.Tcsetattr(gTerminalFd, TCSANOW, &gSavedMode);
+  gRunModeOn = 0;
 }
 
 void SignalGuard::SetAbruptEndCleanup(AbruptEndCleanup cleanup) {

@@ -1,10 +1,13 @@
 // The signals of a run, handled in one place: installed when the terminal
-// port opens and the previous handlers put back when it closes.
+// port opens and the previous handlers put back when it closes. The guard
+// makes its calls through the SystemCalls it is handed; the handlers make
+// theirs directly, as only async-signal-safe calls may be made there.
 #pragma once
 
 #include <signal.h>
 #include <termios.h>
 
+#include "platform/posix/system_calls.h"
 #include "ports/process.h"
 
 namespace c64::posix {
@@ -16,7 +19,8 @@ class SignalGuard {
   // GuardTerminalMode), removes the run's temporaries and then ends the
   // process as the signal would have. A signal ignored when the program
   // started stays ignored (Ctrl-C of a program started in the background).
-  SignalGuard();
+  // `calls` must outlive the guard.
+  explicit SignalGuard(SystemCalls& calls);
   ~SignalGuard();
   SignalGuard(const SignalGuard&) = delete;
   SignalGuard& operator=(const SignalGuard&) = delete;
@@ -31,6 +35,10 @@ class SignalGuard {
   // Whether the window was resized (SIGWINCH) or the program continued after
   // a stop since GuardTerminalMode.
   static bool ScreenMayHaveChanged();
+  // The break key's flag: set by the handler of Ctrl-C, read and cleared
+  // through the process port (and read by the terminal port's writes).
+  static bool BreakRequested();
+  static void ClearBreak();
   // A background job writes to the terminal without being stopped, even
   // when the terminal stops background output (stty tostop).
   void WriteInTheBackground() { Ignore(SIGTTOU); }
@@ -49,6 +57,7 @@ class SignalGuard {
   void Catch(int signalNumber, void (*handler)(int), BlockAll blockAll = BlockAll::No);
   void Ignore(int signalNumber);
 
+  SystemCalls& calls_;
   static constexpr int kMaxSignals = 128;  // every signal the system numbers, and then some
   Saved saved_[kMaxSignals]{};
   int savedCount_ = 0;

@@ -42,6 +42,13 @@ int SystemCalls::Poll(struct pollfd* fds, nfds_t count, int timeoutMilliseconds)
   return ::poll(fds, count, timeoutMilliseconds);
 }
 
+int SystemCalls::Dup2(int fd, int to) {
+  return ::dup2(fd, to);
+}
+int SystemCalls::DescriptorFlags(int fd) {
+  return ::fcntl(fd, F_GETFD);
+}
+
 int SystemCalls::Fstat(int fd, struct stat* info) {
   return ::fstat(fd, info);
 }
@@ -155,6 +162,35 @@ pid_t SystemCalls::Tcgetsid(int fd) {
 }
 pid_t SystemCalls::Getsid(pid_t process) {
   return ::getsid(process);
+}
+int SystemCalls::Tcgetattr(int fd, struct termios* mode) {
+  return ::tcgetattr(fd, mode);
+}
+int SystemCalls::Tcsetattr(int fd, int when, const struct termios* mode) {
+  return ::tcsetattr(fd, when, mode);
+}
+int SystemCalls::Tcflush(int fd, int queue) {
+  return ::tcflush(fd, queue);
+}
+pid_t SystemCalls::Tcgetpgrp(int fd) {
+  return ::tcgetpgrp(fd);
+}
+pid_t SystemCalls::Getpgrp() {
+  return ::getpgrp();
+}
+int SystemCalls::GetWindowSize(int fd, struct winsize* size) {
+  return ::ioctl(fd, TIOCGWINSZ, size);
+}
+
+int SystemCalls::Sigprocmask(int how, const sigset_t* set, sigset_t* old) {
+  return ::sigprocmask(how, set, old);
+}
+int SystemCalls::Sigaction(int signalNumber, const struct sigaction* action,
+                           struct sigaction* old) {
+  return ::sigaction(signalNumber, action, old);
+}
+int SystemCalls::Kill(pid_t process, int signalNumber) {
+  return ::kill(process, signalNumber);
 }
 
 }  // namespace c64::posix

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <termios.h>
@@ -29,6 +31,9 @@ class SystemCalls {
   virtual int Fsync(int fd);
   virtual int Flock(int fd, int operation);
   virtual int Poll(struct pollfd* fds, nfds_t count, int timeoutMilliseconds);
+  virtual int Dup2(int fd, int to);
+  // fcntl(fd, F_GETFD): the descriptor's flags, or -1 (EBADF when it is not open).
+  virtual int DescriptorFlags(int fd);
 
   // Status.
   virtual int Fstat(int fd, struct stat* info);
@@ -65,6 +70,19 @@ class SystemCalls {
   virtual int Isatty(int fd);
   virtual pid_t Tcgetsid(int fd);
   virtual pid_t Getsid(pid_t process);
+  virtual int Tcgetattr(int fd, struct termios* mode);
+  virtual int Tcsetattr(int fd, int when, const struct termios* mode);
+  virtual int Tcflush(int fd, int queue);
+  virtual pid_t Tcgetpgrp(int fd);
+  virtual pid_t Getpgrp();
+  // ioctl TIOCGWINSZ: the terminal's window.
+  virtual int GetWindowSize(int fd, struct winsize* size);
+
+  // Signals. The handlers themselves make their calls directly, as only
+  // async-signal-safe calls may be made there.
+  virtual int Sigprocmask(int how, const sigset_t* set, sigset_t* old);
+  virtual int Sigaction(int signalNumber, const struct sigaction* action, struct sigaction* old);
+  virtual int Kill(pid_t process, int signalNumber);
 };
 
 }  // namespace c64::posix

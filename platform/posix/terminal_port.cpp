@@ -22,7 +22,6 @@
 
 #include "platform/posix/signal_guard.h"
 #include "platform/posix/system_calls.h"
-#include "ports/break_flag.h"
 #include "ports/error_numbers.h"
 
 namespace c64::posix {
@@ -36,7 +35,7 @@ namespace {
 void WriteAll(SystemCalls& calls, int fd, std::string_view bytes, bool& breaking) {
   while (!bytes.empty()) {
     size_t count = bytes.size();
-    if (breaking || BreakRequested()) {
+    if (breaking || SignalGuard::BreakRequested()) {
       breaking = true;
       struct pollfd ready {
         fd, POLLOUT, 0
@@ -62,7 +61,8 @@ class DescriptorTerminal : public TerminalPort {
       : calls_(calls),
         outputFd_(outputFd),
         keyFd_(keyFd),
-        keysFromTerminal_(calls.Isatty(keyFd) == 1) {}
+        keysFromTerminal_(calls.Isatty(keyFd) == 1),
+        signals_(calls) {}
 
   WindowSize Window() override { return {}; }
   std::optional<ScreenPosition> DirectCursor() override { return std::nullopt; }
@@ -202,7 +202,7 @@ class TtyTerminal final : public DescriptorTerminal {
   WindowSize Window() override {
     struct winsize size {};
     WindowSize window;
-    if (::ioctl(fd_, TIOCGWINSZ, &size) == 0) {
+    if (calls_.GetWindowSize(fd_, &size) == 0) {
       if (size.ws_col > 0) window.columns = size.ws_col;
       if (size.ws_row > 0) window.rows = size.ws_row;
     }
@@ -226,13 +226,13 @@ class TtyTerminal final : public DescriptorTerminal {
   }
 
   void DiscardTypedAhead() override {
-    if (foreground_) ::tcflush(fd_, TCIFLUSH);
+    if (foreground_) calls_.Tcflush(fd_, TCIFLUSH);
   }
   void LendForInput() override { signals_.RestoreTerminalMode(); }
   void Restore() override { signals_.RestoreTerminalMode(); }
 
  private:
-  bool InForeground() const { return ::tcgetpgrp(fd_) == ::getpgrp(); }
+  bool InForeground() const { return calls_.Tcgetpgrp(fd_) == calls_.Getpgrp(); }
 
   void TakeRunMode(const termios& mode) {
     termios runMode = mode;
@@ -243,7 +243,7 @@ class TtyTerminal final : public DescriptorTerminal {
     runMode.c_cc[VMIN] = 1;
     runMode.c_cc[VTIME] = 0;
     signals_.GuardTerminalMode(fd_, mode, runMode);
-    ::tcsetattr(fd_, TCSANOW, &runMode);
+    calls_.Tcsetattr(fd_, TCSANOW, &runMode);
     runModeTaken_ = true;
   }
 
@@ -253,12 +253,12 @@ class TtyTerminal final : public DescriptorTerminal {
   // as it is, as the system allows.
   void WaitForTheForeground() {
     struct sigaction current {};
-    ::sigaction(SIGTTIN, nullptr, &current);
+    calls_.Sigaction(SIGTTIN, nullptr, &current);
     if (current.sa_handler == SIG_IGN) return;
     constexpr int kStopsTried = 8;  // a job that `bg` wakes is stopped again
-    for (int tried = 0; !InForeground() && tried < kStopsTried; ++tried) ::kill(0, SIGTTIN);
+    for (int tried = 0; !InForeground() && tried < kStopsTried; ++tried) calls_.Kill(0, SIGTTIN);
     termios mode{};
-    if (!InForeground() || ::tcgetattr(fd_, &mode) != 0) return;
+    if (!InForeground() || calls_.Tcgetattr(fd_, &mode) != 0) return;
     TakeRunMode(mode);
   }
 
@@ -274,7 +274,7 @@ class TtyTerminal final : public DescriptorTerminal {
 std::unique_ptr<TerminalPort> OpenTerminalPort(SystemCalls& calls) {
   const int fd = calls.Open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC, 0);
   termios mode{};
-  if (fd >= 0 && ::tcgetattr(fd, &mode) == 0) {
+  if (fd >= 0 && calls.Tcgetattr(fd, &mode) == 0) {
     return std::make_unique<TtyTerminal>(calls, fd, mode, TerminalTakesPlainTextOnly());
   }
   if (fd >= 0) calls.Close(fd);

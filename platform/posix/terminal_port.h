@@ -1,8 +1,8 @@
 // The POSIX terminal port over the system calls it is handed, for the tests
-// that make its reads, writes and waits fail or come back short. The calls
-// that set the terminal's mode and follow the job's foreground need a
-// terminal and are made directly. OpenTerminalPort() is the same port over
-// the calls themselves.
+// that make any of its calls fail or come back short: reads, writes and
+// waits, the terminal's mode, the job's foreground, the window's size. Only
+// the signal handlers make their calls directly. OpenTerminalPort() is the
+// same port over the calls themselves.
 #pragma once
 
 #include <memory>

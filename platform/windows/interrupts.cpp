@@ -3,7 +3,6 @@
 #include <atomic>
 
 #include "platform/windows/file_system.h"
-#include "ports/break_flag.h"
 #include "ports/error_numbers.h"
 #include "ports/process.h"
 
@@ -15,6 +14,8 @@ std::atomic<AbruptEndCleanup> gAbruptEndCleanup{nullptr};
 namespace {
 
 HANDLE gBreakEvent = nullptr;
+// Atomic, as the console's control handler sets it from a thread of its own.
+std::atomic<bool> gBreakRequested{false};
 std::atomic<void (*)()> gRestoreConsole{nullptr};
 SRWLOCK gHold = SRWLOCK_INIT;
 
@@ -62,6 +63,18 @@ void CatchInterrupts(void (*restoreConsole)()) {
 
 HANDLE BreakEvent() {
   return gBreakEvent;
+}
+
+void RequestBreak() {
+  gBreakRequested.store(true);
+}
+
+bool BreakRequested() {
+  return gBreakRequested.load();
+}
+
+void ClearBreak() {
+  gBreakRequested.store(false);
 }
 
 void HoldInterrupts() {

@@ -1,7 +1,7 @@
 // The break key and the abrupt ends of a run on Windows. The console calls
 // its control handler on a thread of its own, so the break key only sets the
-// flag of ports/break_flag.h and wakes a wait on the console; the console
-// acts on the flag at its next write or key read. Closing the console window, logging
+// break flag and wakes a wait on the console; the console acts on the flag,
+// read through the process port, at its next write or key read. Closing the console window, logging
 // off, shutting down and a crash give the console its modes back and remove
 // the run's temporaries before the process ends.
 #pragma once
@@ -18,6 +18,12 @@ void CatchInterrupts(void (*restoreConsole)());
 
 // Signalled when the break key was pressed; a wait that sees it resets it.
 HANDLE BreakEvent();
+
+// The break key's flag, which the control handler sets (RequestBreak) from
+// its own thread; the process port reads and clears it.
+void RequestBreak();
+bool BreakRequested();
+void ClearBreak();
 
 // While held, the end of the process waits: outputs are put in place whole.
 void HoldInterrupts();

@@ -44,6 +44,8 @@ class WindowsProcess final : public ProcessPort {
 
   void HoldSignals() override { HoldInterrupts(); }
   void ReleaseSignals() override { ReleaseInterrupts(); }
+  bool BreakRequested() const override { return windows::BreakRequested(); }
+  void ClearBreak() override { windows::ClearBreak(); }
   void SetAbruptEndCleanup(AbruptEndCleanup cleanup) override {
     windows::SetAbruptEndCleanup(cleanup);
   }

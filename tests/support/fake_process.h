@@ -1,5 +1,6 @@
 // A process port of the test's own: standard output gathered in a string
-// (or a write failing with a chosen error number), signals held counted.
+// (or a write failing with a chosen error number), signals held counted, and
+// the break key's flag as the test sets it.
 #pragma once
 
 #include <string>
@@ -15,6 +16,7 @@ class FakeProcess final : public c64::ProcessPort {
   uint16_t outputError = 0;  // what a write to standard output gives
   int holds = 0;             // HoldSignals calls not yet released
   c64::AbruptEndCleanup cleanup = nullptr;
+  bool breakRequested = false;  // as the platform's handler of Ctrl-C sets it
 
   uint16_t WriteToStandardOutput(std::string_view text) override {
     if (outputError != 0) return outputError;
@@ -23,6 +25,8 @@ class FakeProcess final : public c64::ProcessPort {
   }
   void HoldSignals() override { ++holds; }
   void ReleaseSignals() override { --holds; }
+  bool BreakRequested() const override { return breakRequested; }
+  void ClearBreak() override { breakRequested = false; }
   void SetAbruptEndCleanup(c64::AbruptEndCleanup abruptEndCleanup) override {
     cleanup = abruptEndCleanup;
   }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "ports/break_flag.h"
 #include "stop/stop.h"
 
 namespace testing_support {
@@ -61,7 +60,9 @@ class Fake final : public c64::TerminalPort {
       input = state_.terminal.front().input;
       state_.terminal.pop_front();
     }
-    if (input.kind == KeyInput::Kind::Interrupted && state_.breakAtInterrupt) c64::RequestBreak();
+    if (input.kind == KeyInput::Kind::Interrupted && state_.breakAtInterrupt != nullptr) {
+      state_.breakAtInterrupt->breakRequested = true;
+    }
     return input;
   }
 
@@ -120,8 +121,8 @@ void FakeTerminalState::TerminalSendsScanCode(uint8_t code, Milliseconds at) {
   terminal.insert(place, {when, {KeyInput::Kind::ScanCode, code}});
 }
 
-void FakeTerminalState::InterruptNextKeyWait(bool breakKey) {
-  breakAtInterrupt = breakKey;
+void FakeTerminalState::InterruptNextKeyWait(FakeProcess* breakKeyOf) {
+  breakAtInterrupt = breakKeyOf;
   const KeyInput interrupted{KeyInput::Kind::Interrupted, 0};
   if (keysFromTerminal) {
     terminal.push_front({now, interrupted});

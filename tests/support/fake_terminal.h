@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "ports/terminal_port.h"
+#include "tests/support/fake_process.h"
 
 namespace testing_support {
 
@@ -44,9 +45,9 @@ struct FakeTerminalState {
   void TerminalSendsScanCode(uint8_t code, Milliseconds at = Milliseconds{0});
   // Keys from the standard input, read in order at any time.
   void StandardInput(std::string_view bytes);
-  // A signal ends the next wait for a key; with `breakKey` it is SIGINT,
-  // whose handler sets the break flag.
-  void InterruptNextKeyWait(bool breakKey);
+  // A signal ends the next wait for a key; with `breakKeyOf` it is SIGINT,
+  // whose handler sets the break flag of that process.
+  void InterruptNextKeyWait(FakeProcess* breakKeyOf = nullptr);
 
   struct Arrival {
     Clock::time_point at;
@@ -54,7 +55,7 @@ struct FakeTerminalState {
   };
   std::deque<Arrival> terminal;
   std::deque<c64::KeyInput> standardInput;
-  bool breakAtInterrupt = false;
+  FakeProcess* breakAtInterrupt = nullptr;
   Clock::time_point start = now;
 };
 

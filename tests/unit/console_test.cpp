@@ -7,11 +7,11 @@
 #include <functional>
 #include <vector>
 
-#include "ports/break_flag.h"
 #include "run/console_sink.h"
 #include "run/messages.h"
 #include "run/run_frame.h"
 #include "stop/stop.h"
+#include "tests/support/fake_process.h"
 #include "tests/support/fake_terminal.h"
 
 namespace c64 {
@@ -20,6 +20,9 @@ namespace {
 using std::chrono::milliseconds;
 using testing_support::FakeTerminal;
 using testing_support::FakeTerminalState;
+
+// The process of the consoles whose break key is never pressed.
+testing_support::FakeProcess noBreak;
 
 TEST(ConsoleSetUp, LearnsTheCursorOrWritesAsText) {
   constexpr ConsoleMode kPlaced = ConsoleMode::PlacedTerminal;
@@ -53,7 +56,7 @@ TEST(ConsoleSetUp, LearnsTheCursorOrWritesAsText) {
     terminal.directCursor = c.directCursor;
     terminal.cursorAnswer = c.answer;
     terminal.answerDelay = milliseconds{c.answerDelay};
-    Console console(FakeTerminal(terminal));
+    Console console(FakeTerminal(terminal), noBreak);
     EXPECT_EQ(console.Mode(), c.mode) << c.what;
     EXPECT_EQ(console.CursorRow(), c.cursorRow) << c.what;
     EXPECT_EQ(terminal.log, c.sent) << c.what;
@@ -84,7 +87,7 @@ TEST(ConsoleSetUp, ALateCursorAnswerIsNeverLeft) {
     terminal.keysFromTerminal = c.keysFromTerminal;
     for (const auto& [bytes, at] : c.sent) terminal.TerminalSends(bytes, milliseconds{at});
     terminal.StandardInput("y");
-    Console console(FakeTerminal(terminal));
+    Console console(FakeTerminal(terminal), noBreak);
     EXPECT_EQ(console.Mode(), ConsoleMode::TextTerminal) << c.what;
     if (c.readsAKey) {
       EXPECT_EQ(console.ReadKey(), 'y') << c.what;
@@ -103,7 +106,7 @@ TEST(ConsoleSetUp, KeysTypedAroundTheAnswerAreKept) {
   terminal.cursorAnswer = ScreenPosition{1, 9};
   terminal.answerDelay = milliseconds{10};
   terminal.TerminalSends("q", milliseconds{10});
-  Console console(FakeTerminal(terminal));
+  Console console(FakeTerminal(terminal), noBreak);
   EXPECT_EQ(console.CursorRow(), 9);
   std::vector<int> keys;
   for (int i = 0; i < 4; ++i) keys.push_back(console.ReadKey());
@@ -115,7 +118,7 @@ TEST(ConsoleSetUp, KeysTypedAroundTheAnswerAreKept) {
   piped.cursorAnswer = ScreenPosition{1, 9};
   piped.answerDelay = milliseconds{10};
   piped.StandardInput("y");
-  Console fromPipe(FakeTerminal(piped));
+  Console fromPipe(FakeTerminal(piped), noBreak);
   EXPECT_EQ(fromPipe.ReadKey(), 'y');
   EXPECT_EQ(fromPipe.ReadKey(), 0);  // the end of the standard input
 }
@@ -149,7 +152,7 @@ TEST(ConsoleProgress, FiguresAreThrottled) {
   for (const Case& c : cases) {
     FakeTerminalState terminal;
     terminal.cursorAnswer = ScreenPosition{1, 6};
-    Console console(FakeTerminal(terminal));
+    Console console(FakeTerminal(terminal), noBreak);
     terminal.log.clear();
     for (const Step& step : c.steps) {
       terminal.now = terminal.start + milliseconds{1000 + step.atMilliseconds};
@@ -171,7 +174,7 @@ TEST(ConsoleProgress, FiguresAreThrottled) {
 TEST(ConsoleProgress, ARowAboveTheTopPlacesNothing) {
   FakeTerminalState terminal;
   terminal.cursorAnswer = ScreenPosition{1, 1};
-  Console console(FakeTerminal(terminal));
+  Console console(FakeTerminal(terminal), noBreak);
   console.ShowProgress(console.CursorRow() - 2, "1%");
   console.ShowProgress(console.CursorRow() - 2, "2%");
   console.PlaceCursor(1, -1);
@@ -186,7 +189,7 @@ TEST(ConsoleProgress, AFigureWiderThanTheWindowKeepsItsTail) {
   FakeTerminalState terminal;
   terminal.window = {10, 25};
   terminal.cursorAnswer = ScreenPosition{1, 25};
-  Console console(FakeTerminal(terminal));
+  Console console(FakeTerminal(terminal), noBreak);
   console.ShowProgress(23, "converting file: 100%");
   EXPECT_EQ(terminal.log, "<ask><@23;1>ile: 100%<clear>\r\n");
 }
@@ -196,7 +199,7 @@ TEST(ConsoleProgress, AFigureWiderThanTheWindowKeepsItsTail) {
 TEST(ConsoleProgress, WithoutPlacementChangedFiguresAreLines) {
   FakeTerminalState terminal;
   terminal.mode = ConsoleMode::TextTerminal;
-  Console console(FakeTerminal(terminal));
+  Console console(FakeTerminal(terminal), noBreak);
   for (const char* figure : {"1%", "1%", "2%", "2%", "100%"}) console.ShowProgress(4, figure);
   EXPECT_EQ(terminal.log, "1%\r\n2%\r\n100%\r\n");
 }
@@ -234,7 +237,7 @@ TEST(ConsoleProgress, WithoutATerminalOneFigureASecondAndTheLast) {
   for (const Case& c : cases) {
     FakeTerminalState terminal;
     terminal.mode = ConsoleMode::NoTerminal;
-    Console console(FakeTerminal(terminal));
+    Console console(FakeTerminal(terminal), noBreak);
     for (const Step& step : c.steps) {
       terminal.now = terminal.start + std::chrono::milliseconds{1000 + step.atMilliseconds};
       const std::string_view figure = step.figure;
@@ -310,7 +313,7 @@ TEST(ConsoleEnd, LeavesTheCursorBelowTheRunsText) {
     FakeTerminalState terminal;
     terminal.window = {80, 5};
     terminal.cursorAnswer = c.start;
-    Console console(FakeTerminal(terminal));
+    Console console(FakeTerminal(terminal), noBreak);
     c.run(console);
     console.Release();
     EXPECT_EQ(terminal.log, "<ask>" + c.sent + "<restored>") << c.what;
@@ -321,7 +324,7 @@ TEST(ConsoleEnd, NothingIsPlacedWithoutPlacement) {
   for (const ConsoleMode mode : {ConsoleMode::NoTerminal, ConsoleMode::TextTerminal}) {
     FakeTerminalState terminal;
     terminal.mode = mode;
-    Console console(FakeTerminal(terminal));
+    Console console(FakeTerminal(terminal), noBreak);
     console.Write("ab");
     console.ClearToRowEnd();
     console.Release();
@@ -337,7 +340,7 @@ TEST(ConsoleOutput, ControlBytesNeverReachTheTerminal) {
     terminal.mode = mode;
     terminal.cursorAnswer = ScreenPosition{1, 1};
     terminal.window = {300, 25};  // no wrap inside the text
-    Console console(FakeTerminal(terminal));
+    Console console(FakeTerminal(terminal), noBreak);
     std::string everyByte;
     for (int byte = 0; byte < 256; ++byte) everyByte += static_cast<char>(byte);
     const size_t before = terminal.log.size();
@@ -359,7 +362,7 @@ TEST(ConsoleOutput, ControlBytesNeverReachTheTerminal) {
 TEST(ConsoleEnd, MessagesClearTheRestOfTheirRow) {
   FakeTerminalState terminal;
   terminal.cursorAnswer = ScreenPosition{1, 3};
-  Console console(FakeTerminal(terminal));
+  Console console(FakeTerminal(terminal), noBreak);
   ConsoleSink conversion(console, 1, nullptr, nullptr);
   Event invalid;
   invalid.kind = Event::Kind::InvalidLine;
@@ -397,7 +400,7 @@ TEST(ConsoleKeys, KeysAreDecoded) {
     } else {
       terminal.StandardInput(c.bytes);
     }
-    Console console(FakeTerminal(terminal));
+    Console console(FakeTerminal(terminal), noBreak);
     std::vector<int> keys;
     for (size_t i = 0; i < c.keys.size(); ++i) keys.push_back(console.ReadKey());
     EXPECT_EQ(keys, c.keys) << c.what;
@@ -411,7 +414,7 @@ TEST(ConsoleKeys, ScanCodesFromAConsoleApi) {
   terminal.directCursor = ScreenPosition{1, 1};
   terminal.TerminalSendsScanCode(0x47);
   terminal.TerminalSends("y");
-  Console console(FakeTerminal(terminal));
+  Console console(FakeTerminal(terminal), noBreak);
   EXPECT_EQ(console.ReadKey(), 0);
   EXPECT_EQ(console.ReadKey(), 0x47);
   EXPECT_EQ(console.ReadKey(), 'y');
@@ -431,12 +434,13 @@ TEST(ConsoleKeys, CtrlCEndsTheRunAtAKeyRead) {
     FakeTerminalState terminal;
     terminal.mode = ConsoleMode::NoTerminal;
     terminal.TerminalSends(c.bytes, milliseconds{100});
-    if (c.requestBreak) terminal.InterruptNextKeyWait(true);
-    Console console(FakeTerminal(terminal));
+    testing_support::FakeProcess process;
+    if (c.requestBreak) terminal.InterruptNextKeyWait(&process);
+    Console console(FakeTerminal(terminal), process);
     EXPECT_THROW(console.ReadKey(), BreakKey) << c.what;
     EXPECT_EQ(terminal.log, "^C\r\n") << c.what;
     EXPECT_EQ(terminal.discards, 1) << c.what;
-    EXPECT_FALSE(BreakRequested());
+    EXPECT_FALSE(process.breakRequested);
   }
 }
 

@@ -9,7 +9,6 @@
 
 #include "files/temporaries.h"
 #include "platform/posix/file_system.h"
-#include "ports/break_flag.h"
 #include "ports/process.h"
 #include "stop/stop.h"
 #include "tests/support/failing_file_system.h"
@@ -111,15 +110,15 @@ TEST(InputFile, AnInterruptedReadGoesOnUnlessTheBreakKeyWasPressed) {
   files.failing = FileOperation::Read;
   files.errorNumber = kInterrupted;
   files.failures = 2;
-  InputFile input(On(files));
+  testing_support::FakeProcess process;
+  InputFile input(FilePorts{files, process});
   input.Open(dir.File("in"));
   EXPECT_EQ(input.ReadSome(), "data");
 
   files.failures = 1;
   input.Open(dir.File("in"));
-  RequestBreak();
+  process.breakRequested = true;
   EXPECT_THROW(input.ReadSome(), BreakKey);
-  ClearBreak();
 }
 
 TEST(InputFile, FailuresOfThePortBecomeStopsAndTrialOpenNumbers) {
@@ -286,16 +285,16 @@ TEST(OutputFile, TheBreakKeyDuringAWriteEndsTheRunAndLeavesNothing) {
   FailingFileSystem files(SystemFileSystem());
   files.failing = FileOperation::Write;
   files.errorNumber = kInterrupted;
-  RequestBreak();
+  testing_support::FakeProcess process;
+  process.breakRequested = true;
   EXPECT_THROW(
       {
-        OutputFile out(On(files));
+        OutputFile out(FilePorts{files, process});
         out.Create(dir.File("o"));
         out.Write("x");
         PutInPlace({&out});
       },
       BreakKey);
-  ClearBreak();
   EXPECT_TRUE(dir.Snapshot().empty());
 }
 

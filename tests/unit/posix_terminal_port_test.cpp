@@ -1,6 +1,8 @@
 // The POSIX terminal port's signal handling, in a child process of its own
 // that has no controlling terminal (a new session), as under cron or CI;
-// and its reads, writes and waits over system calls a test scripts.
+// its reads, writes and waits over system calls a test scripts; and a
+// controlling terminal of the test's own: its mode, the job's foreground,
+// the window.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,6 +14,8 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/posix/terminal_port.h"
 #include "ports/terminal_port.h"
@@ -198,6 +202,190 @@ TEST(PosixTerminalPort, KeyReadsAsTheSystemAnswers) {
     calls.reads = c.reads;
     const std::unique_ptr<TerminalPort> port = posix::OpenTerminalPort(calls);
     EXPECT_EQ(port->ReadKey(c.wait), c.expected);
+  }
+}
+
+// A controlling terminal of the test's own, descriptor kTty: the mode it
+// had, the process group in its foreground and what a stop for reading in
+// the background (kill SIGTTIN) does to it, its window; each key read is
+// 'y'. The calls on its mode are logged, "run mode" for the run's (no line
+// input, no echo, Ctrl-C a signal, no output processing, one key at a time),
+// "saved mode" for the one it had; and "kill", "flush" (typed keys
+// discarded).
+class TtyCalls final : public posix::SystemCalls {
+ public:
+  static constexpr int kTty = 900;  // never one of the test's own descriptors
+  static constexpr pid_t kOurGroup = 4242;
+
+  pid_t foregroundGroup = kOurGroup;
+  int killsToTheForeground = 0;  // the kill after which the job is in the foreground; 0 none
+  int killError = 0;             // errno of every kill, when it fails
+  int setError = 0;              // errno of every tcsetattr, when it fails
+  bool ttinIgnored = false;
+  int windowError = 0;
+  struct winsize window {};
+  std::vector<std::string> log;
+  std::string written;
+
+  static termios Saved() {
+    termios mode{};
+    mode.c_lflag = ICANON | ECHO | ISIG;
+    mode.c_iflag = ICRNL;
+    mode.c_oflag = OPOST;
+    return mode;
+  }
+
+  int Open(const char* path, int, mode_t) override {
+    if (std::string_view(path) == "/dev/tty") return kTty;
+    errno = ENOENT;
+    return -1;
+  }
+  int Close(int fd) override { return fd == kTty ? 0 : SystemCalls::Close(fd); }
+  int Isatty(int) override { return 1; }
+  int Tcgetattr(int, termios* mode) override {
+    *mode = Saved();
+    return 0;
+  }
+  int Tcsetattr(int fd, int, const termios* mode) override {
+    const termios saved = Saved();
+    const bool isSaved = mode->c_lflag == saved.c_lflag && mode->c_iflag == saved.c_iflag &&
+                         mode->c_oflag == saved.c_oflag;
+    const bool isRun = (mode->c_lflag & (ICANON | ECHO)) == 0 && (mode->c_lflag & ISIG) != 0 &&
+                       (mode->c_iflag & ICRNL) == 0 && (mode->c_oflag & OPOST) == 0 &&
+                       mode->c_cc[VMIN] == 1 && mode->c_cc[VTIME] == 0;
+    log.push_back(fd != kTty ? "another descriptor"
+                  : isSaved  ? "saved mode"
+                  : isRun    ? "run mode"
+                             : "another mode");
+    return Failed(setError);
+  }
+  int Tcflush(int, int queue) override {
+    log.push_back(queue == TCIFLUSH ? "flush" : "another flush");
+    return 0;
+  }
+  pid_t Tcgetpgrp(int) override { return foregroundGroup; }
+  pid_t Getpgrp() override { return kOurGroup; }
+  int Kill(pid_t process, int signalNumber) override {
+    log.push_back(process == 0 && signalNumber == SIGTTIN ? "kill" : "another kill");
+    if (++kills_ == killsToTheForeground) foregroundGroup = kOurGroup;
+    return Failed(killError);
+  }
+  int Sigaction(int signalNumber, const struct sigaction* action, struct sigaction* old) override {
+    if (signalNumber != SIGTTIN) return SystemCalls::Sigaction(signalNumber, action, old);
+    if (old != nullptr) old->sa_handler = ttinIgnored ? SIG_IGN : SIG_DFL;
+    return 0;
+  }
+  int GetWindowSize(int, struct winsize* size) override {
+    if (windowError != 0) return Failed(windowError);
+    *size = window;
+    return 0;
+  }
+  ssize_t Write(int fd, const void* bytes, size_t count) override {
+    if (fd != kTty) return SystemCalls::Write(fd, bytes, count);
+    written.append(static_cast<const char*>(bytes), count);
+    return static_cast<ssize_t>(count);
+  }
+  ssize_t Read(int, void* bytes, size_t) override {
+    *static_cast<uint8_t*>(bytes) = 'y';
+    return 1;
+  }
+  int Poll(struct pollfd* fds, nfds_t, int) override {
+    fds[0].revents = fds[0].events;
+    return 1;
+  }
+
+ private:
+  static int Failed(int err) {
+    if (err == 0) return 0;
+    errno = err;
+    return -1;
+  }
+  int kills_ = 0;
+};
+
+// In the foreground the run's mode goes on the terminal and the mode it had
+// comes back at the end, also where the system refused the run's mode (the
+// run goes on, as text); a background job leaves the mode alone until a key
+// is read, then stops itself as a read in the background would, until the
+// shell brings it to the foreground: a stop that cannot be made (kill
+// refused) is tried a few times, then the key is read as the system allows.
+TEST(PosixTerminalPort, TheTerminalsModeInTheForegroundAndFromTheBackground) {
+  struct Case {
+    const char* what;
+    bool foreground;
+    int killsToTheForeground;
+    int killError;
+    int setError;
+    bool ttinIgnored;
+    std::vector<std::string> log;
+  };
+  const std::vector<std::string> eightKills(8, "kill");
+  const Case cases[] = {
+      {"in the foreground", true, 0, 0, 0, false, {"run mode", "flush", "saved mode"}},
+      {"the run's mode refused", true, 0, 0, EIO, false, {"run mode", "flush", "saved mode"}},
+      {"brought to the foreground after a stop",
+       false,
+       1,
+       0,
+       0,
+       false,
+       {"kill", "run mode", "saved mode"}},
+      {"after the third stop",
+       false,
+       3,
+       0,
+       0,
+       false,
+       {"kill", "kill", "kill", "run mode", "saved mode"}},
+      {"the stop refused", false, 0, EPERM, 0, false, eightKills},
+      {"never brought to the foreground", false, 0, 0, 0, false, eightKills},
+      {"reads in the background ignored", false, 0, 0, 0, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TtyCalls calls;
+    calls.foregroundGroup = c.foreground ? TtyCalls::kOurGroup : TtyCalls::kOurGroup + 1;
+    calls.killsToTheForeground = c.killsToTheForeground;
+    calls.killError = c.killError;
+    calls.setError = c.setError;
+    calls.ttinIgnored = c.ttinIgnored;
+    std::unique_ptr<TerminalPort> port = posix::OpenTerminalPort(calls);
+    EXPECT_NE(port->Mode(), ConsoleMode::NoTerminal);
+    port->Write("converting file: 100%");
+    port->Flush();
+    EXPECT_EQ(port->ReadKey(std::nullopt), (KeyInput{KeyInput::Kind::Byte, 'y'}));
+    port->DiscardTypedAhead();
+    port.reset();
+    EXPECT_EQ(calls.log, c.log);
+    EXPECT_EQ(calls.written, "converting file: 100%");
+  }
+}
+
+// The window as the terminal reports it; what it cannot tell stays 80 by 25.
+TEST(PosixTerminalPort, TheWindowAsTheTerminalTellsIt) {
+  struct Case {
+    const char* what;
+    unsigned short columns;
+    unsigned short rows;
+    int error;
+    WindowSize window;
+  };
+  const Case cases[] = {
+      {"told", 132, 43, 0, {132, 43}},
+      {"no columns told", 0, 30, 0, {80, 30}},
+      {"no rows told", 100, 0, 0, {100, 25}},
+      {"the call fails", 132, 43, ENOTTY, {80, 25}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TtyCalls calls;
+    calls.window.ws_col = c.columns;
+    calls.window.ws_row = c.rows;
+    calls.windowError = c.error;
+    const std::unique_ptr<TerminalPort> port = posix::OpenTerminalPort(calls);
+    const WindowSize window = port->Window();
+    EXPECT_EQ(window.columns, c.window.columns);
+    EXPECT_EQ(window.rows, c.window.rows);
   }
 }
 

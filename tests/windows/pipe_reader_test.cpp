@@ -6,7 +6,6 @@
 #include <thread>
 
 #include "platform/windows/interrupts.h"
-#include "ports/break_flag.h"
 #include "stop/stop.h"
 
 namespace c64::windows {
