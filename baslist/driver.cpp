@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "baslist/image_listing.h"
+#include "baslist/program_listing.h"
 #include "core/d64/image_kinds.h"
 #include "core/file_names.h"
 #include "core/numbers.h"
@@ -81,13 +82,8 @@ c64::CommandLineOf<CommandLine> ReadCommandLine(std::span<const std::string_view
 }
 
 void ConvertProgram(c64::InputFile& input, std::string_view inputName,
-                    const std::string& outputName, const CommandLine& commandLine,
-                    c64::RunContext& run, const std::string& tableName) {
+                    const CommandLine& commandLine, c64::RunContext& run) {
   c64::Console& console = run.console;
-  const c64::FilePorts& files = run.files;
-  const c64::ListOptions& options = commandLine.options;
-  const c64::ChecksumInfo* checksum = commandLine.checksum;
-  const c64::Replacing replacing = commandLine.replacing;
   // The load address decides before anything is asked or created (and the
   // first bytes of an image of another kind).
   std::string head;
@@ -103,51 +99,21 @@ void ConvertProgram(c64::InputFile& input, std::string_view inputName,
                             c64::HexWord(c64::WordAt(head, 0)) + ")!");
     return;
   }
-  if (c64::RefuseOutputOverInput(input, outputName, console)) return;
-  const bool withTable = checksum != nullptr && checksum->form == c64::CodeForm::TableOfRef;
-  if (withTable &&
-      (c64::RefuseOutputOverInput(input, tableName, console) ||
-       c64::RefuseOutputsThatAreOneFile(tableName, outputName, console, files.system))) {
-    return;
-  }
-  const bool writeTable = withTable && c64::MayReplace(tableName, console, files.system, replacing);
-  if (!c64::MayReplace(outputName, console, files.system, replacing)) return;
-  run.report.outcome.Asked(withTable ? 2U : 1U);
-
+  const HowListed how{commandLine.options, commandLine.checksum, commandLine.replacing};
+  ProgramListing listing(c64::SplitFileName(inputName).name, how, console, run.files,
+                         run.report.outcome);
+  if (!listing.Settle(input)) return;
   const int progressRow = console.CursorRow() - 1;
-  console.WriteLineEnd();
-  c64::OutputFile table(files);
-  if (writeTable) table.Create(tableName);
-  c64::OutputFile listing(files);
-  listing.Create(outputName);
-  if (input.IsTerminal()) console.LendTerminalForInput();
-  c64::ConsoleSink conversion(console, progressRow, nullptr, &listing);
-  c64::Lister lister(input.Size(), options);
-  std::optional<c64::ListCodeWriter> codes;
-  if (checksum != nullptr) lister.SetLineHook(&codes.emplace(*checksum, options));
-  uint64_t bytesRead = head.size();
-  bool wantsMore = lister.Feed(head, conversion);
-  for (std::string_view piece; wantsMore && !(piece = input.ReadSome()).empty();) {
-    bytesRead += piece.size();
-    wantsMore = lister.Feed(piece, conversion);
-  }
-  const c64::ListEnd end = lister.Finish(conversion);
-  console.EndProgress();
-  // The lines before a cut are rescued: they are put in place before the stop.
-  listing.TakeBack(lister.UnfinishedBytes());
-  if (writeTable) table.Write(codes->Table());
-  c64::PutInPlace({&table, &listing});  // NAME.ref first
-  run.report.outcome.Wrote(writeTable ? 2U : 1U);
+  uint64_t bytesRead = 0;
+  const c64::ListEnd end = listing.List(progressRow, input.Size(), [&](const auto& feed) {
+    if (input.IsTerminal()) console.LendTerminalForInput();
+    bytesRead = c64::FeedInput(input, head, feed);
+  });
   if (end == c64::ListEnd::Cut) c64::RaiseStop(c64::kReadPastEnd, std::source_location::current());
-  // Machine code loaded with the program is no part of the listing: say so.
-  if (!input.IsTerminal()) {
-    for (std::string_view piece; !(piece = input.ReadSome()).empty();) bytesRead += piece.size();
-    if (const auto note = c64::BytesAfterEndNote(outputName, bytesRead - lister.BytesConsumed())) {
-      c64::WriteNote(console, *note);
-    }
-  }
-  c64::WriteNotes(console, c64::ListSummary(outputName, options, lister.EditorBreaking(),
-                                            c64::kConsoleOptionWords));
+  // What follows the end marker counts for the NOTE.
+  if (input.IsTerminal()) return;
+  for (std::string_view piece; !(piece = input.ReadSome()).empty();) bytesRead += piece.size();
+  listing.WriteNotes(bytesRead);
 }
 
 int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {
@@ -161,9 +127,7 @@ int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {
                         run.console, run.files, run.report.outcome)) {
           return;
         }
-        const std::string baseName = c64::SplitFileName(inputName).name;
-        ConvertProgram(input, inputName, c64::OutputName(baseName, c64::OutputKind::Listing),
-                       commandLine, run, c64::OutputName(baseName, c64::OutputKind::CodeTable));
+        ConvertProgram(input, inputName, commandLine, run);
       });
 }
 

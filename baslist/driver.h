@@ -29,12 +29,11 @@ struct CommandLine {
 // command line, the fault line that says what is wrong.
 c64::CommandLineOf<CommandLine> ReadCommandLine(std::span<const std::string_view> arguments);
 
-// Lists the open program file `inputName` into `outputName`; a file not
-// stored for address 0x0801 is refused with its message. With a checksum,
-// each line's code goes into the listing or, for Ahoy!, into `tableName`.
+// Lists the open program file `inputName` into NAME.txt; a file not stored
+// for address 0x0801 is refused with its message. With a checksum, each
+// line's code goes into the listing or, for Ahoy!, into NAME.ref.
 void ConvertProgram(c64::InputFile& input, std::string_view inputName,
-                    const std::string& outputName, const CommandLine& commandLine,
-                    c64::RunContext& run, const std::string& tableName = {});
+                    const CommandLine& commandLine, c64::RunContext& run);
 
 // The whole program on `ports`; returns the exit status.
 int Run(int argc, const char* const* argv, const c64::RunPorts& ports);

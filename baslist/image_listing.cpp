@@ -31,57 +31,21 @@ namespace d64 = c64::d64;
 // asked, as for a single program; else it takes a row of its own below what
 // is shown.
 bool ListProgram(const c64::InputFile& input, const std::string& program,
-                 std::string_view listingName, const ImageListing& how, bool firstOutput,
+                 std::string_view listingName, const HowListed& how, bool firstOutput,
                  c64::Console& console, const c64::FilePorts& files, c64::RunOutcome& outcome) {
-  outcome.Asked(1);
-  const std::string outputName = c64::OutputName(listingName, c64::OutputKind::Listing);
-  if (c64::RefuseOutputOverInput(input, outputName, console)) return true;
-  const bool withTable = how.checksum != nullptr && how.checksum->form == c64::CodeForm::TableOfRef;
-  const std::string tableName = c64::OutputName(listingName, c64::OutputKind::CodeTable);
-  if (withTable &&
-      (c64::RefuseOutputOverInput(input, tableName, console) ||
-       c64::RefuseOutputsThatAreOneFile(tableName, outputName, console, files.system))) {
-    return true;
-  }
-  bool asked = withTable && how.replacing == c64::Replacing::Ask &&
-               c64::OutputExists(tableName, files.system);
-  const bool writeTable =
-      withTable && c64::MayReplace(tableName, console, files.system, how.replacing);
-  asked = (how.replacing == c64::Replacing::Ask && c64::OutputExists(outputName, files.system)) ||
-          asked;
-  if (!c64::MayReplace(outputName, console, files.system, how.replacing)) return true;
-  const int progressRow = console.CursorRow() - (firstOutput || asked ? 1 : 0);
-  console.WriteLineEnd();
-  c64::OutputFile table(files);
-  if (writeTable) table.Create(tableName);
-  c64::OutputFile listing(files);
-  listing.Create(outputName);
-  c64::ConsoleSink conversion(console, progressRow, nullptr, &listing);
-  c64::Lister lister(program.size(), how.options);
-  std::optional<c64::ListCodeWriter> codes;
-  if (how.checksum != nullptr) lister.SetLineHook(&codes.emplace(*how.checksum, how.options));
-  lister.Feed(program, conversion);
-  const c64::ListEnd end = lister.Finish(conversion);
-  console.EndProgress();
-  listing.TakeBack(lister.UnfinishedBytes());
-  if (writeTable) table.Write(codes->Table());
-  c64::PutInPlace({&table, &listing});  // NAME.ref first
-  outcome.Wrote();
+  ProgramListing listing(listingName, how, console, files, outcome);
+  if (!listing.Settle(input)) return true;
+  const int progressRow = console.CursorRow() - (firstOutput || listing.Asked() ? 1 : 0);
+  const c64::ListEnd end =
+      listing.List(progressRow, program.size(), [&](const auto& feed) { feed(program); });
   if (end == c64::ListEnd::Cut) return false;
-  // Machine code loaded with the program is no part of the listing: say so,
-  // as for a single program file.
-  if (const auto note =
-          c64::BytesAfterEndNote(outputName, program.size() - lister.BytesConsumed())) {
-    c64::WriteNote(console, *note);
-  }
-  c64::WriteNotes(console, c64::ListSummary(outputName, how.options, lister.EditorBreaking(),
-                                            c64::kConsoleOptionWords));
+  listing.WriteNotes(program.size());
   return true;
 }
 
 }  // namespace
 
-bool ListIfImage(c64::InputFile& input, const std::string& inputName, const ImageListing& how,
+bool ListIfImage(c64::InputFile& input, const std::string& inputName, const HowListed& how,
                  c64::Console& console, const c64::FilePorts& files, c64::RunOutcome& outcome) {
   // A file's size tells most files from an image before a byte is read; a
   // stream (a pipe, a FIFO, a device) is read up to one byte past the largest

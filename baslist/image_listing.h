@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "baslist/program_listing.h"
 #include "console/console.h"
 #include "core/codes/checksums.h"
 #include "core/convert.h"
@@ -14,19 +15,12 @@
 
 namespace baslist {
 
-// The options of one program, for each program on the image.
-struct ImageListing {
-  c64::ListOptions options;
-  const c64::ChecksumInfo* checksum = nullptr;     // -k ALG
-  c64::Replacing replacing = c64::Replacing::Ask;  // -f
-};
-
 // When the open input is a disk image by its content, lists it and returns
 // true. Otherwise returns false with the input at its start again (the bytes
 // read to tell, at most one past the largest image's, handed back to it).
 // Each program's listing is an output of `outcome`; a file that could not be
 // listed whole is its fault.
-bool ListIfImage(c64::InputFile& input, const std::string& inputName, const ImageListing& how,
+bool ListIfImage(c64::InputFile& input, const std::string& inputName, const HowListed& how,
                  c64::Console& console, const c64::FilePorts& files, c64::RunOutcome& outcome);
 
 }  // namespace baslist

@@ -12,6 +12,7 @@
 #include "run/console_sink.h"
 #include "run/line_codes_run.h"
 #include "run/messages.h"
+#include "run/output_set.h"
 #include "run/questions.h"
 #include "run/run_frame.h"
 
@@ -121,6 +122,92 @@ c64::CommandLineOf<CommandLine> ReadCommandLine(std::span<const std::string_view
   return {line, {}};
 }
 
+namespace {
+
+// What the run knows once its outputs are settled: the names, the table of
+// line codes for -k, and the image of -d.
+struct Settled {
+  std::string inputName;
+  c64::OutputSet& outputs;
+  size_t listingAt;  // NAME.out's place in the set (with -o)
+  size_t programAt;
+  ImageOutput& image;
+  std::string tableName;
+  std::optional<c64::CodeTable> table;
+};
+
+// Packs the input into the outputs, the image's program with them, and says
+// what the run found: the codes checked, the memory NOTE, the summary.
+void Pack(c64::InputFile& input, std::string_view head, const CommandLine& commandLine,
+          Settled& settled, c64::RunContext& run) {
+  c64::Console& console = run.console;
+  c64::OutputSet& outputs = settled.outputs;
+  const bool withListing = commandLine.options.withListing;
+  const int progressRow = console.CursorRow() - 2;
+  console.WriteLineEnd();
+  console.WriteLineEnd();
+  outputs.Create();
+  if (input.IsTerminal()) console.LendTerminalForInput();
+  c64::OutputFile* listing = withListing ? outputs.File(settled.listingAt) : nullptr;
+  c64::ConsoleSink conversion(console, progressRow, outputs.File(settled.programAt), listing);
+  if (commandLine.withReasons) {
+    // Beside the program, whose folder takes the run's files anyway.
+    conversion.ReportReasonsInto(
+        commandLine.fileName,
+        run.report.reasons.emplace(run.files, outputs.Name(settled.programAt)));
+  }
+  c64::ConversionSink& sink = settled.image.Around(conversion);
+  c64::PackOptions options = commandLine.options;
+  options.withListing = listing != nullptr;
+  options.withReasons = commandLine.withReasons;
+  c64::Packer packer(input.Size(), options);
+  std::optional<c64::PackCodeCheck> check;
+  std::optional<c64::CodeReasons> codeReasons;
+  c64::PackLineHook* codeHook = nullptr;
+  if (commandLine.checksum != nullptr) {
+    check.emplace(*commandLine.checksum, settled.table ? &*settled.table : nullptr);
+    codeHook = commandLine.withReasons ? &codeReasons.emplace(*check, conversion)
+                                       : static_cast<c64::PackLineHook*>(&*check);
+  }
+  c64::ListingClues clues(codeHook);
+  packer.SetLineHook(&clues);
+  c64::FeedInput(input, head, [&](std::string_view piece) {
+    packer.Feed(piece, sink);
+    return !packer.TextEnded();
+  });
+  packer.Finish(sink);
+  console.EndProgress();
+  settled.image.PutInPlaceWith(outputs);  // NAME.out first, the image last
+  run.report.outcome.Wrote(settled.image.Written() ? 1U : 0U);
+  input.Close();
+
+  // What the run found, after its last figure.
+  if (check) {
+    c64::WriteCodeChecks(console, *check, settled.table ? &*settled.table : nullptr,
+                         settled.tableName);
+  }
+  // Such a program loads, but cannot run: say so.
+  if (const auto note =
+          c64::BasicMemoryNote(outputs.Name(settled.programAt), packer.ProgramSize())) {
+    c64::WriteNote(console, *note);
+  }
+  const c64::PackRunFacts facts{.listingName = settled.inputName,
+                                .options = commandLine.options,
+                                .withReasons = commandLine.withReasons,
+                                .checksum = commandLine.checksum,
+                                .leftOut = packer.LeftOut(),
+                                .clues = &clues,
+                                .check = check ? &*check : nullptr,
+                                .tableName = settled.tableName,
+                                .typographic = packer.Typographic()};
+  c64::WriteNotes(console, c64::PackSummary(facts, c64::kConsoleOptionWords));
+  if (packer.LeftOut().count > 0 || (check && !check->Mismatches().empty())) {
+    run.report.outcome.Faulted();
+  }
+}
+
+}  // namespace
+
 void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::RunContext& run) {
   c64::Console& console = run.console;
   const c64::FilePorts& files = run.files;
@@ -128,90 +215,30 @@ void ConvertListing(c64::InputFile& input, const CommandLine& commandLine, c64::
   const std::string baseName = c64::SplitFileName(inputName).name;
   const bool withListing = commandLine.options.withListing;
   const std::string listingName = c64::OutputName(baseName, c64::OutputKind::AcceptedLines);
-  const std::string programName = c64::OutputName(baseName, c64::OutputKind::Program);
-  const c64::Replacing replacing = commandLine.replacing;
 
+  // What the input is, then the refusals, then the questions: before
+  // anything is made.
   const std::string head = ReadHead(input);
   if (RefuseInput(input, head, commandLine, console)) return;
-  if (withListing && c64::RefuseOutputOverInput(input, listingName, console)) return;
-  if (c64::RefuseOutputOverInput(input, programName, console)) return;
-  if (withListing &&
-      c64::RefuseOutputsThatAreOneFile(listingName, programName, console, files.system)) {
-    return;
-  }
+  c64::OutputSet outputs(files, console, commandLine.replacing, run.report.outcome);
+  const size_t listingAt = withListing ? outputs.Add(listingName) : 0;
+  const size_t programAt =
+      outputs.Add(c64::OutputName(baseName, c64::OutputKind::Program), /*main=*/true);
+  if (outputs.Refuse(input)) return;
   ImageOutput image(commandLine.imageName, inputName, console, files);
-  if (!image.Refuse(input, listingName, programName)) return;
-  const bool writeListing =
-      withListing && c64::MayReplace(listingName, console, files.system, replacing);
-  if (!c64::MayReplace(programName, console, files.system, replacing)) return;
-  image.Ask(replacing);
-  run.report.outcome.Asked(1U + (withListing ? 1U : 0U) + (image.Asked() ? 1U : 0U));
+  if (!image.Refuse(input, listingName, outputs.Name(programAt))) return;
+  if (!outputs.Ask()) return;
+  image.Ask(commandLine.replacing);
+  run.report.outcome.Asked(image.Asked() ? 1U : 0U);
+  Settled settled{inputName,   outputs, listingAt,
+                  programAt,   image,   c64::NameBeside(inputName, c64::OutputKind::CodeTable),
+                  std::nullopt};
   const c64::ChecksumInfo* checksum = commandLine.checksum;
-  const std::string tableName = c64::NameBeside(inputName, c64::OutputKind::CodeTable);
-  std::optional<c64::CodeTable> table;
   if (checksum != nullptr && checksum->form == c64::CodeForm::TableOfRef) {
-    table = c64::ReadCodeTableFile(tableName, files, console);
-    if (!table) return;
+    settled.table = c64::ReadCodeTableFile(settled.tableName, files, console);
+    if (!settled.table) return;
   }
-
-  const int progressRow = console.CursorRow() - 2;
-  console.WriteLineEnd();
-  console.WriteLineEnd();
-
-  c64::OutputFile listing(files);
-  if (writeListing) listing.Create(listingName);
-  c64::OutputFile program(files);
-  program.Create(programName);
-
-  if (input.IsTerminal()) console.LendTerminalForInput();
-  c64::ConsoleSink conversion(console, progressRow, &program, &listing);
-  if (commandLine.withReasons) {
-    // Beside the program, whose folder takes the run's files anyway.
-    conversion.ReportReasonsInto(commandLine.fileName,
-                                 run.report.reasons.emplace(files, programName));
-  }
-  c64::ConversionSink& sink = image.Around(conversion);
-  c64::PackOptions options = commandLine.options;
-  options.withListing = writeListing;
-  options.withReasons = commandLine.withReasons;
-  c64::Packer packer(input.Size(), options);
-  std::optional<c64::PackCodeCheck> check;
-  std::optional<c64::CodeReasons> codeReasons;
-  c64::PackLineHook* codeHook = nullptr;
-  if (checksum != nullptr) {
-    check.emplace(*checksum, table ? &*table : nullptr);
-    codeHook = commandLine.withReasons ? &codeReasons.emplace(*check, conversion)
-                                       : static_cast<c64::PackLineHook*>(&*check);
-  }
-  c64::ListingClues clues(codeHook);
-  packer.SetLineHook(&clues);
-  packer.Feed(head, sink);
-  for (std::string_view piece; !packer.TextEnded() && !(piece = input.ReadSome()).empty();) {
-    packer.Feed(piece, sink);
-  }
-  packer.Finish(sink);
-  console.EndProgress();
-  image.PutInPlaceWith(listing, program);  // NAME.out first, the image last
-  run.report.outcome.Wrote(1U + (writeListing ? 1U : 0U) + (image.Written() ? 1U : 0U));
-  input.Close();
-  if (check) c64::WriteCodeChecks(console, *check, table ? &*table : nullptr, tableName);
-  // Such a program loads, but cannot run: say so.
-  if (const auto note = c64::BasicMemoryNote(programName, packer.ProgramSize())) {
-    c64::WriteNote(console, *note);
-  }
-  const c64::PackRunFacts facts{.listingName = inputName,
-                                .options = commandLine.options,
-                                .withReasons = commandLine.withReasons,
-                                .checksum = checksum,
-                                .leftOut = packer.LeftOut(),
-                                .clues = &clues,
-                                .check = check ? &*check : nullptr,
-                                .tableName = tableName,
-                                .typographic = packer.Typographic()};
-  c64::WriteNotes(console, c64::PackSummary(facts, c64::kConsoleOptionWords));
-  if (packer.LeftOut().count > 0 || (check && !check->Mismatches().empty())) {
-    run.report.outcome.Faulted();
-  }
+  Pack(input, head, commandLine, settled, run);
 }
 
 int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {

@@ -110,14 +110,14 @@ void ImageOutput::WriteProgram(std::string_view bytes) {
   if (wanted_) program_ += bytes;
 }
 
-void ImageOutput::PutInPlaceWith(c64::OutputFile& listing, c64::OutputFile& program) {
+void ImageOutput::PutInPlaceWith(c64::OutputSet& outputs) {
   c64::OutputFile image(files_);
   if (!wanted_) {
-    c64::PutInPlace({&listing, &program, &image});
+    outputs.PutInPlace();
     return;
   }
   const c64::LateOutput late{files_, imageName_, [&] { WriteImage(image); }};
-  c64::PutInPlace({&listing, &program, &image}, &late);
+  outputs.PutInPlace(0, &image, &late);
 }
 
 void ImageOutput::WriteImage(c64::OutputFile& image) {

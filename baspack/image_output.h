@@ -12,6 +12,7 @@
 #include "console/console.h"
 #include "core/convert.h"
 #include "files/files.h"
+#include "run/output_set.h"
 #include "run/questions.h"
 
 namespace baspack {
@@ -46,7 +47,7 @@ class ImageOutput final : public c64::ConversionSink {
   // the program fits on it (otherwise says so and leaves it as it was). The
   // image is read again under the folders' locks, so that a file another run
   // put on it since Refuse stays.
-  void PutInPlaceWith(c64::OutputFile& listing, c64::OutputFile& program);
+  void PutInPlaceWith(c64::OutputSet& outputs);
 
  private:
   bool AskToReplace();

@@ -14,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -166,8 +167,12 @@ struct LateOutput {
 // Two or more, or a `late` output, go in place under the locks of their
 // folders; `late` is made there first. Should a rename fail, those made
 // before it are taken back: every file is as it was, and the stop follows.
-void PutInPlace(std::initializer_list<OutputFile*> outputs, const LateOutput* late = nullptr,
+void PutInPlace(std::span<OutputFile* const> outputs, const LateOutput* late = nullptr,
                 const std::source_location& where = std::source_location::current());
+inline void PutInPlace(std::initializer_list<OutputFile*> outputs, const LateOutput* late = nullptr,
+                       const std::source_location& where = std::source_location::current()) {
+  PutInPlace(std::span<OutputFile* const>(outputs.begin(), outputs.size()), late, where);
+}
 
 // Whether an output of that name stands in the way and must be asked about:
 // the name leads to something other than a directory (a file that cannot be

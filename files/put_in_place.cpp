@@ -131,7 +131,7 @@ void OutputPlacement::Commit() {
   placed_.clear();
 }
 
-void PutInPlace(std::initializer_list<OutputFile*> outputs, const LateOutput* late,
+void PutInPlace(std::span<OutputFile* const> outputs, const LateOutput* late,
                 const std::source_location& where) {
   for (OutputFile* output : outputs) output->Close(where);
   const auto waitingOutputs = [&] {
