@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "console/cursor_model.h"
+#include "console/characters.h"
 #include "console/names_shown.h"
 #include "core/d64/disk_image.h"
 #include "core/file_names.h"

@@ -2,7 +2,7 @@
 # clang 19, lld 19 and the WASI C and C++ libraries, which install under
 # /usr as a multiarch tree that clang finds by itself. Configured so, the
 # project builds the core and the page alone.
-#   cmake -S . -B build-web -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake
+#   cmake --preset web   (build-web/, CMakePresets.json)
 # CMake knows no WASI system; Generic means no shared libraries and no host
 # assumptions, which is what a module needs.
 set(CMAKE_SYSTEM_NAME Generic)

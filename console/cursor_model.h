@@ -6,16 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/characters.h"
 #include "console/column_width.h"
 
 namespace c64 {
-
-inline constexpr uint8_t kBell = 0x07;
-inline constexpr uint8_t kBackspace = 0x08;
-inline constexpr uint8_t kLineFeed = 0x0A;
-inline constexpr uint8_t kCarriageReturn = 0x0D;
-inline constexpr uint8_t kEscape = 0x1B;
-inline constexpr uint8_t kCtrlC = 0x03;
 
 // A control byte other than BEL, BS, LF and CR, or DEL, would act on the
 // terminal (a file name is outside input): it is shown as '?'.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/cursor_model.h"
+#include "console/characters.h"
 #include "console/cursor_query.h"
 #include "console/key_sequences.h"
 

@@ -1,6 +1,6 @@
 #include "run/messages.h"
 
-#include "console/cursor_model.h"
+#include "console/characters.h"
 #include "console/names_shown.h"
 #include "core/numbers.h"
 

@@ -1,12 +1,12 @@
 #!/bin/sh
-# Builds both programs (no tests, no benchmarks: cmake, make and g++ are all
-# it needs), packs the bundled example listing with baspack -o, shows the
-# files it wrote, and lists the program back with baslist. A build/ that is
-# configured already keeps its settings (tests and benchmarks included).
-# The programs are build/baspack/baspack and build/baslist/baslist.
+# Builds both programs (no tests, no benchmarks), packs the bundled example
+# listing with baspack -o, shows the files it wrote, and lists the program
+# back with baslist. build/ is configured as every script configures it, by
+# the preset release, which asks for GoogleTest even when only the programs
+# are built. The programs are build/baspack/baspack and build/baslist/baslist.
 . "$(dirname "$0")/setup.sh"
-install_missing cmake make g++
-build_programs baspack baslist
+install_missing cmake make g++ libgtest-dev
+build_preset release -- baspack baslist
 
 rm -rf build/example && mkdir -p build/example && cd build/example
 ../baspack/baspack -o ../../examples/example.txt

@@ -23,9 +23,7 @@ fuzz_targets() {
     rm -rf build-fuzz/CMakeCache.txt build-fuzz/CMakeFiles
   fi
   echo "--- build" &&
-    build_tree build-fuzz -DCMAKE_CXX_COMPILER=clang++-19 -DBASPACK_FUZZ=ON \
-      -DBASPACK_BUILD_TESTS=OFF -DBASPACK_BUILD_BENCHMARKS=OFF \
-      -DBASPACK_FUZZ_SECONDS="$seconds" &&
+    build_preset fuzz -DBASPACK_FUZZ_SECONDS="$seconds" &&
     echo "--- ctest" &&
     ctest --test-dir build-fuzz --output-on-failure --no-tests=error -j "$jobs" -L fuzz
 }

@@ -65,12 +65,15 @@ install_missing() {
   fi
 }
 
-# build_tree FOLDER [CMAKE_OPTION...] [-- TARGET...]: configures FOLDER as a
-# Release build with the options given (which it keeps from then on, as CMake
-# does; none has a space) and builds the targets, all of them when none is
-# named.
-build_tree() {
-  build_folder=$1
+# build_preset PRESET [CMAKE_OPTION...] [-- TARGET...]: configures the tree
+# of PRESET (CMakePresets.json, at the root) as the preset says, with the
+# options given added (none has a space), and builds the targets, all of them
+# when none is named. Every script that builds in a tree configures it with
+# that tree's preset, so that no script leaves an option behind for another:
+# build/ is the preset release's, with the tests and the benchmarks, whether
+# the example command, the test command or the page's tests built it last.
+build_preset() {
+  build_preset_name=$1
   shift
   build_options=""
   while [ $# -gt 0 ] && [ "$1" != -- ]; do
@@ -78,25 +81,6 @@ build_tree() {
     shift
   done
   [ $# -eq 0 ] || shift
-  cmake -S . -B "$build_folder" -DCMAKE_BUILD_TYPE=Release $build_options > /dev/null &&
-    cmake --build "$build_folder" -j "$jobs" ${1+--target "$@"}
-}
-
-# The programs' own build, build/, is made one way for every script: with
-# the tests and the benchmarks once anything has asked for them, and with the
-# programs alone before that, so that the example command needs no more than
-# cmake, make and g++.
-#   build_programs [TARGET...]   builds build/ as it is configured, or for
-#                                the programs alone when it is not yet
-#   build_with_tests [TARGET...] builds build/ with the tests and benchmarks
-build_programs() {
-  if [ -f build/CMakeCache.txt ]; then
-    cmake --build build -j "$jobs" ${1+--target "$@"}
-  else
-    build_tree build -DBASPACK_BUILD_TESTS=OFF -DBASPACK_BUILD_BENCHMARKS=OFF -- "$@"
-  fi
-}
-
-build_with_tests() {
-  build_tree build -DBASPACK_BUILD_TESTS=ON -DBASPACK_BUILD_BENCHMARKS=ON -- "$@"
+  cmake --preset "$build_preset_name" $build_options > /dev/null &&
+    cmake --build --preset "$build_preset_name" -j "$jobs" ${1+--target "$@"}
 }

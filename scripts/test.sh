@@ -15,18 +15,15 @@ suite_begin
 install_missing cmake make g++ libgtest-dev libbenchmark-dev tmux strace dpkg-dev groff-base man-db \
   lintian cc1541
 
-# The comparisons with the Windows build, which build/ holds too once
-# windows-test.sh has run, are that script's.
 release_tests() {
-  echo "--- build" && build_with_tests &&
+  echo "--- build" && build_preset release &&
     echo "--- ctest" &&
-    ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs" -LE wine-comparison
+    ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
 }
 
 sanitizer_tests() {
   echo "--- build" &&
-    build_tree build-sanitize -DBASPACK_SANITIZE=ON -DBASPACK_BUILD_TESTS=ON \
-      -DBASPACK_BUILD_BENCHMARKS=OFF &&
+    build_preset sanitize &&
     echo "--- ctest" &&
     ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$jobs"
 }

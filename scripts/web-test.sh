@@ -38,7 +38,7 @@ browser_cases() {
 # The console programs of this tree give the reference bytes.
 browser_tests() {
   echo "--- web page build" && sh scripts/web.sh > /dev/null &&
-    echo "--- console programs build" && build_with_tests baspack baslist native_pack &&
+    echo "--- console programs build" && build_preset release -- baspack baslist native_pack &&
     echo "--- puppeteer-core install" && install_puppeteer &&
     echo "--- browser tests" && rm -rf build-web/test-output && browser_cases
 }

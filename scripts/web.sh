@@ -9,7 +9,7 @@ install_missing cmake make clang-19 lld-19 libc++-19-dev-wasm32 libc++abi-19-dev
   libclang-rt-19-dev-wasm32 wasi-libc
 
 # The build's own output goes to standard error: standard output is the folder.
-build_tree build-web -DCMAKE_TOOLCHAIN_FILE=cmake/wasm32-wasi.cmake >&2
+build_preset web >&2
 
 page=build-web/page
 echo "web page: $(wc -c < "$page/index.html") bytes" >&2

@@ -3,8 +3,8 @@
 # the Linux build they are compared with, then runs ctest in build-windows
 # (the core's and the Windows ports' tests through the cross-compiling
 # emulator, and the release archive unpacked and run) and the wine
-# comparisons in build/ (the no-terminal table and the tmux scenes, each run
-# by both builds). Installs what is missing when run as root. Ends with
+# comparisons in build-comparisons/ (the no-terminal table and the tmux
+# scenes, each run by both builds). Installs what is missing when run as root. Ends with
 # "N passed, N failed" and a non-zero status on a failure.
 . "$(dirname "$0")/setup.sh"
 . scripts/suites.sh
@@ -17,17 +17,18 @@ windows_tests() {
     ctest --test-dir build-windows --output-on-failure --no-tests=error -j "$jobs"
 }
 
-# The comparisons belong to the Linux build with its tests; they are its
-# ctest tests labelled wine-comparison once BASPACK_WINE_COMPARISONS is on.
+# The comparisons are the ctest tests labelled wine-comparison of a Linux
+# tree of their own, build-comparisons/ (the preset comparisons: release with
+# BASPACK_WINE_COMPARISONS on), so that build/ runs none of them.
 wine_comparisons() {
   echo "--- Windows build" && sh scripts/windows.sh &&
     echo "--- Linux build" &&
-    build_tree build -DBASPACK_BUILD_TESTS=ON -DBASPACK_BUILD_BENCHMARKS=ON \
-      -DBASPACK_WINE_COMPARISONS=ON -- wine_tests baspack baslist &&
+    build_preset comparisons -- wine_tests baspack baslist &&
     echo "--- ctest" &&
-    ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs" -L wine-comparison
+    ctest --test-dir build-comparisons --output-on-failure --no-tests=error -j "$jobs" \
+      -L wine-comparison
 }
 
 suite_run "Windows" ctest:build-windows windows_tests
-suite_run "wine comparisons" ctest:build wine_comparisons
+suite_run "wine comparisons" ctest:build-comparisons wine_comparisons
 suite_end

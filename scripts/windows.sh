@@ -7,8 +7,7 @@
 . "$(dirname "$0")/setup.sh"
 install_missing cmake make g++-mingw-w64-x86-64-posix googletest wine wine64
 
-build_tree build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DBASPACK_BUILD_BENCHMARKS=OFF >&2
+build_preset windows >&2
 
 # The prefix, made once, headless; the emulator wrapper makes it otherwise.
 sh scripts/wine-run.sh "$PWD/build-windows/wine" cmd /c exit 0 </dev/null >/dev/null 2>&1
