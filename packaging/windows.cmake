@@ -9,8 +9,7 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_
 
 # README.txt is made of README.md's sections for someone who runs the
 # programs: the introduction, what the programs do, the section on Windows,
-# the listing format and
-# the licence, so that nothing is written down twice.
+# the listing format and the licence, so that nothing is written down twice.
 file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
 string(FIND "${readme}" "\n## " first_heading)
 string(SUBSTRING "${readme}" 0 ${first_heading} readme_text)
