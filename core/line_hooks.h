@@ -2,11 +2,32 @@
 // magazines' line codes, line_codes.h), without the loops knowing of it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace c64 {
+
+// The keys an accepted line takes when it is typed into the machine's
+// editor: its number, the blanks after it and the body, each name as the keys
+// it stands for (one a byte), every other character one; and where each key
+// stands in the text line.
+class TypedKeys {
+ public:
+  virtual ~TypedKeys() = default;
+  virtual size_t Count() const = 0;
+  // The key of the byte `offset` of AcceptedLine::typed (the one space after
+  // the number there: the first key after the number).
+  virtual size_t KeyOfTyped(size_t offset) const = 0;
+  // Where AcceptedLine::stored begins in AcceptedLine::typed.
+  virtual size_t StoredStart() const = 0;
+  // The key's column in the text line as the file holds it, from 1 (for any
+  // key of a name, the name's first byte; for Count(), the body's end).
+  virtual uint64_t ColumnOf(size_t key) const = 0;
+  // The text the keys from `key` up to `end` are written as in the listing.
+  virtual std::string_view TextOf(size_t key, size_t end) const = 0;
+};
 
 // An accepted line as the packer hands it on.
 struct AcceptedLine {
@@ -19,6 +40,13 @@ struct AcceptedLine {
   // wants it (WantsStored); else the body as packed, which differs from it
   // in spaces alone.
   std::string_view stored;
+  // The text line, counted from 1, where it starts in the input and its
+  // length without its line end.
+  uint64_t textLine = 0;
+  uint64_t inputOffset = 0;
+  uint64_t inputLength = 0;
+  // Its keys as typed, when the hook wants the line as typed.
+  const TypedKeys* keys = nullptr;
 };
 
 class PackLineHook {

@@ -64,6 +64,22 @@ class Packer {
   void PackLine(const TextLine& line, ConversionSink& sink);
   FaultPlace ConvertLine(const TextLine& line);
 
+  // The keys of the line just accepted, from the converter's parts of it.
+  class AcceptedKeys final : public TypedKeys {
+   public:
+    explicit AcceptedKeys(const Packer& packer) : packer_(packer) {}
+    size_t Count() const override;
+    size_t KeyOfTyped(size_t offset) const override;
+    size_t StoredStart() const override;
+    uint64_t ColumnOf(size_t key) const override;
+    std::string_view TextOf(size_t key, size_t end) const override;
+    std::string_view read;  // the line as the converter read it
+
+   private:
+    size_t ReadOffsetOf(size_t key) const;
+    const Packer& packer_;
+  };
+
   uint64_t inputSize_;
   PackOptions options_;
   SourceLineConverter converter_;
@@ -85,6 +101,7 @@ class Packer {
   std::string stored_;
   TypographicReader typographicReader_;
   TypographicReading typographic_;
+  AcceptedKeys keys_{*this};
 };
 
 }  // namespace c64
