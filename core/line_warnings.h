@@ -29,9 +29,9 @@ inline constexpr size_t kEditorLineKeys = 80;
 
 struct LineWarning {
   WarningKind kind = WarningKind::TooLongToType;
-  uint64_t textLine = 0;  // counted from 1, every text line counted
-  uint64_t column = 0;    // the byte in that line, from 1
-  uint64_t width = 0;     // bytes from the column on that the warning is about
+  uint64_t textLine = 0;     // counted from 1, every text line counted
+  uint64_t column = 0;       // the byte in that line, from 1
+  uint64_t width = 0;        // bytes from the column on that the warning is about
   uint64_t inputOffset = 0;  // where the text line starts in the input
   uint64_t inputLength = 0;  // its length without the line end
   std::string text;
@@ -58,8 +58,10 @@ class LineWarnings final : public PackLineHook {
   explicit LineWarnings(const PackOptions& options, PackLineHook* inner = nullptr);
 
   std::string_view Before(std::string_view sourceLine, uint64_t textLine) override;
-  bool WantsTyped() const override { return true; }
-  bool WantsStored() const override { return true; }
+  // What it needs of a line as typed it reads through AcceptedLine::keys, for
+  // the few lines that have a warning or a jump forward.
+  bool WantsTyped() const override { return inner_ != nullptr && inner_->WantsTyped(); }
+  bool WantsStored() const override { return inner_ != nullptr && inner_->WantsStored(); }
   void Accepted(const AcceptedLine& line, std::string& listingLine) override;
 
   // Once the packer has finished: the jumps forward checked against the
@@ -69,14 +71,14 @@ class LineWarnings final : public PackLineHook {
   const std::vector<LineWarning>& Warnings() const { return warnings_; }
 
  private:
-  // A byte of the line's code as the machine stores it, with the keys it
-  // was typed as.
-  struct Token {
-    enum class Kind : uint8_t { Keyword, Letter, Digit, Space, Other };
-    Kind kind;
-    uint8_t byte;
-    size_t typedAt;    // in AcceptedLine::typed
-    size_t typedSize;  // a keyword's: its letters as typed, or its abbreviation's
+  // What the scan of a line found that needs its place in the text line:
+  // the `ordinal`th name or jump of the line, with its warning's text (a
+  // jump's but for its keyword as written).
+  struct Placing {
+    size_t ordinal;
+    WarningKind kind;
+    uint32_t target;
+    std::string text;  // a name's warning; a jump's number
   };
   struct Spelling {
     std::string name;  // in the program's bytes, `$` or `%` included
@@ -86,26 +88,28 @@ class LineWarnings final : public PackLineHook {
     uint32_t target;
     LineWarning warning;
   };
+  struct FirstPass;
+  struct PlacingPass;
 
-  void ReadTokens(const AcceptedLine& line);
-  void CheckLength(const AcceptedLine& line);
-  // From token `at`, what follows a jump's keyword (the tokens `keyword` to
-  // `keywordLast`: `go to` is two): one number, or a list of them after `on`.
-  size_t ReadJumps(size_t keyword, size_t keywordLast, size_t at, bool list,
-                   const AcceptedLine& line);
-  size_t ReadName(size_t at, const AcceptedLine& line);
-  LineWarning At(WarningKind kind, const AcceptedLine& line, size_t typedAt,
-                 size_t typedEnd) const;
+  // Each byte of the line's body as stored, with where it was typed.
+  size_t MapStoredToTyped(std::string_view stored, std::string_view typed, size_t start);
+  void PlaceWarnings(const AcceptedLine& line, size_t typed);
+  LineWarning At(WarningKind kind, const AcceptedLine& line, size_t storedAt,
+                 size_t storedEnd) const;
   std::string NameText(std::string_view programBytes) const;
 
   PackOptions options_;
   PackLineHook* inner_;
-  std::vector<Token> tokens_;
   std::vector<bool> present_;  // the program's line numbers
   uint16_t number_ = 0;        // of the line at hand
   std::vector<PendingJump> forward_;
-  std::vector<std::vector<Spelling>> spellings_;  // by the name's key
+  std::vector<uint16_t>
+      keyEntries_;  // by a name's key: 0, or one more than its place in spellings_
+  std::vector<std::vector<Spelling>> spellings_;
+  std::vector<Placing> placings_;  // of the line at hand
+  std::vector<size_t> typedOf_;    // of the line at hand, when it is placed
   std::string name_;
+  std::string digits_;
   std::vector<LineWarning> warnings_;
 };
 

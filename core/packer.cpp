@@ -94,9 +94,9 @@ void Packer::PackLine(const TextLine& line, ConversionSink& sink) {
     if (hook_ != nullptr) {
       const std::string_view body =
           std::string_view(bytes_).substr(LineHeader::kSize, bytes_.size() - kLineOverhead);
-      keys_.read = read.text;
-      hook_->Accepted({bytes_, typed_, readsStored_ ? std::string_view(stored_) : body,
-                       lineNumber_, lineStart, line.length, wantsTyped_ ? &keys_ : nullptr},
+      keys_.NextLine(read.text);
+      hook_->Accepted({bytes_, typed_, readsStored_ ? std::string_view(stored_) : body, lineNumber_,
+                       lineStart, line.length, &keys_},
                       converted_);
     }
     if (options_.withListing) {
@@ -125,7 +125,23 @@ void Packer::PackLine(const TextLine& line, ConversionSink& sink) {
 // and the body.
 size_t Packer::AcceptedKeys::Count() const {
   const SourceLineConverter::LineParts& parts = packer_.converter_.Parts();
-  return parts.bodyAt - parts.numberAt + packer_.typed_.size() - parts.numberSize - 1;
+  return parts.bodyAt - parts.numberAt + packer_.converter_.TypedBodySize();
+}
+
+void Packer::AcceptedKeys::ReadTyped() const {
+  if (typedRead_) return;
+  typedRead_ = true;
+  packer_.converter_.Convert(read_, line_, &typed_, &stored_);
+}
+
+std::string_view Packer::AcceptedKeys::Typed() const {
+  ReadTyped();
+  return typed_;
+}
+
+std::string_view Packer::AcceptedKeys::Stored() const {
+  ReadTyped();
+  return stored_;
 }
 
 size_t Packer::AcceptedKeys::KeyOfTyped(size_t offset) const {
@@ -152,7 +168,7 @@ uint64_t Packer::AcceptedKeys::ColumnOf(size_t key) const {
 
 std::string_view Packer::AcceptedKeys::TextOf(size_t key, size_t end) const {
   const size_t from = ReadOffsetOf(key);
-  return read.substr(from, std::max(from, ReadOffsetOf(end)) - from);
+  return read_.substr(from, std::max(from, ReadOffsetOf(end)) - from);
 }
 
 }  // namespace c64

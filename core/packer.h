@@ -64,20 +64,32 @@ class Packer {
   void PackLine(const TextLine& line, ConversionSink& sink);
   FaultPlace ConvertLine(const TextLine& line);
 
-  // The keys of the line just accepted, from the converter's parts of it.
+  // The keys of the line just accepted, from the converter's parts of it;
+  // the line as typed read again when first asked for.
   class AcceptedKeys final : public TypedKeys {
    public:
-    explicit AcceptedKeys(const Packer& packer) : packer_(packer) {}
+    explicit AcceptedKeys(Packer& packer) : packer_(packer) {}
+    void NextLine(std::string_view readLine) {
+      read_ = readLine;
+      typedRead_ = false;
+    }
     size_t Count() const override;
+    std::string_view Typed() const override;
+    std::string_view Stored() const override;
     size_t KeyOfTyped(size_t offset) const override;
     size_t StoredStart() const override;
     uint64_t ColumnOf(size_t key) const override;
     std::string_view TextOf(size_t key, size_t end) const override;
-    std::string_view read;  // the line as the converter read it
 
    private:
     size_t ReadOffsetOf(size_t key) const;
-    const Packer& packer_;
+    void ReadTyped() const;
+    Packer& packer_;
+    std::string_view read_;  // the line as the converter read it
+    mutable bool typedRead_ = false;
+    mutable std::string line_;
+    mutable std::string typed_;
+    mutable std::string stored_;
   };
 
   uint64_t inputSize_;

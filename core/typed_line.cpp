@@ -206,6 +206,12 @@ FaultPlace SourceLineConverter::Tokenize(std::string_view sourceLine, std::strin
   return {};
 }
 
+size_t SourceLineConverter::TypedBodySize() const {
+  size_t size = bodySize_;
+  for (const PlacedName& name : names_) size = size + name.count - name.width;
+  return size;
+}
+
 size_t SourceLineConverter::SourceOffsetOfTyped(size_t offset) const {
   // Between names the typed body and the line go byte for byte; a name read
   // as its bytes (not typed) stands as one byte where it was placed, as

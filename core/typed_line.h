@@ -69,6 +69,8 @@ class SourceLineConverter {
   // as the typed line holds it) stands in the line given: for any byte of a
   // name, the name's first; past the body, the body's end.
   size_t SourceOffsetOfTyped(size_t offset) const;
+  // The bytes of that body as typed.
+  size_t TypedBodySize() const;
 
  private:
   // A name, or a character read as typed, as it went into the body.
@@ -91,7 +93,7 @@ class SourceLineConverter {
 
   PackOptions options_;
   LineParts parts_;
-  size_t bodySize_ = 0;  // bytes of the body in the line given
+  size_t bodySize_ = 0;   // bytes of the body in the line given
   bool repeats_ = false;  // a name stands for more than one byte
   std::vector<PlacedName> names_;
   std::vector<NameUnit> units_;

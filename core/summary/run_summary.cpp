@@ -119,9 +119,9 @@ std::vector<Note> PackSummary(const PackRunFacts& facts, const OptionWords& word
             " names each with its reason."));
   }
   if (!facts.withReasons && facts.warnings > 0) {
-    notes.push_back(AboutListing(Count(facts.warnings) +
-                                     (facts.warnings == 1 ? " warning for " : " warnings for "),
-                                 name, ": " + std::string(words.reasons) + " lists them."));
+    notes.push_back(AboutListing(
+        Count(facts.warnings) + (facts.warnings == 1 ? " warning for " : " warnings for "), name,
+        ": " + std::string(words.reasons) + " lists them."));
   }
   if (!facts.options.upperCase && leftOut.count > 0 && leftOut.inCapitals * 2 >= leftOut.count) {
     notes.push_back(AboutListing("", name,
