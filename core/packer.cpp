@@ -94,7 +94,7 @@ void Packer::PackLine(const TextLine& line, ConversionSink& sink) {
     if (hook_ != nullptr) {
       const std::string_view body =
           std::string_view(bytes_).substr(LineHeader::kSize, bytes_.size() - kLineOverhead);
-      keys_.NextLine(read.text);
+      keys_.NextLine(*this, read.text);
       hook_->Accepted({bytes_, typed_, readsStored_ ? std::string_view(stored_) : body, lineNumber_,
                        lineStart, line.length, &keys_},
                       converted_);
@@ -124,14 +124,14 @@ void Packer::PackLine(const TextLine& line, ConversionSink& sink) {
 // are the number, the blanks between it and the body as the line has them,
 // and the body.
 size_t Packer::AcceptedKeys::Count() const {
-  const SourceLineConverter::LineParts& parts = packer_.converter_.Parts();
-  return parts.bodyAt - parts.numberAt + packer_.converter_.TypedBodySize();
+  const SourceLineConverter::LineParts& parts = packer_->converter_.Parts();
+  return parts.bodyAt - parts.numberAt + packer_->converter_.TypedBodySize();
 }
 
 void Packer::AcceptedKeys::ReadTyped() const {
   if (typedRead_) return;
   typedRead_ = true;
-  packer_.converter_.Convert(read_, line_, &typed_, &stored_);
+  packer_->converter_.Convert(read_, line_, &typed_, &stored_);
 }
 
 std::string_view Packer::AcceptedKeys::Typed() const {
@@ -145,25 +145,25 @@ std::string_view Packer::AcceptedKeys::Stored() const {
 }
 
 size_t Packer::AcceptedKeys::KeyOfTyped(size_t offset) const {
-  const SourceLineConverter::LineParts& parts = packer_.converter_.Parts();
+  const SourceLineConverter::LineParts& parts = packer_->converter_.Parts();
   if (offset < parts.numberSize) return offset;
   return offset - parts.numberSize - 1 + parts.bodyAt - parts.numberAt;
 }
 
 size_t Packer::AcceptedKeys::StoredStart() const {
-  const SourceLineConverter::LineParts& parts = packer_.converter_.Parts();
+  const SourceLineConverter::LineParts& parts = packer_->converter_.Parts();
   return parts.numberSize + 1 + parts.bodyBlanks;
 }
 
 size_t Packer::AcceptedKeys::ReadOffsetOf(size_t key) const {
-  const SourceLineConverter::LineParts& parts = packer_.converter_.Parts();
+  const SourceLineConverter::LineParts& parts = packer_->converter_.Parts();
   const size_t beforeBody = parts.bodyAt - parts.numberAt;
   if (key < beforeBody) return parts.numberAt + key;
-  return packer_.converter_.SourceOffsetOfTyped(key - beforeBody);
+  return packer_->converter_.SourceOffsetOfTyped(key - beforeBody);
 }
 
 uint64_t Packer::AcceptedKeys::ColumnOf(size_t key) const {
-  return packer_.typographicReader_.OffsetInLine(ReadOffsetOf(key)) + 1;
+  return packer_->typographicReader_.OffsetInLine(ReadOffsetOf(key)) + 1;
 }
 
 std::string_view Packer::AcceptedKeys::TextOf(size_t key, size_t end) const {

@@ -68,8 +68,8 @@ class Packer {
   // the line as typed read again when first asked for.
   class AcceptedKeys final : public TypedKeys {
    public:
-    explicit AcceptedKeys(Packer& packer) : packer_(packer) {}
-    void NextLine(std::string_view readLine) {
+    void NextLine(Packer& packer, std::string_view readLine) {
+      packer_ = &packer;
       read_ = readLine;
       typedRead_ = false;
     }
@@ -84,7 +84,7 @@ class Packer {
    private:
     size_t ReadOffsetOf(size_t key) const;
     void ReadTyped() const;
-    Packer& packer_;
+    Packer* packer_ = nullptr;  // the line's: set for each line, so a Packer may move
     std::string_view read_;  // the line as the converter read it
     mutable bool typedRead_ = false;
     mutable std::string line_;
@@ -113,7 +113,7 @@ class Packer {
   std::string stored_;
   TypographicReader typographicReader_;
   TypographicReading typographic_;
-  AcceptedKeys keys_{*this};
+  AcceptedKeys keys_;
 };
 
 }  // namespace c64
