@@ -85,7 +85,7 @@ class Packer {
     size_t ReadOffsetOf(size_t key) const;
     void ReadTyped() const;
     Packer* packer_ = nullptr;  // the line's: set for each line, so a Packer may move
-    std::string_view read_;  // the line as the converter read it
+    std::string_view read_;     // the line as the converter read it
     mutable bool typedRead_ = false;
     mutable std::string line_;
     mutable std::string typed_;

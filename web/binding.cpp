@@ -135,7 +135,7 @@ struct Kept {
   std::string name;
   WebText nameRecord{};
   WebResult result{};
-  std::unique_ptr<c64::PackCodeCheck> check;  // when a magazine is chosen
+  std::unique_ptr<c64::PackCodeCheck> check;    // when a magazine is chosen
   std::unique_ptr<c64::LineWarnings> warnings;  // between the clues and the check
   std::unique_ptr<c64::ListingClues> clues;     // the packer's hook, before the warnings
   std::vector<WebWarning> warningRecords;
@@ -290,7 +290,8 @@ __attribute__((export_name("web_pack_finish"))) const WebResult* web_pack_finish
   for (const c64::LineWarning& warning : kept.warnings->Finish()) {
     kept.warningRecords.push_back({Word(warning.textLine), Word(warning.inputOffset),
                                    Word(warning.inputLength), static_cast<uint32_t>(warning.kind),
-                                   Word(warning.column), Word(warning.width), TextOf(warning.text)});
+                                   Word(warning.column), Word(warning.width),
+                                   TextOf(warning.text)});
   }
   kept.result.warningCount = Word(kept.warningRecords.size());
   kept.result.warningsPointer = Address(kept.warningRecords.data());

@@ -17,8 +17,9 @@ const [pageFolder, buildFolder, outputFolder, nativePack] =
 const sourceRoot = path.resolve(__dirname, "..", "..");
 const baspack = path.join(buildFolder, "baspack", "baspack");
 const baslist = path.join(buildFolder, "baslist", "baslist");
-// The whole page, its module inlined: 420 KiB since the run's summary (1.5.0).
-const kPageSizeLimit = 420 * 1024;
+// The whole page, its module inlined: 420 KiB since the run's summary (1.5.0), 460 KiB
+// since the warnings of packed lines.
+const kPageSizeLimit = 460 * 1024;
 const kInvalidLine = /\x07(ERROR: invalid line[^\r\n]*)/g;
 
 // ---- The console programs: reference bytes ----
@@ -694,8 +695,8 @@ const cases = [
     const expected = reference.standardOutput.split("\n")
       .map((line) => /^warn\.txt:(\d+):(\d+): warning: (.*)$/.exec(line)).filter(Boolean);
     Check(expected.length === 3, `the console warned ${expected.length} times`);
-    Check((await OpenFile(page, "listing-file", CaseFile("warn.txt", text))) === "refused",
-      "warn.txt was not packed with a line left out");
+    Check((await OpenFile(page, "listing-file", CaseFile("warn.txt", text))) === "packed",
+      "warn.txt was not packed");
     const shown = await page.$$eval("#line-warnings li", (items) => items.map((item) => ({
       kind: item.className,
       line: item.querySelector(".line").textContent,
