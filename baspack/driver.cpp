@@ -6,6 +6,7 @@
 #include "core/d64/disk_image.h"
 #include "core/d64/image_kinds.h"
 #include "core/file_names.h"
+#include "core/line_warnings.h"
 #include "core/numbers.h"
 #include "core/summary/run_summary.h"
 #include "run/command_line.h"
@@ -169,13 +170,15 @@ void Pack(c64::InputFile& input, std::string_view head, const CommandLine& comma
     codeHook = commandLine.withReasons ? &codeReasons.emplace(*check, conversion)
                                        : static_cast<c64::PackLineHook*>(&*check);
   }
-  c64::ListingClues clues(codeHook);
+  c64::LineWarnings warnings(options, codeHook);
+  c64::ListingClues clues(&warnings);
   packer.SetLineHook(&clues);
   c64::FeedInput(input, head, [&](std::string_view piece) {
     packer.Feed(piece, sink);
     return !packer.TextEnded();
   });
   packer.Finish(sink);
+  conversion.ReportWarnings(warnings.Finish());
   console.EndProgress();
   settled.image.PutInPlaceWith(outputs);  // NAME.out first, the image last
   run.report.outcome.Wrote(settled.image.Written() ? 1U : 0U);
@@ -196,6 +199,7 @@ void Pack(c64::InputFile& input, std::string_view head, const CommandLine& comma
                                 .withReasons = commandLine.withReasons,
                                 .checksum = commandLine.checksum,
                                 .leftOut = packer.LeftOut(),
+                                .warnings = warnings.Warnings().size(),
                                 .clues = &clues,
                                 .check = check ? &*check : nullptr,
                                 .tableName = settled.tableName,

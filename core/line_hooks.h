@@ -2,11 +2,38 @@
 // magazines' line codes, line_codes.h), without the loops knowing of it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace c64 {
+
+// The keys an accepted line takes when it is typed into the machine's
+// editor: its number, the blanks after it and the body, each name as the keys
+// it stands for (one a byte), every other character one; and where each key
+// stands in the text line. What needs the line as typed reads it again when
+// first asked, so that a hook that looks at few lines closely costs the
+// others nothing.
+class TypedKeys {
+ public:
+  virtual ~TypedKeys() = default;
+  virtual size_t Count() const = 0;
+  // The line as typed and its body as stored, as AcceptedLine::typed and
+  // ::stored are for a hook that wants them.
+  virtual std::string_view Typed() const = 0;
+  virtual std::string_view Stored() const = 0;
+  // The key of the byte `offset` of Typed() (the one space after the number
+  // there: the first key after the number).
+  virtual size_t KeyOfTyped(size_t offset) const = 0;
+  // Where Stored() begins in Typed().
+  virtual size_t StoredStart() const = 0;
+  // The key's column in the text line as the file holds it, from 1 (for any
+  // key of a name, the name's first byte; for Count(), the body's end).
+  virtual uint64_t ColumnOf(size_t key) const = 0;
+  // The text the keys from `key` up to `end` are written as in the listing.
+  virtual std::string_view TextOf(size_t key, size_t end) const = 0;
+};
 
 // An accepted line as the packer hands it on.
 struct AcceptedLine {
@@ -19,6 +46,13 @@ struct AcceptedLine {
   // wants it (WantsStored); else the body as packed, which differs from it
   // in spaces alone.
   std::string_view stored;
+  // The text line, counted from 1, where it starts in the input and its
+  // length without its line end.
+  uint64_t textLine = 0;
+  uint64_t inputOffset = 0;
+  uint64_t inputLength = 0;
+  // Its keys as typed.
+  const TypedKeys* keys = nullptr;
 };
 
 class PackLineHook {

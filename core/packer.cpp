@@ -94,7 +94,9 @@ void Packer::PackLine(const TextLine& line, ConversionSink& sink) {
     if (hook_ != nullptr) {
       const std::string_view body =
           std::string_view(bytes_).substr(LineHeader::kSize, bytes_.size() - kLineOverhead);
-      hook_->Accepted({bytes_, typed_, readsStored_ ? std::string_view(stored_) : body},
+      keys_.NextLine(*this, read.text);
+      hook_->Accepted({bytes_, typed_, readsStored_ ? std::string_view(stored_) : body, lineNumber_,
+                       lineStart, line.length, &keys_},
                       converted_);
     }
     if (options_.withListing) {
@@ -116,6 +118,57 @@ void Packer::PackLine(const TextLine& line, ConversionSink& sink) {
     event.reason = LineFaultReason(fault, line.text);
   }
   sink.Report(event);
+}
+
+// The typed line is the number, one space and the body as typed; the keys
+// are the number, the blanks between it and the body as the line has them,
+// and the body.
+size_t Packer::AcceptedKeys::Count() const {
+  const SourceLineConverter::LineParts& parts = packer_->converter_.Parts();
+  return parts.bodyAt - parts.numberAt + packer_->converter_.TypedBodySize();
+}
+
+void Packer::AcceptedKeys::ReadTyped() const {
+  if (typedRead_) return;
+  typedRead_ = true;
+  packer_->converter_.Convert(read_, line_, &typed_, &stored_);
+}
+
+std::string_view Packer::AcceptedKeys::Typed() const {
+  ReadTyped();
+  return typed_;
+}
+
+std::string_view Packer::AcceptedKeys::Stored() const {
+  ReadTyped();
+  return stored_;
+}
+
+size_t Packer::AcceptedKeys::KeyOfTyped(size_t offset) const {
+  const SourceLineConverter::LineParts& parts = packer_->converter_.Parts();
+  if (offset < parts.numberSize) return offset;
+  return offset - parts.numberSize - 1 + parts.bodyAt - parts.numberAt;
+}
+
+size_t Packer::AcceptedKeys::StoredStart() const {
+  const SourceLineConverter::LineParts& parts = packer_->converter_.Parts();
+  return parts.numberSize + 1 + parts.bodyBlanks;
+}
+
+size_t Packer::AcceptedKeys::ReadOffsetOf(size_t key) const {
+  const SourceLineConverter::LineParts& parts = packer_->converter_.Parts();
+  const size_t beforeBody = parts.bodyAt - parts.numberAt;
+  if (key < beforeBody) return parts.numberAt + key;
+  return packer_->converter_.SourceOffsetOfTyped(key - beforeBody);
+}
+
+uint64_t Packer::AcceptedKeys::ColumnOf(size_t key) const {
+  return packer_->typographicReader_.OffsetInLine(ReadOffsetOf(key)) + 1;
+}
+
+std::string_view Packer::AcceptedKeys::TextOf(size_t key, size_t end) const {
+  const size_t from = ReadOffsetOf(key);
+  return read_.substr(from, std::max(from, ReadOffsetOf(end)) - from);
 }
 
 }  // namespace c64

@@ -64,6 +64,34 @@ class Packer {
   void PackLine(const TextLine& line, ConversionSink& sink);
   FaultPlace ConvertLine(const TextLine& line);
 
+  // The keys of the line just accepted, from the converter's parts of it;
+  // the line as typed read again when first asked for.
+  class AcceptedKeys final : public TypedKeys {
+   public:
+    void NextLine(Packer& packer, std::string_view readLine) {
+      packer_ = &packer;
+      read_ = readLine;
+      typedRead_ = false;
+    }
+    size_t Count() const override;
+    std::string_view Typed() const override;
+    std::string_view Stored() const override;
+    size_t KeyOfTyped(size_t offset) const override;
+    size_t StoredStart() const override;
+    uint64_t ColumnOf(size_t key) const override;
+    std::string_view TextOf(size_t key, size_t end) const override;
+
+   private:
+    size_t ReadOffsetOf(size_t key) const;
+    void ReadTyped() const;
+    Packer* packer_ = nullptr;  // the line's: set for each line, so a Packer may move
+    std::string_view read_;     // the line as the converter read it
+    mutable bool typedRead_ = false;
+    mutable std::string line_;
+    mutable std::string typed_;
+    mutable std::string stored_;
+  };
+
   uint64_t inputSize_;
   PackOptions options_;
   SourceLineConverter converter_;
@@ -85,6 +113,7 @@ class Packer {
   std::string stored_;
   TypographicReader typographicReader_;
   TypographicReading typographic_;
+  AcceptedKeys keys_;
 };
 
 }  // namespace c64

@@ -201,7 +201,40 @@ FaultPlace SourceLineConverter::Tokenize(std::string_view sourceLine, std::strin
             width};
   }
   number = split.number;
+  parts_ = {blanks, split.number.size(), bodyColumn - 1, LeadingBlanks(body)};
+  bodySize_ = body.size();
   return {};
+}
+
+size_t SourceLineConverter::TypedBodySize() const {
+  size_t size = bodySize_;
+  for (const PlacedName& name : names_) size = size + name.count - name.width;
+  return size;
+}
+
+size_t SourceLineConverter::SourceOffsetOfTyped(size_t offset) const {
+  // Between names the typed body and the line go byte for byte; a name read
+  // as its bytes (not typed) stands as one byte where it was placed, as
+  // `count` in the typed body. A name's units follow its first, which alone
+  // has the name's text.
+  size_t typedAt = 0;
+  size_t sourceAt = 0;
+  size_t extra = 0;  // typed bytes past the placed ones, from the names before
+  for (size_t i = 0; i < names_.size();) {
+    const PlacedName& first = names_[i];
+    const size_t start = first.place + extra;
+    size_t length = 0;
+    do {
+      length += names_[i].count;
+      if (!names_[i].typed) extra += size_t{names_[i].count} - 1;
+      ++i;
+    } while (i < names_.size() && names_[i].width == 0);
+    if (offset < start) break;
+    if (offset < start + length) return parts_.bodyAt + first.offset;
+    typedAt = start + length;
+    sourceAt = first.offset + first.width;
+  }
+  return parts_.bodyAt + std::min(sourceAt + (offset - typedAt), bodySize_);
 }
 
 FaultPlace SourceLineConverter::PlaceCharacter(std::string_view body, size_t at,

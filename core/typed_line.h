@@ -55,6 +55,23 @@ class SourceLineConverter {
   // case), no line number.
   FaultPlace TokenizeLine(std::string_view sourceLine, std::string& tokenized);
 
+  // Where the parts of the line last converted stand in the line given,
+  // counted in bytes from 0: its number, and its body as typed (the blanks
+  // before the body as stored among it, `bodyBlanks` of them).
+  struct LineParts {
+    size_t numberAt = 0;
+    size_t numberSize = 0;
+    size_t bodyAt = 0;
+    size_t bodyBlanks = 0;
+  };
+  const LineParts& Parts() const { return parts_; }
+  // Where the byte `offset` of that body as typed (each name as its bytes,
+  // as the typed line holds it) stands in the line given: for any byte of a
+  // name, the name's first; past the body, the body's end.
+  size_t SourceOffsetOfTyped(size_t offset) const;
+  // The bytes of that body as typed.
+  size_t TypedBodySize() const;
+
  private:
   // A name, or a character read as typed, as it went into the body.
   struct PlacedName {
@@ -75,6 +92,8 @@ class SourceLineConverter {
   void ExpandNames(std::string& body);
 
   PackOptions options_;
+  LineParts parts_;
+  size_t bodySize_ = 0;   // bytes of the body in the line given
   bool repeats_ = false;  // a name stands for more than one byte
   std::vector<PlacedName> names_;
   std::vector<NameUnit> units_;

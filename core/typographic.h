@@ -81,6 +81,11 @@ class TypographicReader {
   FaultPlace PlaceInLine(FaultPlace fault) const {
     return fault.column == 0 || replaced_.empty() ? fault : Place(fault);
   }
+  // A byte's offset in the line last read, as an offset in the line as it
+  // stood (the start of a character read as more than one byte of ASCII).
+  size_t OffsetInLine(size_t readOffset) const {
+    return replaced_.empty() ? readOffset : ToLine(readOffset, false);
+  }
 
  private:
   std::string_view ReadFrom(size_t high);

@@ -38,3 +38,21 @@ void ConsoleSink::ReportReason(uint64_t textLine, size_t column, std::string_vie
 }
 
 }  // namespace c64
+
+namespace c64 {
+
+void ConsoleSink::ReportWarnings(const std::vector<LineWarning>& warnings) {
+  if (report_ == nullptr || warnings.empty()) return;
+  std::vector<ReportSpool::LateLine> lines;
+  lines.reserve(warnings.size());
+  for (const LineWarning& warning : warnings) {
+    std::string text = inputName_;
+    ((text += ':') += NumberToText(static_cast<int64_t>(warning.textLine))) += ':';
+    ((text += NumberToText(static_cast<int64_t>(warning.column))) += ": ") += kWarningWord;
+    (text += warning.text) += '\n';
+    lines.push_back({warning.textLine, std::move(text)});
+  }
+  report_->PutInOrder(inputName_ + ':', std::move(lines));
+}
+
+}  // namespace c64

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "console/names_shown.h"
 #include "core/convert.h"
+#include "core/line_warnings.h"
 #include "files/files.h"
 #include "run/report_spool.h"
 
@@ -31,6 +33,9 @@ class ConsoleSink final : public ConversionSink {
   // One more line of that report, for a text line that is no invalid line
   // (column 0: none); nothing without a report.
   void ReportReason(uint64_t textLine, size_t column, std::string_view reason);
+  // The packed lines' warnings into that report, once the run has ended,
+  // each among the reasons in listing order: `NAME:LINE:COLUMN: warning: TEXT`.
+  void ReportWarnings(const std::vector<LineWarning>& warnings);
   void WriteProgram(std::string_view bytes) override;
   void WriteListing(std::string_view bytes) override;
   void Report(const Event& event) override;

@@ -92,14 +92,58 @@ uint16_t ReportSpool::CopyToStandardOutput() {
       if (error == kInterrupted) continue;
       if (error != 0) return error;
       if (got == 0) return kReadPastEnd;  // the file lost what was written to it
-      if (const uint16_t written = ports_.process.WriteToStandardOutput({piece.data(), got});
-          written != 0) {
-        return written;
-      }
+      if (const uint16_t written = Emit({piece.data(), got}); written != 0) return written;
       copied += got;
     }
   }
-  return held_.empty() ? 0 : ports_.process.WriteToStandardOutput(held_);
+  if (!held_.empty()) {
+    if (const uint16_t written = Emit(held_); written != 0) return written;
+  }
+  std::string rest = std::move(partial_);
+  for (; nextLate_ < late_.size(); ++nextLate_) rest += late_[nextLate_].text;
+  return rest.empty() ? 0 : ports_.process.WriteToStandardOutput(rest);
+}
+
+void ReportSpool::PutInOrder(std::string linePrefix, std::vector<LateLine> lines) {
+  linePrefix_ = std::move(linePrefix);
+  late_ = std::move(lines);
+  nextLate_ = 0;
+}
+
+uint64_t ReportSpool::TextLineOf(std::string_view line) const {
+  if (!line.starts_with(linePrefix_)) return 0;
+  uint64_t textLine = 0;
+  for (size_t at = linePrefix_.size(); at < line.size() && line[at] >= '0' && line[at] <= '9';
+       ++at) {
+    textLine = textLine * 10 + static_cast<uint64_t>(line[at] - '0');
+  }
+  return textLine;
+}
+
+uint16_t ReportSpool::Emit(std::string_view piece) {
+  if (nextLate_ == late_.size()) return ports_.process.WriteToStandardOutput(piece);
+  std::string out;
+  out.reserve(piece.size());
+  while (!piece.empty()) {
+    const size_t end = piece.find('\n');
+    if (end == std::string_view::npos) {
+      partial_ += piece;
+      break;
+    }
+    partial_ += piece.substr(0, end + 1);
+    piece.remove_prefix(end + 1);
+    const uint64_t textLine = TextLineOf(partial_);
+    for (; nextLate_ < late_.size() && late_[nextLate_].textLine < textLine; ++nextLate_) {
+      out += late_[nextLate_].text;
+    }
+    out += partial_;
+    partial_.clear();
+    if (nextLate_ == late_.size()) {  // the rest goes as it is
+      out += piece;
+      break;
+    }
+  }
+  return out.empty() ? 0 : ports_.process.WriteToStandardOutput(out);
 }
 
 }  // namespace c64

@@ -247,6 +247,7 @@
   const nextPage = $("next-page");
   const pageLabel = $("page-label");
   const messages = $("messages");
+  const lineWarnings = $("line-warnings");
   const resultArea = $("result-area");
   const resultHeading = $("result-heading");
   const resultNote = $("result-note");
@@ -339,6 +340,8 @@
     figures.hidden = true;
     messages.replaceChildren();
     messages.style.minHeight = "";
+    lineWarnings.replaceChildren();
+    lineWarnings.hidden = true;
     pager.hidden = true;
     view.left = null;
     downloadRow.hidden = true;
@@ -465,24 +468,17 @@
       (c) => String.fromCharCode(c === "\x7f" ? 0x2421 : 0x2400 + c.charCodeAt(0)));
   }
 
-  // One left-out line: its number in the text, the line (the bytes at fault
-  // marked) and why it was left out.
-  function LeftOutItem(index) {
-    const { left, bytes, decoder } = view;
-    const item = document.createElement("li");
-    const where = document.createElement("span");
-    where.className = "line";
-    where.textContent = "Line " + Count(left.sourceLine[index]);
+  // A line of the input as text, the bytes from `column` (from 1) on for
+  // `width` marked.
+  function MarkedLine(start, length, column, width) {
+    const { bytes, decoder } = view;
     const text = document.createElement("span");
     text.className = "text";
-    const start = left.sourceOffset[index];
-    const length = left.sourceLength[index];
     const shown = Math.min(length, kShownLineBytes);
     const line = bytes.subarray(start, start + shown);
-    const column = left.column[index];
     if (column > 0 && column <= shown) {
       const from = column - 1;
-      const to = Math.min(shown, from + Math.max(1, left.width[index]));
+      const to = Math.min(shown, from + Math.max(1, width));
       const mark = document.createElement("mark");
       mark.textContent = Visible(decoder.decode(line.subarray(from, to)));
       text.append(Visible(decoder.decode(line.subarray(0, from))), mark,
@@ -491,11 +487,51 @@
       text.textContent = Visible(decoder.decode(line));
     }
     if (length > shown) text.append(" …");
+    return text;
+  }
+
+  // One left-out line: its number in the text, the line (the bytes at fault
+  // marked) and why it was left out.
+  function LeftOutItem(index) {
+    const { left } = view;
+    const item = document.createElement("li");
+    const where = document.createElement("span");
+    where.className = "line";
+    where.textContent = "Line " + Count(left.sourceLine[index]);
+    const text = MarkedLine(left.sourceOffset[index], left.sourceLength[index],
+      left.column[index], left.width[index]);
     const reason = document.createElement("span");
     reason.className = "reason";
     reason.textContent = ReasonOf(index);
     item.append(where, text, reason);
     return item;
+  }
+
+  // At most this many warnings are listed; the rest are counted.
+  const kShownWarnings = 200;
+  const kWarningKinds = ["too-long", "no-such-line", "one-variable"];
+
+  // The packed lines' warnings beside their lines, as -v lists them: each
+  // line with the place marked, and the core's words.
+  function ShowWarnings(warnings) {
+    const fragment = document.createDocumentFragment();
+    for (const w of warnings.slice(0, kShownWarnings)) {
+      const item = document.createElement("li");
+      item.className = "warning " + kWarningKinds[w.kind];
+      const where = Object.assign(document.createElement("span"),
+        { className: "line", textContent: "Line " + Count(w.sourceLine) });
+      const reason = Object.assign(document.createElement("span"),
+        { className: "reason", textContent: "Warning: " + w.text + " (column " + w.column + ")" });
+      item.append(where, MarkedLine(w.sourceOffset, w.sourceLength, w.column, w.width), reason);
+      fragment.appendChild(item);
+    }
+    if (warnings.length > kShownWarnings) {
+      fragment.appendChild(Object.assign(document.createElement("li"), { className: "notice",
+        textContent: "… and " + Plural(warnings.length - kShownWarnings, "more warning",
+          "more warnings") + "." }));
+    }
+    lineWarnings.replaceChildren(fragment);
+    lineWarnings.hidden = warnings.length === 0;
   }
 
   // Runs of consecutive lines left out for the same reason, so that the
@@ -733,7 +769,8 @@
     else if (lines === 0) text = "No line could be packed: " + programName + " would hold no line.";
     SetStatus("packed", left > 0 || lines === 0 ? "refused" : "good", text, packed.took);
     ShowFigures([["Lines read", packed.linesRead], ["Packed", lines], ["Left out", left],
-      ["Blank or comment lines", packed.linesSkipped], ["Bytes written", packed.program.length]]);
+      ["Blank or comment lines", packed.linesSkipped], ["Bytes written", packed.program.length],
+      ["Warnings", packed.warnings.length]]);
     // A program without a line is no use to anyone: nothing to download.
     if (lines > 0) Offer(programName, packed.program, "Download " + programName);
     // The program on a new disk image too, as `baspack -d NAME.d64` makes one.
@@ -761,6 +798,7 @@
       GroupLeftOut(packed.left);
       ShowLeftOutPage(0);
     }
+    ShowWarnings(packed.warnings);
     if (lines > 0) {
       ShowResult(packed.outputs.acceptedLines,
         "The accepted lines as converted. Bytes outside plain text are boxed in hex: keyword " +

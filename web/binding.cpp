@@ -23,6 +23,7 @@
 #include "core/convert.h"
 #include "core/d64/disk_image.h"
 #include "core/file_names.h"
+#include "core/line_warnings.h"
 #include "core/notes.h"
 #include "core/program_format.h"
 
@@ -65,6 +66,17 @@ struct WebMessage {
   WebText reason;         // the core's words, with what the fault names
 };
 
+// A warning of a packed line (core/line_warnings.h).
+struct WebWarning {
+  uint32_t sourceLine;    // the text line, counted from 1
+  uint32_t sourceOffset;  // where that line starts in the input
+  uint32_t sourceLength;  // its length without the line end
+  uint32_t kind;          // a c64::WarningKind
+  uint32_t column;        // where in the line, from 1
+  uint32_t width;         // bytes from the column on
+  WebText text;           // the core's words
+};
+
 struct WebResult {
   uint32_t programPointer;  // NAME.bas (packing only)
   uint32_t programSize;
@@ -81,6 +93,8 @@ struct WebResult {
   uint32_t programBytes;     // listing: the file's bytes up to its end marker
   uint32_t checkCount;       // packing with a magazine's codes: the CHECK lines
   uint32_t checksPointer;    // WebText[checkCount]
+  uint32_t warningCount;     // packing: the packed lines' warnings, in listing order
+  uint32_t warningsPointer;  // WebWarning[warningCount]
 };
 
 // One of the names the lister writes, for the page's table of names.
@@ -121,8 +135,10 @@ struct Kept {
   std::string name;
   WebText nameRecord{};
   WebResult result{};
-  std::unique_ptr<c64::PackCodeCheck> check;  // when a magazine is chosen
-  std::unique_ptr<c64::ListingClues> clues;   // the packer's hook, before the check
+  std::unique_ptr<c64::PackCodeCheck> check;    // when a magazine is chosen
+  std::unique_ptr<c64::LineWarnings> warnings;  // between the clues and the check
+  std::unique_ptr<c64::ListingClues> clues;     // the packer's hook, before the warnings
+  std::vector<WebWarning> warningRecords;
   c64::PackOptions packOptions;
   const c64::ChecksumInfo* checksum = nullptr;
   bool listed = false;  // the last conversion listed a program
@@ -198,6 +214,16 @@ __attribute__((export_name("web_layout"))) const WebText* web_layout() {
       WEB_FIELD(WebResult, programBytes),
       WEB_FIELD(WebResult, checkCount),
       WEB_FIELD(WebResult, checksPointer),
+      WEB_FIELD(WebResult, warningCount),
+      WEB_FIELD(WebResult, warningsPointer),
+      WEB_FIELD(WebWarning, sourceLine),
+      WEB_FIELD(WebWarning, sourceOffset),
+      WEB_FIELD(WebWarning, sourceLength),
+      WEB_FIELD(WebWarning, kind),
+      WEB_FIELD(WebWarning, column),
+      WEB_FIELD(WebWarning, width),
+      WEB_FIELD(WebWarning, text),
+      WEB_SIZE(WebWarning),
       WEB_FIELD(WebName, code),
       WEB_FIELD(WebName, name),
       WEB_SIZE(WebName),
@@ -235,7 +261,8 @@ __attribute__((export_name("web_pack_start"))) void web_pack_start(const char* i
   kept.packOptions = packOptions;
   kept.checksum = info;
   if (info != nullptr) kept.check = std::make_unique<c64::PackCodeCheck>(*info, nullptr);
-  kept.clues = std::make_unique<c64::ListingClues>(kept.check.get());
+  kept.warnings = std::make_unique<c64::LineWarnings>(packOptions, kept.check.get());
+  kept.clues = std::make_unique<c64::ListingClues>(kept.warnings.get());
   kept.packer->SetLineHook(kept.clues.get());
   if (c64::CheckListingStart(kept.input) == c64::ListingStart::Utf16) {
     kept.result.utf16 = 1;
@@ -260,6 +287,14 @@ __attribute__((export_name("web_pack_finish"))) const WebResult* web_pack_finish
   kept.packer->Finish(kept.out);
   kept.result.linesRead = Word(kept.packer->LinesRead());
   kept.result.linesPacked = Word(kept.out.listingWrites);
+  for (const c64::LineWarning& warning : kept.warnings->Finish()) {
+    kept.warningRecords.push_back({Word(warning.textLine), Word(warning.inputOffset),
+                                   Word(warning.inputLength), static_cast<uint32_t>(warning.kind),
+                                   Word(warning.column), Word(warning.width),
+                                   TextOf(warning.text)});
+  }
+  kept.result.warningCount = Word(kept.warningRecords.size());
+  kept.result.warningsPointer = Address(kept.warningRecords.data());
   if (kept.check) {
     kept.checks = web::CheckLines(*kept.check);
     for (const std::string& line : kept.checks) kept.checkRecords.push_back(TextOf(line));

@@ -89,6 +89,17 @@
       return pointer;
     }
 
+    // The packed lines' warnings, each with its line's place in the input.
+    function Warnings(at, count) {
+      const record = layout.WebWarning;
+      return Array.from({ length: count }, (unused, i) => {
+        const w = at + i * record.recordSize;
+        return { sourceLine: word(w, record.sourceLine), sourceOffset: word(w, record.sourceOffset),
+          sourceLength: word(w, record.sourceLength), kind: word(w, record.kind),
+          column: word(w, record.column), width: word(w, record.width), text: text(w + record.text) };
+      });
+    }
+
     // The result record as plain values; the left-out lines as one array
     // per field, so that thousands of them cost no objects.
     function Result(pointer) {
@@ -146,6 +157,7 @@
         utf16: field("utf16") !== 0,
         programBytes: field("programBytes"),
         checks: texts(field("checksPointer"), field("checkCount")),
+        warnings: Warnings(field("warningsPointer"), field("warningCount")),
         left,
         reasons,
       };

@@ -118,6 +118,11 @@ std::vector<Note> PackSummary(const PackRunFacts& facts, const OptionWords& word
             Count(leftOut.firstTextLine) + " of the file: " + std::string(words.reasons) +
             " names each with its reason."));
   }
+  if (!facts.withReasons && facts.warnings > 0) {
+    notes.push_back(AboutListing(
+        Count(facts.warnings) + (facts.warnings == 1 ? " warning for " : " warnings for "), name,
+        ": " + std::string(words.reasons) + " lists them."));
+  }
   if (!facts.options.upperCase && leftOut.count > 0 && leftOut.inCapitals * 2 >= leftOut.count) {
     notes.push_back(AboutListing("", name,
                                  " is typed in capitals, as magazines printed listings: " +

@@ -75,6 +75,7 @@ struct PackRunFacts {
   bool withReasons = false;                // -v
   const ChecksumInfo* checksum = nullptr;  // -k ALG
   LeftOutLines leftOut;
+  uint64_t warnings = 0;  // the packed lines' warnings (line_warnings.h)
   const ListingClues* clues = nullptr;
   // With -k: the codes as checked, and the table they were read from (the
   // table form's NAME.ref).
@@ -84,7 +85,7 @@ struct PackRunFacts {
 };
 
 // The summary's lines after packing, in their order: the lines left out,
-// capitals, names, Ahoy!'s brackets, printed codes, the codes checked,
+// the warnings, capitals, names, Ahoy!'s brackets, printed codes, the codes checked,
 // another version of the magazine's program, typographic characters.
 std::vector<Note> PackSummary(const PackRunFacts& facts, const OptionWords& words);
 

@@ -179,8 +179,10 @@ TEST(ListingOptions, TheMemoryNote) {
   const Finished run = RunIn(dir, {BASPACK_PATH, "big.txt"});
   EXPECT_EQ(run.status, 0);
   const std::string program = dir.Read("big.bas");
+  // Its lines are too long to type, which the summary says after the note.
   const std::string note = "NOTE: big.bas needs " + std::to_string(program.size() - 2) +
-                           " bytes of BASIC memory; a Commodore 64 has 38911.\r\n";
+                           " bytes of BASIC memory; a Commodore 64 has 38911.\r\n"
+                           "NOTE: 160 warnings for `big.txt`: -v lists them.\r\n";
   ASSERT_GE(run.standardError.size(), note.size());
   EXPECT_EQ(run.standardError.substr(run.standardError.size() - note.size()), note);
   dir.Write("small.txt", kSampleListing);

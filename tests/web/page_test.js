@@ -17,8 +17,9 @@ const [pageFolder, buildFolder, outputFolder, nativePack] =
 const sourceRoot = path.resolve(__dirname, "..", "..");
 const baspack = path.join(buildFolder, "baspack", "baspack");
 const baslist = path.join(buildFolder, "baslist", "baslist");
-// The whole page, its module inlined: 420 KiB since the run's summary (1.5.0).
-const kPageSizeLimit = 420 * 1024;
+// The whole page, its module inlined: 420 KiB since the run's summary (1.5.0), 460 KiB
+// since the warnings of packed lines.
+const kPageSizeLimit = 460 * 1024;
 const kInvalidLine = /\x07(ERROR: invalid line[^\r\n]*)/g;
 
 // ---- The console programs: reference bytes ----
@@ -684,6 +685,36 @@ const cases = [
     Check(refused.messages.some((m) => m.all.includes("`wide.txt` is UTF-16 text: save it as UTF-8 or ASCII!")),
       `message ${JSON.stringify(refused.messages.map((m) => m.all))}`);
     await Screenshot(page, origin, "options");
+  }],
+  ["marks the packed lines' warnings beside them, in the words of -v", async (page, origin) => {
+    // A line too long to type, a jump to a line left out, two names that are one variable, a
+    // curly quote before the jump (the column counts the file's bytes); and a line left out.
+    const text = "10 abc=1:print \u201cx\u201d:goto 30\r\n20 abd=2:print \"" + "x".repeat(70) +
+      "\"\r\n30 PRINT\r\n";
+    const reference = RunConsole(baspack, ["-v"], "warn.txt", text);
+    const expected = reference.standardOutput.split("\n")
+      .map((line) => /^warn\.txt:(\d+):(\d+): warning: (.*)$/.exec(line)).filter(Boolean);
+    Check(expected.length === 3, `the console warned ${expected.length} times`);
+    Check((await OpenFile(page, "listing-file", CaseFile("warn.txt", text))) === "packed",
+      "warn.txt was not packed");
+    const shown = await page.$$eval("#line-warnings li", (items) => items.map((item) => ({
+      kind: item.className,
+      line: item.querySelector(".line").textContent,
+      marked: item.querySelector("mark") ? item.querySelector("mark").textContent : null,
+      reason: item.querySelector(".reason").textContent,
+    })));
+    Check(shown.length === expected.length, `${shown.length} warnings shown`);
+    const kinds = ["warning no-such-line", "warning one-variable", "warning too-long"];
+    const marks = ["30", "abd", "xxxxxx\""];
+    expected.forEach(([, line, column, words], i) => {
+      Check(shown[i].line === "Line " + line && shown[i].reason === `Warning: ${words} (column ${column})`,
+        `warning ${i}: ${JSON.stringify(shown[i])}, the console's ${line}:${column}: ${words}`);
+      Check(shown[i].marked === marks[i], `warning ${i} marks ${JSON.stringify(shown[i].marked)}`);
+    });
+    Check(shown.map((w) => w.kind).join() === kinds.join(), `kinds ${shown.map((w) => w.kind).join()}`);
+    const figures = (await Shown(page)).figures;
+    Check(figures["Warnings"] === 3 && figures["Left out"] === 1, JSON.stringify(figures));
+    await Screenshot(page, origin, "warnings");
   }],
   ["shows the console's summary, in the words of the page's controls", async (page, origin) => {
     // Each hint as the console writes it, its option named as the page names its control.
