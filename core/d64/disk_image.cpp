@@ -216,6 +216,119 @@ void WriteName(std::string& image, size_t at, std::string_view name) {
   }
 }
 
+// The steps of PutFile, in its order.
+
+PutResult Broken(const ImageFault& fault) {
+  PutResult result;
+  result.outcome = PutResult::Outcome::Broken;
+  result.fault = fault;
+  return result;
+}
+
+// The BAM and the directory's sectors are no file's: held, whatever the BAM
+// says. Returns the directory's sectors in its chain's order.
+std::vector<Place> HoldDirectory(std::string_view image, Allocation& allocation) {
+  allocation.Hold(kBamPlace);
+  std::vector<Place> directorySectors;
+  WalkDirectory(image, [&](Place at, std::string_view) {
+    allocation.Hold(at);
+    directorySectors.push_back(at);
+  });
+  return directorySectors;
+}
+
+// Every file but the one replaced keeps its sectors, whatever the BAM says.
+// A chain that runs into the BAM or the directory would change with them:
+// its fault, for an image that is not written.
+ImageFault HoldOtherFiles(std::string_view image, const Directory& directory,
+                          const SectorSet& reserved, const std::optional<DirectoryEntry>& replaced,
+                          Allocation& allocation) {
+  for (const DirectoryEntry& entry : directory.entries) {
+    const ImageFault fault =
+        WalkChain(image, directory.layout, reserved, entry.start, [&](Place at, std::string_view) {
+          if (!(replaced && entry.offset == replaced->offset)) allocation.Hold(at);
+        });
+    if (fault.kind == ImageFault::Kind::IntoDirectory) return fault;
+  }
+  return {};
+}
+
+// The file replaced gives its sectors back, those no other file shares.
+void GiveBack(std::string_view image, const ImageLayout& layout, const SectorSet& reserved,
+              const DirectoryEntry& replaced, Allocation& allocation) {
+  WalkChain(image, layout, reserved, replaced.start, [&](Place at, std::string_view) {
+    if (at.track <= BamLayout::kTracksMapped && !allocation.Holds(at)) {
+      allocation.SetFree(at, true);
+    }
+  });
+}
+
+// A new file's entry: the first unused one, else one in a new directory
+// sector every third sector on from the last, linked after it; none when
+// track 18 has no sector left.
+std::optional<size_t> UnusedEntry(std::string& out, Allocation& allocation,
+                                  const std::vector<Place>& directorySectors) {
+  for (const Place at : directorySectors) {
+    for (size_t slot = 0; slot < EntryLayout::kPerSector; ++slot) {
+      const size_t offset = SectorOffset(at.track, at.sector) + slot * EntryLayout::kSize;
+      if (ByteAt(out, offset + EntryLayout::kType) == 0) return offset;
+    }
+  }
+  const Place last = directorySectors.back();
+  const std::optional<Place> next =
+      allocation.FreeFrom(kDirectoryTrack, last.sector + kDirectoryInterleave);
+  if (!next) return std::nullopt;
+  allocation.SetFree(*next, false);
+  const size_t lastOffset = SectorOffset(last.track, last.sector);
+  out[lastOffset] = static_cast<char>(next->track);
+  out[lastOffset + 1] = static_cast<char>(next->sector);
+  const size_t entryOffset = SectorOffset(next->track, next->sector);
+  out.replace(entryOffset, kSectorSize, kSectorSize, '\0');
+  out[entryOffset + 1] = static_cast<char>(0xFF);
+  return entryOffset;
+}
+
+// The file's bytes into `sectors`, each linked to the next; the last one's
+// link says how far its bytes go.
+void WriteChain(std::string& out, const std::vector<Place>& sectors, std::string_view bytes) {
+  for (size_t i = 0; i < sectors.size(); ++i) {
+    const size_t at = SectorOffset(sectors[i].track, sectors[i].sector);
+    const std::string_view data =
+        bytes.substr(std::min(bytes.size(), i * kDataPerSector), kDataPerSector);
+    out.replace(at, kSectorSize, kSectorSize, '\0');
+    out.replace(at + kLinkSize, data.size(), data);
+    const bool last = i + 1 == sectors.size();
+    out[at] = static_cast<char>(last ? 0 : sectors[i + 1].track);
+    out[at + 1] = static_cast<char>(last ? data.size() + 1 : sectors[i + 1].sector);
+  }
+}
+
+// The entry at `entryOffset`: a closed PRG file `name` of `blocks` blocks
+// from `start`.
+void WriteEntry(std::string& out, size_t entryOffset, std::string_view name, Place start,
+                uint32_t blocks) {
+  out[entryOffset + EntryLayout::kType] = static_cast<char>(kClosedPrg);
+  out[entryOffset + EntryLayout::kStart] = static_cast<char>(start.track);
+  out[entryOffset + EntryLayout::kStart + 1] = static_cast<char>(start.sector);
+  WriteName(out, entryOffset + EntryLayout::kName, name);
+  std::fill_n(
+      out.begin() + static_cast<std::ptrdiff_t>(entryOffset + EntryLayout::kName + kNameLength),
+      EntryLayout::kBlocks - EntryLayout::kName - kNameLength, '\0');
+  out[entryOffset + EntryLayout::kBlocks] = static_cast<char>(blocks & 0xFF);
+  out[entryOffset + EntryLayout::kBlocks + 1] = static_cast<char>(blocks >> 8);
+}
+
+// A sector written anew reads without error, whatever its error byte said.
+void MarkWrittenSectorsGood(std::string_view image, const ImageLayout& layout, std::string& out) {
+  const size_t sectorCount = SectorsBefore(layout.tracks + 1u);
+  for (size_t index = 0; index < sectorCount; ++index) {
+    const size_t at = index * kSectorSize;
+    if (image.compare(at, kSectorSize, out, at, kSectorSize) != 0) {
+      out[sectorCount * kSectorSize + index] = static_cast<char>(kNoError);
+    }
+  }
+}
+
 }  // namespace
 
 std::optional<ImageLayout> LayoutOfSize(size_t bytes) {
@@ -366,45 +479,17 @@ std::optional<DirectoryEntry> FindEntry(const Directory& directory, std::string_
 PutResult PutFile(std::string_view image, std::string_view name, std::string_view bytes) {
   PutResult result;
   const Directory directory = ReadDirectory(image);
-  if (directory.fault.kind != ImageFault::Kind::None) {
-    result.outcome = PutResult::Outcome::Broken;
-    result.fault = directory.fault;
-    return result;
-  }
+  if (directory.fault.kind != ImageFault::Kind::None) return Broken(directory.fault);
   name = name.substr(0, kNameLength);
   const std::optional<DirectoryEntry> replaced = FindEntry(directory, name);
 
   std::string out(image);
   Allocation allocation(out, directory.layout);
-  allocation.Hold(kBamPlace);
-  std::vector<Place> directorySectors;
-  WalkDirectory(image, [&](Place at, std::string_view) {
-    allocation.Hold(at);
-    directorySectors.push_back(at);
-  });
-  // Every other file keeps its sectors, whatever the BAM says; the file
-  // replaced gives its own back (those no other file shares).
-  // A chain that runs into the BAM or the directory would change with them:
-  // such an image is not written.
+  const std::vector<Place> directorySectors = HoldDirectory(image, allocation);
   const SectorSet reserved = DirectorySectors(image, directory.layout);
-  for (const DirectoryEntry& entry : directory.entries) {
-    const ImageFault fault =
-        WalkChain(image, directory.layout, reserved, entry.start, [&](Place at, std::string_view) {
-          if (!(replaced && entry.offset == replaced->offset)) allocation.Hold(at);
-        });
-    if (fault.kind == ImageFault::Kind::IntoDirectory) {
-      result.outcome = PutResult::Outcome::Broken;
-      result.fault = fault;
-      return result;
-    }
-  }
-  if (replaced) {
-    WalkChain(image, directory.layout, reserved, replaced->start, [&](Place at, std::string_view) {
-      if (at.track <= BamLayout::kTracksMapped && !allocation.Holds(at)) {
-        allocation.SetFree(at, true);
-      }
-    });
-  }
+  const ImageFault fault = HoldOtherFiles(image, directory, reserved, replaced, allocation);
+  if (fault.kind != ImageFault::Kind::None) return Broken(fault);
+  if (replaced) GiveBack(image, directory.layout, reserved, *replaced, allocation);
 
   result.blocksNeeded = BlocksFor(bytes.size());
   result.blocksFree = allocation.FreeForFiles();
@@ -412,73 +497,16 @@ PutResult PutFile(std::string_view image, std::string_view name, std::string_vie
     result.outcome = PutResult::Outcome::DiskFull;
     return result;
   }
-
-  // The entry: the replaced file's, else the first unused one, else one in a
-  // new directory sector every third sector on from the last.
-  size_t entryOffset = 0;
-  if (replaced) {
-    entryOffset = replaced->offset;
-  } else {
-    bool found = false;
-    for (const Place at : directorySectors) {
-      for (size_t slot = 0; slot < EntryLayout::kPerSector && !found; ++slot) {
-        const size_t offset = SectorOffset(at.track, at.sector) + slot * EntryLayout::kSize;
-        if (ByteAt(out, offset + EntryLayout::kType) == 0) {
-          entryOffset = offset;
-          found = true;
-        }
-      }
-      if (found) break;
-    }
-    if (!found) {
-      const Place last = directorySectors.back();
-      const std::optional<Place> next =
-          allocation.FreeFrom(kDirectoryTrack, last.sector + kDirectoryInterleave);
-      if (!next) {
-        result.outcome = PutResult::Outcome::DirectoryFull;
-        return result;
-      }
-      allocation.SetFree(*next, false);
-      const size_t lastOffset = SectorOffset(last.track, last.sector);
-      out[lastOffset] = static_cast<char>(next->track);
-      out[lastOffset + 1] = static_cast<char>(next->sector);
-      entryOffset = SectorOffset(next->track, next->sector);
-      out.replace(entryOffset, kSectorSize, kSectorSize, '\0');
-      out[entryOffset + 1] = static_cast<char>(0xFF);
-    }
+  const std::optional<size_t> entryOffset =
+      replaced ? replaced->offset : UnusedEntry(out, allocation, directorySectors);
+  if (!entryOffset) {
+    result.outcome = PutResult::Outcome::DirectoryFull;
+    return result;
   }
-
   const std::vector<Place> sectors = TakeSectors(allocation, result.blocksNeeded);
-  for (size_t i = 0; i < sectors.size(); ++i) {
-    const size_t at = SectorOffset(sectors[i].track, sectors[i].sector);
-    const std::string_view data =
-        bytes.substr(std::min(bytes.size(), i * kDataPerSector), kDataPerSector);
-    out.replace(at, kSectorSize, kSectorSize, '\0');
-    out.replace(at + kLinkSize, data.size(), data);
-    const bool last = i + 1 == sectors.size();
-    out[at] = static_cast<char>(last ? 0 : sectors[i + 1].track);
-    out[at + 1] = static_cast<char>(last ? data.size() + 1 : sectors[i + 1].sector);
-  }
-
-  out[entryOffset + EntryLayout::kType] = static_cast<char>(kClosedPrg);
-  out[entryOffset + EntryLayout::kStart] = static_cast<char>(sectors[0].track);
-  out[entryOffset + EntryLayout::kStart + 1] = static_cast<char>(sectors[0].sector);
-  WriteName(out, entryOffset + EntryLayout::kName, name);
-  std::fill_n(
-      out.begin() + static_cast<std::ptrdiff_t>(entryOffset + EntryLayout::kName + kNameLength),
-      EntryLayout::kBlocks - EntryLayout::kName - kNameLength, '\0');
-  out[entryOffset + EntryLayout::kBlocks] = static_cast<char>(result.blocksNeeded & 0xFF);
-  out[entryOffset + EntryLayout::kBlocks + 1] = static_cast<char>(result.blocksNeeded >> 8);
-  // A sector written anew reads without error, whatever its error byte said.
-  if (directory.layout.errorBytes) {
-    const size_t sectorCount = SectorsBefore(directory.layout.tracks + 1u);
-    for (size_t index = 0; index < sectorCount; ++index) {
-      const size_t at = index * kSectorSize;
-      if (image.compare(at, kSectorSize, out, at, kSectorSize) != 0) {
-        out[sectorCount * kSectorSize + index] = static_cast<char>(kNoError);
-      }
-    }
-  }
+  WriteChain(out, sectors, bytes);
+  WriteEntry(out, *entryOffset, name, sectors.front(), result.blocksNeeded);
+  if (directory.layout.errorBytes) MarkWrittenSectorsGood(image, directory.layout, out);
   result.image = std::move(out);
   return result;
 }
