@@ -36,8 +36,9 @@ c64::ListEnd ProgramListing::List(
   console_.EndProgress();
   // The lines before a cut are rescued: they are put in place.
   listing.TakeBack(lister.UnfinishedBytes());
-  if (tableAt_ && outputs_.File(*tableAt_) != nullptr)
-    outputs_.File(*tableAt_)->Write(codes->Table());
+  if (c64::OutputFile* table = tableAt_ ? outputs_.File(*tableAt_) : nullptr) {
+    table->Write(codes->Table());
+  }
   outputs_.PutInPlace();  // NAME.ref first
   bytesConsumed_ = lister.BytesConsumed();
   editorBreaking_ = lister.EditorBreaking();

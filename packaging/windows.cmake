@@ -8,12 +8,12 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_
              ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 
 # README.txt is made of README.md's sections for someone who runs the
-# programs: the introduction, the section on Windows, the listing format and
-# the licence, so that nothing is written down twice.
+# programs: the introduction, what the programs do, the section on Windows,
+# the listing format and the licence, so that nothing is written down twice.
 file(READ ${PROJECT_SOURCE_DIR}/README.md readme)
 string(FIND "${readme}" "\n## " first_heading)
 string(SUBSTRING "${readme}" 0 ${first_heading} readme_text)
-foreach(heading "On Windows" "The listing format" "Licence")
+foreach(heading "What the programs do" "On Windows" "The listing format" "Licence")
   string(FIND "${readme}" "\n## ${heading}\n" section_start)
   if(section_start EQUAL -1)
     message(FATAL_ERROR "README.md has no section \"## ${heading}\"")

@@ -1321,6 +1321,12 @@ TEST(Faults, AStoppedQuestionTakesItsModeBackAfterEveryContinue) {
     EXPECT_TRUE(pane.WaitForTerminalMode("-echo", 2));
     pane.Type("y");
     EXPECT_TRUE(pane.WaitForText("converting file: 100%"));
+    // The last figure comes as the conversion ends, just before the outputs
+    // are put in place.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (dir.Read("prog.bas") != kSampleProgram && std::chrono::steady_clock::now() < deadline) {
+      Sleep(0.02);
+    }
     EXPECT_EQ(dir.Read("prog.bas"), kSampleProgram);
   }
 }
