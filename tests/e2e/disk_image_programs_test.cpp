@@ -427,7 +427,7 @@ TEST(DiskImages, BaspackOnAFullOrBrokenImageLeavesItAlone) {
   }
 
   const std::pair<std::string, std::string> broken[] = {
-      {full + "x", "its size is none of a 1541 disk image's"},
+      {full + "x", "its size is none of a disk image's (.d64, .d71, .d81)"},
       {std::string(full).replace(d64::SectorOffset(18, 1), 2, std::string("\x13\x00", 2)),
        "the directory at track 18 sector 1 links to track 19, off the directory's track"},
   };
