@@ -53,14 +53,14 @@ constexpr c64::ProgramTexts kTexts{
     .command = "baslist",
 };
 
-// An image of another kind, told by its size or its first bytes: named, as
-// only .d64 images are read.
-bool RefuseOtherImage(std::string_view inputName, uint64_t size, std::string_view firstBytes,
+// An image of a kind not read (a .g64), told by its first bytes: named.
+bool RefuseOtherImage(std::string_view inputName, std::string_view firstBytes,
                       c64::Console& console) {
-  const std::string_view kind = c64::d64::OtherImageKind(size, firstBytes);
+  const std::string_view kind = c64::d64::OtherImageKind(firstBytes);
   if (kind.empty()) return false;
-  c64::WriteFileError(console, inputName,
-                      "` is a " + std::string(kind) + " disk image: only .d64 images are read!");
+  c64::WriteFileError(
+      console, inputName,
+      "` is a " + std::string(kind) + " disk image: only .d64, .d71 and .d81 images are read!");
   return true;
 }
 
@@ -92,7 +92,7 @@ void ConvertProgram(c64::InputFile& input, std::string_view inputName,
     head += piece;
   }
   if (head.size() < 2) c64::RaiseStop(c64::kReadPastEnd, std::source_location::current());
-  if (RefuseOtherImage(inputName, 0, head, console)) return;
+  if (RefuseOtherImage(inputName, head, console)) return;
   if (c64::CheckProgramStart(head) == c64::ProgramStart::NotAProgram) {
     c64::WriteFileError(console, inputName,
                         "` is no program for address $0801 (it is stored for $" +
@@ -121,7 +121,6 @@ int Run(int argc, const char* const* argv, const c64::RunPorts& ports) {
       argc, argv, ports, kTexts, kBanner, &ReadCommandLine,
       [](const CommandLine& commandLine, c64::InputFile& input, c64::RunContext& run) {
         const std::string inputName(commandLine.fileName);
-        if (RefuseOtherImage(inputName, input.Size(), {}, run.console)) return;
         if (ListIfImage(input, inputName,
                         {commandLine.options, commandLine.checksum, commandLine.replacing},
                         run.console, run.files, run.report.outcome)) {

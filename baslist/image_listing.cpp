@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/codes/line_codes.h"
+#include "core/d64/archives.h"
 #include "core/d64/disk_image.h"
 #include "core/d64/image_listing.h"
 #include "core/file_names.h"
@@ -45,15 +46,77 @@ bool ListProgram(const c64::InputFile& input, const std::string& program,
 
 }  // namespace
 
+namespace {
+
+// Each file named in `entries` listed, or named in a NOTE by `plan`'s word.
+template <typename Plan>
+void ListFiles(const c64::InputFile& input, const std::vector<d64::DirectoryEntry>& entries,
+               Plan plan, const HowListed& how, c64::Console& console, const c64::FilePorts& files,
+               c64::RunOutcome& outcome) {
+  outcome.Asked(0);  // an image of other files alone asks for no listing
+  std::vector<std::string> taken;
+  bool anyCut = false;
+  bool firstOutput = true;
+  for (size_t index = 0; index < entries.size(); ++index) {
+    const d64::DirectoryEntry& entry = entries[index];
+    const bool first = std::exchange(firstOutput, false);
+    const d64::EntryPlan planned = plan(index);
+    if (planned.note) {
+      c64::WriteNote(console, *planned.note);
+      anyCut = anyCut || planned.cut;
+      continue;
+    }
+    const std::string listingName = d64::ListingName(entry.name, taken);
+    if (ListProgram(input, planned.file.bytes, listingName, how, first, console, files, outcome)) {
+      continue;
+    }
+    anyCut = true;
+    c64::WriteNote(console, d64::CutListingNote(entry, planned.file));
+  }
+  // A file that could not be listed whole is named in its NOTE; every other
+  // one is listed all the same.
+  if (anyCut) outcome.Faulted();
+}
+
+// The first bytes of the input, enough to tell an archive.
+std::string ReadStart(c64::InputFile& input) {
+  std::string head;
+  for (std::string_view piece;
+       head.size() < d64::kArchiveSignatureSize && !(piece = input.ReadSome()).empty();) {
+    head += piece;
+  }
+  return head;
+}
+
+}  // namespace
+
 bool ListIfImage(c64::InputFile& input, const std::string& inputName, const HowListed& how,
                  c64::Console& console, const c64::FilePorts& files, c64::RunOutcome& outcome) {
-  // A file's size tells most files from an image before a byte is read; a
-  // stream (a pipe, a FIFO, a device) is read up to one byte past the largest
-  // image and told by its content. Typed lines are no image.
-  if (input.IsTerminal() || (input.SizeKnown() && !d64::LayoutOfSize(input.Size()))) {
-    return false;
+  // A file's size tells most files from a disk image before a byte is read,
+  // and its first bytes an archive; a stream (a pipe, a FIFO, a device) is
+  // read up to one byte past the largest image and told by its content.
+  // Typed lines are no image.
+  if (input.IsTerminal()) return false;
+  std::string image;
+  if (input.SizeKnown() && !d64::LayoutOfSize(input.Size())) {
+    image = ReadStart(input);
+    if (!d64::IsArchiveStart(image)) {
+      input.PutBack(std::move(image));
+      return false;
+    }
   }
-  std::string image = c64::ReadImageFile(input);
+  image += c64::ReadImageFile(input);
+  if (const std::optional<d64::Archive> archive = d64::ReadArchive(image)) {
+    std::vector<d64::DirectoryEntry> entries;
+    for (const d64::ArchiveFile& file : archive->files) entries.push_back(file.entry);
+    ListFiles(
+        input, entries,
+        [&](size_t index) {
+          return d64::PlanFile(archive->files[index].entry, archive->files[index].contents);
+        },
+        how, console, files, outcome);
+    return true;
+  }
   if (!d64::IsImage(image)) {
     input.PutBack(std::move(image));
     return false;
@@ -63,28 +126,10 @@ bool ListIfImage(c64::InputFile& input, const std::string& inputName, const HowL
     c64::WriteBrokenImage(console, inputName, directory.fault);
     return true;
   }
-  outcome.Asked(0);  // an image of other files alone asks for no listing
-  std::vector<std::string> taken;
-  bool anyCut = false;
-  bool firstOutput = true;
-  for (const d64::DirectoryEntry& entry : directory.entries) {
-    const bool first = std::exchange(firstOutput, false);
-    const d64::EntryPlan plan = d64::PlanEntry(image, entry);
-    if (plan.note) {
-      c64::WriteNote(console, *plan.note);
-      anyCut = anyCut || plan.cut;
-      continue;
-    }
-    const std::string listingName = d64::ListingName(entry.name, taken);
-    if (ListProgram(input, plan.file.bytes, listingName, how, first, console, files, outcome)) {
-      continue;
-    }
-    anyCut = true;
-    c64::WriteNote(console, d64::CutListingNote(entry, plan.file));
-  }
-  // A file that could not be listed whole is named in its NOTE; every other
-  // one is listed all the same.
-  if (anyCut) outcome.Faulted();
+  ListFiles(
+      input, directory.entries,
+      [&](size_t index) { return d64::PlanEntry(image, directory.entries[index]); }, how, console,
+      files, outcome);
   return true;
 }
 

@@ -44,7 +44,7 @@ constexpr c64::OptionSpec kOptions[] = {
     {'k', "ALG", "the magazine's name",
      "check the magazine's line codes: 64er 64er3 ahoy1 ahoy2 ahoy3 compute", &c64::MagazineFault},
     {'d', "IMAGE", "the image's name",
-     "also put the program on the disk image IMAGE (.d64), made if missing"},
+     "also put the program on the disk image IMAGE (.d64, .d71, .d81), made if missing"},
 };
 
 constexpr c64::ProgramTexts kTexts{
@@ -96,7 +96,8 @@ bool RefuseInput(const c64::InputFile& input, std::string_view head, const Comma
     return true;
   }
   if (!line.imageName.empty() && !c64::d64::OtherImageKindOfName(line.imageName).empty()) {
-    c64::WriteNameError(console, "`", line.imageName, "` is no .d64 name: -d writes .d64 images!");
+    c64::WriteNameError(console, "`", line.imageName,
+                        "` is no .d64, .d71 or .d81 name: -d writes those images!");
     return true;
   }
   return false;

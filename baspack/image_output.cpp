@@ -32,12 +32,15 @@ bool NamesOneFile(c64::FileSystem& files, const std::string& name, const std::st
 }
 
 // The image `name` as it is on the disk now, or a new formatted one named
-// `nameOnDisk` when there is none; another failure to open it is the stop.
+// `nameOnDisk` when there is none (of the kind its extension names, else a
+// .d64); another failure to open it is the stop.
 std::string ReadImage(const std::string& name, const std::string& nameOnDisk,
                       const c64::FilePorts& files) {
   c64::InputFile existing(files);
   const uint16_t opened = existing.TrialOpen(name);
-  if (opened == c64::kFileNotFound) return d64::FormatImage(nameOnDisk, "00");
+  if (opened == c64::kFileNotFound) {
+    return d64::FormatImage(nameOnDisk, "00", d64::FormatOfName(name));
+  }
   if (opened != 0) c64::RaiseStop(opened, std::source_location::current());
   return c64::ReadImageFile(existing);
 }

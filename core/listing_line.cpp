@@ -100,81 +100,110 @@ void AppendForcedName(uint8_t byte, std::string& out) {
   }
 }
 
+// A keyword's text in a listing: the keyword alone with -s, else its
+// listing text.
+std::string_view KeywordText(uint8_t code, const ListOptions& options) {
+  const Keyword& keyword = kKeywordTable[code - kFirstKeywordCode];
+  return options.keepSpaces ? keyword.keyword : keyword.listingText;
+}
+
+// Both ways of writing go a piece of this many bytes at a time, through
+// pointers into buffers of their own: a listing is mostly bytes of one
+// character each, and appending them one by one would cost more than reading
+// them.
+constexpr size_t kPiece = 256;
+
+// Without names, remarks and DATA items are written as strings are, as the
+// program holds them: a shifted letter there (a keyword's code too, from $C1
+// up) is a letter, and packs back as it was. Only a quote, a colon and a
+// keyword's code move the reading from place to place.
+void AppendWithoutNames(std::string_view body, std::string& text, BodyState& state,
+                        const ListOptions& options) {
+  const std::array<char, 256>& letters = options.upperCase ? kSwappedLetters : kLetters;
+  std::array<char, kPiece * LongestKeywordText()> written;
+  for (size_t pieceStart = 0; pieceStart < body.size(); pieceStart += kPiece) {
+    const size_t pieceEnd = std::min(body.size(), pieceStart + kPiece);
+    char* out = written.data();
+    for (size_t i = pieceStart; i < pieceEnd; ++i) {
+      const auto byte = static_cast<uint8_t>(body[i]);
+      const bool placeByte = IsKeywordCode(byte) || byte == kQuoteByte || byte == kColonByte;
+      if (placeByte && StepOver(byte, state) && IsKeywordCode(byte)) {
+        for (const char k : KeywordText(byte, options))
+          *out++ = options.upperCase ? SwapCase(k) : k;
+      } else {
+        *out++ = letters[byte];
+      }
+    }
+    text.append(written.data(), static_cast<size_t>(out - written.data()));
+  }
+}
+
+// A piece of a body written with names: its text at `out`, and at `back` what
+// the tokenizer must leave of it (each name as one kNamePlace, letters as
+// typed, keyword codes as codes).
+struct NamedPiece {
+  char* out;
+  char* back;
+
+  void Put(std::string_view piece, bool swapCase) {
+    for (const char c : piece) *out++ = swapCase ? SwapCase(c) : c;
+  }
+
+  // One byte, standing in code or not; `byName` when it is to be written by
+  // name whatever it is. Without -s a space in code does not come back: the
+  // tokenizer does not keep it.
+  void Byte(uint8_t byte, bool inCode, bool byName, const ListOptions& options) {
+    const bool comesBack = !(inCode && byte == kSpaceByte && !options.keepSpaces);
+    if (byName) {
+      std::string name;
+      AppendForcedName(byte, name);
+      Put(name, false);
+      if (comesBack) *back++ = kNamePlace;
+    } else if (inCode && IsKeywordCode(byte)) {
+      Put(KeywordText(byte, options), options.upperCase);
+      *back++ = static_cast<char>(byte);
+    } else if (const char single = kSingleCharacters[byte]; single != '\0') {
+      *out++ = options.upperCase ? SwapCase(single) : single;
+      if (comesBack) *back++ = single == kPiSign ? kNamePlace : single;
+    } else {
+      Put(NamedByteText(byte), false);
+      *back++ = kNamePlace;
+    }
+  }
+};
+
+void AppendWithNames(std::string_view body, std::string& text, BodyState& state,
+                     const ListOptions& options, const std::vector<uint8_t>* forced,
+                     std::vector<size_t>* starts, std::string* expected) {
+  std::array<char, kPiece * kWidestByteText> written;
+  std::array<char, kPiece> readBack;
+  for (size_t pieceStart = 0; pieceStart < body.size(); pieceStart += kPiece) {
+    const size_t pieceEnd = std::min(body.size(), pieceStart + kPiece);
+    NamedPiece piece{written.data(), readBack.data()};
+    for (size_t i = pieceStart; i < pieceEnd; ++i) {
+      const auto byte = static_cast<uint8_t>(body[i]);
+      if (starts != nullptr) {
+        starts->push_back(text.size() + static_cast<size_t>(piece.out - written.data()));
+      }
+      const bool inCode = StepOver(byte, state);
+      piece.Byte(byte, inCode, forced != nullptr && (*forced)[i] != 0, options);
+    }
+    text.append(written.data(), static_cast<size_t>(piece.out - written.data()));
+    if (expected != nullptr) {
+      expected->append(readBack.data(), static_cast<size_t>(piece.back - readBack.data()));
+    }
+  }
+}
+
 }  // namespace
 
 void AppendBodyText(std::string_view body, std::string& text, BodyState& state,
                     const ListOptions& options, const std::vector<uint8_t>* forced,
                     std::vector<size_t>* starts, std::string* expected) {
-  if (!options.withNames) {
-    // Remarks and DATA items are written as strings are, as the program
-    // holds them: a shifted letter there (a keyword's code too, from $C1 up)
-    // is a letter, and packs back as it was.
-    // Written a piece at a time, as below; only a quote, a colon and a
-    // keyword's code move the reading from place to place.
-    const std::array<char, 256>& letters = options.upperCase ? kSwappedLetters : kLetters;
-    constexpr size_t kPiece = 256;
-    std::array<char, kPiece * LongestKeywordText()> written;
-    for (size_t pieceStart = 0; pieceStart < body.size(); pieceStart += kPiece) {
-      const size_t pieceEnd = std::min(body.size(), pieceStart + kPiece);
-      char* out = written.data();
-      for (size_t i = pieceStart; i < pieceEnd; ++i) {
-        const auto byte = static_cast<uint8_t>(body[i]);
-        const bool placeByte = IsKeywordCode(byte) || byte == kQuoteByte || byte == kColonByte;
-        if (placeByte && StepOver(byte, state) && IsKeywordCode(byte)) {
-          const Keyword& keyword = kKeywordTable[byte - kFirstKeywordCode];
-          for (const char k : options.keepSpaces ? keyword.keyword : keyword.listingText) {
-            *out++ = options.upperCase ? SwapCase(k) : k;
-          }
-        } else {
-          *out++ = letters[byte];
-        }
-      }
-      text.append(written.data(), static_cast<size_t>(out - written.data()));
-    }
-    return;
-  }
-  // Written a piece at a time through pointers into buffers of their own: a
-  // listing is mostly bytes of one character each, and appending them one by
-  // one would cost more than reading them.
-  constexpr size_t kPiece = 256;
-  std::array<char, kPiece * kWidestByteText> written;
-  std::array<char, kPiece> readBack;
-  for (size_t pieceStart = 0; pieceStart < body.size(); pieceStart += kPiece) {
-    const size_t pieceEnd = std::min(body.size(), pieceStart + kPiece);
-    char* out = written.data();
-    char* back = readBack.data();
-    const auto put = [&](std::string_view piece, bool swapCase) {
-      for (const char c : piece) *out++ = swapCase ? SwapCase(c) : c;
-    };
-    for (size_t i = pieceStart; i < pieceEnd; ++i) {
-      const auto byte = static_cast<uint8_t>(body[i]);
-      if (starts != nullptr)
-        starts->push_back(text.size() + static_cast<size_t>(out - written.data()));
-      const bool inCode = StepOver(byte, state);
-      // What the tokenizer must leave of the text: each name as one
-      // kNamePlace, letters as typed, keyword codes as codes; without -s the
-      // spaces in code do not come back: they are not kept.
-      const bool comesBack = !(inCode && byte == kSpaceByte && !options.keepSpaces);
-      if (forced != nullptr && (*forced)[i] != 0) {
-        std::string name;
-        AppendForcedName(byte, name);
-        put(name, false);
-        if (comesBack) *back++ = kNamePlace;
-      } else if (inCode && IsKeywordCode(byte)) {
-        const Keyword& keyword = kKeywordTable[byte - kFirstKeywordCode];
-        put(options.keepSpaces ? keyword.keyword : keyword.listingText, options.upperCase);
-        *back++ = static_cast<char>(byte);
-      } else if (const char single = kSingleCharacters[byte]; single != '\0') {
-        *out++ = options.upperCase ? SwapCase(single) : single;
-        if (comesBack) *back++ = single == kPiSign ? kNamePlace : single;
-      } else {
-        put(NamedByteText(byte), false);
-        *back++ = kNamePlace;
-      }
-    }
-    text.append(written.data(), static_cast<size_t>(out - written.data()));
-    if (expected != nullptr)
-      expected->append(readBack.data(), static_cast<size_t>(back - readBack.data()));
+  if (options.withNames) {
+    AppendWithNames(body, text, state, options, forced, starts, expected);
+  } else {
+    AppendWithoutNames(body, text, state, options);
   }
 }
 

@@ -137,6 +137,42 @@ constexpr bool NoCandidateStartsWithAStrayByte() {
 }
 static_assert(NoCandidateStartsWithAStrayByte());
 
+// Where a string that opens at the quote at `quote` ends: after its closing
+// quote, or at the end of the body.
+inline size_t StringEnd(const char* text, size_t quote, size_t size) {
+  const void* closing = std::memchr(text + quote + 1, kQuote, size - quote - 1);
+  return closing == nullptr ? size
+                            : static_cast<size_t>(static_cast<const char*>(closing) - text) + 1;
+}
+
+// Where DATA items that start at `from` end: at the first colon outside
+// double quotes, which is then read as code again, or at the end of the body.
+inline size_t DataItemsEnd(const char* text, size_t from, size_t size) {
+  bool quoted = false;
+  size_t end = from;
+  for (; end < size; ++end) {
+    if (text[end] == kQuote) {
+      quoted = !quoted;
+    } else if (text[end] == kColon && !quoted) {
+      break;
+    }
+  }
+  return end;
+}
+
+// The first candidate in code order that the text at `at` starts with, `byte`
+// its first byte; none when no keyword or abbreviation starts there. A whole
+// word is loaded: the body has a word of zeros after its end.
+inline const Candidate* MatchAt(const char* at, uint8_t byte) {
+  uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  for (size_t i = kGroups.groupStart[byte]; i < kGroups.groupStart[byte + 1u]; ++i) {
+    const Candidate& candidate = kGroups.candidates[i];
+    if ((word & candidate.mask) == candidate.bytes) return &candidate;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 TokenizedBody TokenizeBody(std::string& body, Spaces spaces) {
@@ -148,12 +184,12 @@ TokenizedBody TokenizeBody(std::string& body, Spaces spaces) {
   char* const text = body.data();
   size_t read = 0;
   size_t write = 0;
-  TokenizedBody result;
-  const auto copy = [&](size_t end) {
+  const auto copyTo = [&](size_t end) {
     std::memmove(text + write, text + read, end - read);
     write += end - read;
     read = end;
   };
+  TokenizedBody result;
   while (read < size) {
     const auto byte = static_cast<uint8_t>(text[read]);
     switch (kByteKinds[byte]) {
@@ -171,47 +207,24 @@ TokenizedBody TokenizeBody(std::string& body, Spaces spaces) {
         ++read;
         if (spaces == Spaces::Kept) text[write++] = kSpace;
         continue;
-      case ByteKind::Quote: {
-        const void* closing = std::memchr(text + read + 1, kQuote, size - read - 1);
-        copy(closing == nullptr
-                 ? size
-                 : static_cast<size_t>(static_cast<const char*>(closing) - text) + 1);
+      case ByteKind::Quote:
+        copyTo(StringEnd(text, read, size));
         continue;
-      }
       case ByteKind::StartsCandidates:
         break;
     }
-    uint64_t word;
-    std::memcpy(&word, text + read, sizeof word);
-    const Candidate* match = nullptr;
-    for (size_t i = kGroups.groupStart[byte]; i < kGroups.groupStart[byte + 1u]; ++i) {
-      const Candidate& candidate = kGroups.candidates[i];
-      if ((word & candidate.mask) == candidate.bytes) {
-        match = &candidate;
-        break;
-      }
-    }
+    const Candidate* match = MatchAt(text + read, byte);
     if (match == nullptr) {
       text[write++] = text[read++];
       continue;
     }
     text[write++] = static_cast<char>(match->code);
     read += match->length;
+    // After rem the rest of the body is copied, after data its items.
     if (match->code == kRemarkCode) {
-      copy(size);
+      copyTo(size);
     } else if (match->code == kDataCode) {
-      // The items run to the first colon outside double quotes, which is then
-      // read as code again.
-      bool quoted = false;
-      size_t end = read;
-      for (; end < size; ++end) {
-        if (text[end] == kQuote) {
-          quoted = !quoted;
-        } else if (text[end] == kColon && !quoted) {
-          break;
-        }
-      }
-      copy(end);
+      copyTo(DataItemsEnd(text, read, size));
     }
   }
   body.resize(write);
@@ -233,22 +246,10 @@ void DropSpacesInCode(std::string& tokenized) {
       text[write++] = text[read++];
       continue;
     }
-    size_t end = read + 1;  // what is copied as it stands
-    if (c == kQuote) {
-      const void* closing = std::memchr(text + end, kQuote, size - end);
-      end = closing == nullptr ? size
-                               : static_cast<size_t>(static_cast<const char*>(closing) - text) + 1;
-    } else if (byte == kRemarkCode) {
-      end = size;
-    } else {  // the code of data
-      for (bool quoted = false; end < size; ++end) {
-        if (text[end] == kQuote) {
-          quoted = !quoted;
-        } else if (text[end] == kColon && !quoted) {
-          break;
-        }
-      }
-    }
+    // A string, a remark or DATA items: copied as they stand.
+    const size_t end = c == kQuote           ? StringEnd(text, read, size)
+                       : byte == kRemarkCode ? size
+                                             : DataItemsEnd(text, read + 1, size);
     std::memmove(text + write, text + read, end - read);
     write += end - read;
     read = end;

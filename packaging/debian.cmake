@@ -25,11 +25,10 @@ set(DEBIAN_LICENCE_TEXT " ${licence_text}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${debian_dir}/copyright @ONLY)
 
 # The Debian changelog has one entry, for this release, dated as the newest
-# heading of CHANGELOG.md ("## 1.1.0 (2026-12-22)"), a section "## Unreleased"
-# above it aside. Debian dates carry the day of the week, worked out here with
-# Sakamoto's method.
-file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md release_heading REGEX "^## ([^U]|U[^n])"
-     LIMIT_COUNT 1)
+# release heading of CHANGELOG.md ("## 1.1.0 (2026-12-22)"; an "## Unreleased"
+# section above it is not yet a release). Debian dates carry the day of the
+# week, worked out here with Sakamoto's method.
+file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md release_heading REGEX "^## [0-9]" LIMIT_COUNT 1)
 if(NOT release_heading MATCHES "^## [^ ]+ \\(([0-9][0-9][0-9][0-9])-0*([0-9]+)-0*([0-9]+)\\)$")
   message(FATAL_ERROR "CHANGELOG.md: the newest heading \"${release_heading}\" "
                       "is not of the form \"## VERSION (YYYY-MM-DD)\"")

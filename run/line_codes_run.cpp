@@ -1,8 +1,8 @@
 #include "run/line_codes_run.h"
 
 #include "console/names_shown.h"
+#include "core/codes/code_notes.h"
 #include "core/file_names.h"
-#include "core/numbers.h"
 #include "run/messages.h"
 #include "stop/stop.h"
 
@@ -34,32 +34,14 @@ std::optional<CodeTable> ReadCodeTableFile(const std::string& name, const FilePo
   return std::nullopt;
 }
 
-namespace {
-
-void WriteCheckLine(Console& console, std::string_view text) {
-  console.Write(text);
-  console.ClearToRowEnd();
-  console.WriteLineEnd();
-}
-
-}  // namespace
-
 void WriteCodeChecks(Console& console, const PackCodeCheck& check, const CodeTable* table,
                      std::string_view tableName) {
-  const CodeForm form = check.Info().form;
-  if (table != nullptr && table->faultyRows > 0) {
-    // Once, however many: a long file of other text is no reason for a
-    // screen of the same line.
-    std::string line = "CHECK: row " + NumberToText(static_cast<int64_t>(table->firstFaultyRow));
-    if (table->faultyRows > 1) {
-      line += " and " + NumberToText(static_cast<int64_t>(table->faultyRows - 1)) + " more rows";
-    }
-    line += " of " + NameAsShown(tableName, console.ShowsUtf8());
-    line += table->faultyRows > 1 ? " are" : " is";
-    WriteCheckLine(console, line + " no line number and code.");
-  }
-  for (const CodeMismatch& mismatch : check.Mismatches()) {
-    WriteCheckLine(console, CodeMismatchMessage(mismatch, form));
+  for (const CheckLine& line : CodeCheckLines(check, table, tableName)) {
+    console.Write(line.before);
+    console.Write(NameAsShown(line.name, console.ShowsUtf8()));
+    console.Write(line.after);
+    console.ClearToRowEnd();
+    console.WriteLineEnd();
   }
 }
 

@@ -25,9 +25,8 @@ namespace c64 {
 std::optional<CodeTable> ReadCodeTableFile(const std::string& name, const FilePorts& files,
                                            Console& console);
 
-// After a packing run: a CHECK line for the faulty rows of the table (the
-// first, and how many more) and for each line whose code differs. (How many
-// were checked, or that none was, the summary says.)
+// After a packing run: the CHECK lines (CodeCheckLines), the table's name
+// as the console shows every name.
 void WriteCodeChecks(Console& console, const PackCodeCheck& check, const CodeTable* table,
                      std::string_view tableName);
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/codes/checksums.h"
-#include "core/convert_options.h"
 #include "core/codes/line_codes.h"
+#include "core/convert_options.h"
 #include "core/summary/run_summary.h"
 
 namespace web {
@@ -91,7 +91,8 @@ inline const c64::ChecksumInfo* ChecksumOf(uint32_t checksum) {
 }
 
 // The CHECK lines after packing with a magazine's codes, as the console
-// writes them (the page has no table of codes beside the listing).
+// writes them (c64::CodeCheckLines): the page has no table of codes beside
+// the listing, so one for each line whose code differs, in their order.
 std::vector<std::string> CheckLines(const c64::PackCodeCheck& check);
 
 // Each file's records for the layout table.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/codes/checksums.h"
+#include "core/codes/code_notes.h"
 #include "core/codes/line_codes.h"
 #include "core/packer.h"
 #include "web/binding.h"
@@ -13,8 +14,8 @@ namespace web {
 
 std::vector<std::string> CheckLines(const c64::PackCodeCheck& check) {
   std::vector<std::string> lines;
-  for (const c64::CodeMismatch& mismatch : check.Mismatches()) {
-    lines.push_back(c64::CodeMismatchMessage(mismatch, check.Info().form));
+  for (const c64::CheckLine& line : c64::CodeCheckLines(check, nullptr, {})) {
+    lines.push_back(c64::CheckLineText(line));
   }
   return lines;
 }

@@ -1,11 +1,12 @@
-// The page's way to 1541 disk images: an image's directory and every BASIC
-// program on it listed, as `baslist IMAGE` lists them, with the NOTE lines it
+// The page's way to disk images (.d64, .d71, .d81) and archives (.t64, .p00): an image's directory
+// and every BASIC program on it listed, as `baslist IMAGE` lists them, with the NOTE lines it
 // writes for the other files.
 #include <array>
 #include <string>
 #include <vector>
 
 #include "core/convert.h"
+#include "core/d64/archives.h"
 #include "core/d64/disk_image.h"
 #include "core/d64/image_listing.h"
 #include "core/file_names.h"
@@ -89,9 +90,16 @@ __attribute__((export_name("web_image"))) const web::WebImage* web_image(const c
   kept = web::KeptImage{};
   web::WebImage& result = kept.result;
   const std::string_view image(input, size);
-  if (!d64::LayoutOfSize(size) || !d64::IsImage(image)) return &result;
+  const std::optional<d64::Archive> archive = d64::ReadArchive(image);
+  if (!archive && (!d64::LayoutOfSize(size) || !d64::IsImage(image))) return &result;
   result.isImage = 1;
-  const d64::Directory directory = d64::ReadDirectory(image);
+  // An archive's files as a directory's entries, with no disk's name.
+  d64::Directory directory;
+  if (archive) {
+    for (const d64::ArchiveFile& file : archive->files) directory.entries.push_back(file.entry);
+  } else {
+    directory = d64::ReadDirectory(image);
+  }
   // Every text a record points at; none is moved once pointed at.
   kept.texts.reserve(3 + 5 * directory.entries.size());
   const auto keep = [&](std::string text) {
@@ -108,13 +116,15 @@ __attribute__((export_name("web_image"))) const web::WebImage* web_image(const c
   result.blocksFree = directory.blocksFree;
   const c64::ListOptions listOptions = web::ListOptionsOf(options);
   std::vector<std::string> taken;
-  for (const d64::DirectoryEntry& entry : directory.entries) {
+  for (size_t index = 0; index < directory.entries.size(); ++index) {
+    const d64::DirectoryEntry& entry = directory.entries[index];
     web::WebImageEntry& record = kept.entries.emplace_back();
     record.name = keep(d64::NameAsListed(entry.name));
     record.type = TextOf(d64::FileTypeText(entry.Type()));
     record.typeByte = entry.typeByte;
     record.blocks = entry.blocks;
-    const d64::EntryPlan plan = d64::PlanEntry(image, entry);
+    const d64::EntryPlan plan = archive ? d64::PlanFile(entry, archive->files[index].contents)
+                                        : d64::PlanEntry(image, entry);
     if (plan.note) {
       record.note = keep(c64::NoteText(*plan.note));
       continue;

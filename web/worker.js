@@ -52,229 +52,262 @@
   }
 
   // A fresh instance for every job: each one starts from clean memory, and
-  // a failure in one cannot leave anything behind for the next.
+  // a failure in one cannot leave anything behind for the next. What the
+  // steps below share: the exports, the layout, and the ways to read memory.
   function NewCore() {
+    const core = Instantiate();
+    core.layout = ReadLayout(core);
+    return {
+      Pack: (bytes, options, progress) => PackInPieces(core, bytes, options, progress),
+      // The program just packed on a new disk image named after NAME.
+      ProgramImage: (name) => core.bytesOf(core.exports.web_program_image(...core.Text(name))),
+      // An image's directory and listings; null for bytes that are no image.
+      Image: (bytes, options) =>
+        ReadImage(core, core.exports.web_image(...core.Bytes(bytes), OptionBits(options))),
+      // Each accepted line's code for magazine `magazine`, by its text line.
+      LineCodes: (bytes, options) => ReadLineCodes(core, options.magazine,
+        core.exports.web_line_codes(...core.Bytes(bytes), OptionBits(options), options.magazine)),
+      ImageSizes() {
+        const { first, count } = core.Counted(core.exports.web_image_sizes);
+        return Array.from({ length: count }, (unused, i) => core.word(first, 4 * i));
+      },
+      Magazines() {
+        const { first, count } = core.Counted(core.exports.web_checksums);
+        return core.texts(first, count);
+      },
+      List: (bytes, options) =>
+        ReadResult(core, core.exports.web_list(...core.Bytes(bytes), OptionBits(options))),
+      // The NOTE lines as the console writes them; "" for none.
+      BasicMemoryNote: (programName, programSize) =>
+        core.text(core.exports.web_basic_memory_note(...core.Text(programName), programSize)),
+      // The summary's NOTE lines after the last conversion, `name` the
+      // listing's name as the page shows it.
+      Summary: (name) => core.text(core.exports.web_summary(...core.Text(name))).split("\n")
+        .filter((line) => line !== ""),
+      BytesAfterEndNote: (listingName, count) =>
+        core.text(core.exports.web_bytes_after_end_note(...core.Text(listingName), count)),
+      // NAME and the outputs' names, as the console names them. The core cuts
+      // the name after 8 characters, as the console cuts a UTF-8 name, so no
+      // character is ever cut in half here.
+      OutputNames(path) {
+        const [pathAt, pathSize] = core.Text(path);
+        const { first, count } = core.Counted((countAt) =>
+          core.exports.web_output_names(pathAt, pathSize, countAt));
+        const [name, program, acceptedLines, listing] = core.texts(first, count);
+        return { name, program, acceptedLines, listing };
+      },
+      Names: () => ReadNames(core),
+    };
+  }
+
+  // The module's instance, and the ways to read its memory: a word, a copy
+  // of bytes, a WebText's text or bytes, the input put in.
+  function Instantiate() {
     let memory = null;
     const instance = new WebAssembly.Instance(coreModule, WasiImports(() => memory));
     memory = instance.exports.memory;
     instance.exports._initialize();
     const exports = instance.exports;
-    const word = (pointer, offset) => new DataView(memory.buffer).getUint32(pointer + offset, true);
-    const copy = (pointer, size) => new Uint8Array(memory.buffer, pointer, size).slice();
-    // The records' fields where the binding says they are (web_layout).
+    const core = {
+      exports,
+      memory,
+      word: (pointer, offset) => new DataView(memory.buffer).getUint32(pointer + offset, true),
+      copy: (pointer, size) => new Uint8Array(memory.buffer, pointer, size).slice(),
+      // A WebText's bytes and text, and `count` WebTexts from `at` as texts.
+      bytesOf: (record) => {
+        const kText = core.layout.WebText;
+        return core.copy(core.word(record, kText.pointer), core.word(record, kText.size));
+      },
+      text: (record) => new TextDecoder().decode(core.bytesOf(record)),
+      texts: (at, count) => Array.from({ length: count },
+        (unused, i) => core.text(at + i * core.layout.WebText.recordSize)),
+      // `bytes` copied into the module's memory: the pointer and the size, as
+      // the exports take them.
+      Bytes(bytes) {
+        const pointer = exports.web_alloc(bytes.length);
+        if (pointer === 0) throw new Error("not enough memory for the input");
+        new Uint8Array(memory.buffer, pointer, bytes.length).set(bytes);
+        return [pointer, bytes.length];
+      },
+      Text: (text) => core.Bytes(new TextEncoder().encode(text)),
+      // What an export gives with its count in a word of its own.
+      Counted(give) {
+        const countAt = exports.web_alloc(4);
+        const first = give(countAt);
+        return { first, count: core.word(countAt, 0) };
+      },
+    };
+    return core;
+  }
+
+  // The records' fields where the binding says they are (web_layout).
+  function ReadLayout(core) {
     const layout = {};
-    const layoutRecord = exports.web_layout();
+    const layoutRecord = core.exports.web_layout();
     const layoutText = new TextDecoder().decode(
-      copy(word(layoutRecord, 0), word(layoutRecord, 4)));
+      core.copy(core.word(layoutRecord, 0), core.word(layoutRecord, 4)));
     for (const place of layoutText.split(";")) {
       if (!place) continue;
       const [name, offset] = place.split("=");
       const [record, field] = name.split(".");
       (layout[record] = layout[record] || {})[field] = Number(offset);
     }
-    const kText = layout.WebText;
-    const kResult = layout.WebResult;
-    const kMessage = layout.WebMessage;
-    const kName = layout.WebName;
-    const text = (record) =>
-      new TextDecoder().decode(copy(word(record, kText.pointer), word(record, kText.size)));
-    const bytesOf = (record) => copy(word(record, kText.pointer), word(record, kText.size));
-    const texts = (at, count) =>
-      Array.from({ length: count }, (unused, i) => text(at + i * kText.recordSize));
+    return layout;
+  }
 
-    function Input(bytes) {
-      const pointer = exports.web_alloc(bytes.length);
-      if (pointer === 0) throw new Error("not enough memory for the input");
-      new Uint8Array(memory.buffer, pointer, bytes.length).set(bytes);
-      return pointer;
+  // Packing in pieces, with a progress report between them.
+  function PackInPieces(core, bytes, options, progress) {
+    const { exports } = core;
+    exports.web_pack_start(...core.Bytes(bytes), OptionBits(options), options.magazine || 0);
+    let fed = 0;
+    let reported = performance.now();
+    while (fed < bytes.length) {
+      fed = exports.web_pack_feed(kPieceSize);
+      if (performance.now() - reported >= kProgressInterval) {
+        progress(fed, bytes.length);
+        reported = performance.now();
+      }
     }
+    return ReadResult(core, exports.web_pack_finish());
+  }
 
-    // The packed lines' warnings, each with its line's place in the input.
-    function Warnings(at, count) {
-      const record = layout.WebWarning;
-      return Array.from({ length: count }, (unused, i) => {
-        const w = at + i * record.recordSize;
-        return { sourceLine: word(w, record.sourceLine), sourceOffset: word(w, record.sourceOffset),
-          sourceLength: word(w, record.sourceLength), kind: word(w, record.kind),
-          column: word(w, record.column), width: word(w, record.width), text: text(w + record.text) };
+  // The result record as plain values.
+  function ReadResult(core, pointer) {
+    const kResult = core.layout.WebResult;
+    const field = (name) => core.word(pointer, kResult[name]);
+    const { left, reasons } = ReadLeftOut(core, field("messagesPointer"), field("messageCount"));
+    return {
+      program: core.copy(field("programPointer"), field("programSize")),
+      listing: core.copy(field("listingPointer"), field("listingSize")),
+      listEnd: kListEnds[field("listEnd")],
+      loadAddress: field("loadAddress"),
+      programLoadAddress: field("programLoadAddress"),
+      linesRead: field("linesRead"),
+      linesPacked: field("linesPacked"),
+      utf16: field("utf16") !== 0,
+      programBytes: field("programBytes"),
+      checks: core.texts(field("checksPointer"), field("checkCount")),
+      warnings: ReadWarnings(core, field("warningsPointer"), field("warningCount")),
+      left,
+      reasons,
+    };
+  }
+
+  // The packed lines' warnings, each with its line's place in the input.
+  function ReadWarnings(core, at, count) {
+    const record = core.layout.WebWarning;
+    return Array.from({ length: count }, (unused, i) => {
+      const w = at + i * record.recordSize;
+      return { sourceLine: core.word(w, record.sourceLine),
+        sourceOffset: core.word(w, record.sourceOffset),
+        sourceLength: core.word(w, record.sourceLength), kind: core.word(w, record.kind),
+        column: core.word(w, record.column), width: core.word(w, record.width),
+        text: core.text(w + record.text) };
+    });
+  }
+
+  // The left-out lines as one array per field, so that thousands of them
+  // cost no objects; the reason of each fault that occurs, in the core's
+  // words; and each line's own, with what its fault names, in one block of
+  // bytes.
+  function ReadLeftOut(core, at, count) {
+    const kMessage = core.layout.WebMessage;
+    const kText = core.layout.WebText;
+    const stride = kMessage.recordSize / 4;
+    const records = new Uint32Array(core.copy(at, count * kMessage.recordSize).buffer);
+    const column = (name) => {
+      const values = new Uint32Array(count);
+      const index = kMessage[name] / 4;
+      for (let i = 0; i < count; ++i) values[i] = records[i * stride + index];
+      return values;
+    };
+    const left = {
+      count,
+      sourceLine: column("sourceLine"),
+      sourceOffset: column("sourceOffset"),
+      sourceLength: column("sourceLength"),
+      fault: column("fault"),
+      column: column("column"),
+      width: column("width"),
+    };
+    const reasons = {};
+    for (const fault of new Set(left.fault)) {
+      reasons[fault] = core.text(core.exports.web_fault_text(fault));
+    }
+    const reasonPointer = column("reason");
+    left.reasonSize = new Uint32Array(count);
+    for (let i = 0; i < count; ++i) {
+      left.reasonSize[i] = records[i * stride + (kMessage.reason + kText.size) / 4];
+    }
+    left.reasonStart = new Uint32Array(count);
+    let reasonBytes = 0;
+    for (let i = 0; i < count; ++i) {
+      left.reasonStart[i] = reasonBytes;
+      reasonBytes += left.reasonSize[i];
+    }
+    left.reasonBytes = new Uint8Array(reasonBytes);
+    const memoryBytes = new Uint8Array(core.memory.buffer);
+    for (let i = 0; i < count; ++i) {
+      const size = left.reasonSize[i];
+      if (size === 0) continue;  // the fault's own words say it all
+      left.reasonBytes.set(memoryBytes.subarray(reasonPointer[i], reasonPointer[i] + size),
+        left.reasonStart[i]);
+    }
+    return { left, reasons };
+  }
+
+  function ReadImage(core, record) {
+    const { word, text } = core;
+    const image = core.layout.WebImage;
+    const entry = core.layout.WebImageEntry;
+    const at = (name) => word(record, image[name]);
+    if (at("isImage") === 0) return null;
+    if (at("broken") !== 0) return { broken: text(record + image.fault) };
+    const entries = [];
+    for (let i = 0; i < at("entryCount"); ++i) {
+      const e = at("entriesPointer") + i * entry.recordSize;
+      entries.push({
+        name: text(e + entry.name), type: text(e + entry.type),
+        typeByte: word(e, entry.typeByte), blocks: word(e, entry.blocks),
+        listingName: text(e + entry.listingName), listing: core.bytesOf(e + entry.listing),
+        note: text(e + entry.note),
       });
     }
+    return { diskName: text(record + image.diskName), diskId: text(record + image.diskId),
+      blocksFree: at("blocksFree"), tracks: at("tracks"), entries };
+  }
 
-    // The result record as plain values; the left-out lines as one array
-    // per field, so that thousands of them cost no objects.
-    function Result(pointer) {
-      const field = (name) => word(pointer, kResult[name]);
-      const count = field("messageCount");
-      const at = field("messagesPointer");
-      const records = new Uint32Array(copy(at, count * kMessage.recordSize).buffer);
-      const column = (name) => {
-        const values = new Uint32Array(count);
-        const index = kMessage[name] / 4;
-        const stride = kMessage.recordSize / 4;
-        for (let i = 0; i < count; ++i) values[i] = records[i * stride + index];
-        return values;
-      };
-      const left = {
-        count,
-        sourceLine: column("sourceLine"),
-        sourceOffset: column("sourceOffset"),
-        sourceLength: column("sourceLength"),
-        fault: column("fault"),
-        column: column("column"),
-        width: column("width"),
-      };
-      // The reason of each fault that occurs, in the core's words; and each
-      // line's own, with what its fault names, in one block of bytes.
-      const reasons = {};
-      for (const fault of new Set(left.fault)) reasons[fault] = text(exports.web_fault_text(fault));
-      const reasonPointer = column("reason");
-      left.reasonSize = new Uint32Array(count);
-      for (let i = 0; i < count; ++i) {
-        left.reasonSize[i] = records[i * (kMessage.recordSize / 4) + (kMessage.reason + kText.size) / 4];
-      }
-      left.reasonStart = new Uint32Array(count);
-      let reasonBytes = 0;
-      for (let i = 0; i < count; ++i) {
-        left.reasonStart[i] = reasonBytes;
-        reasonBytes += left.reasonSize[i];
-      }
-      left.reasonBytes = new Uint8Array(reasonBytes);
-      const memoryBytes = new Uint8Array(memory.buffer);
-      for (let i = 0; i < count; ++i) {
-        const size = left.reasonSize[i];
-        if (size === 0) continue;  // the fault's own words say it all
-        left.reasonBytes.set(memoryBytes.subarray(reasonPointer[i], reasonPointer[i] + size),
-          left.reasonStart[i]);
-      }
-      return {
-        program: copy(field("programPointer"), field("programSize")),
-        listing: copy(field("listingPointer"), field("listingSize")),
-        listEnd: kListEnds[field("listEnd")],
-        loadAddress: field("loadAddress"),
-        programLoadAddress: field("programLoadAddress"),
-        linesRead: field("linesRead"),
-        linesPacked: field("linesPacked"),
-        utf16: field("utf16") !== 0,
-        programBytes: field("programBytes"),
-        checks: texts(field("checksPointer"), field("checkCount")),
-        warnings: Warnings(field("warningsPointer"), field("warningCount")),
-        left,
-        reasons,
-      };
+  function ReadLineCodes(core, magazine, record) {
+    const { word, text } = core;
+    const codes = core.layout.WebCodes;
+    const line = core.layout.WebLineCode;
+    const count = word(record, codes.count);
+    const first = word(record, codes.codesPointer);
+    const codeTexts = [];
+    for (let code = 0; code < 256; ++code) {
+      codeTexts.push(text(core.exports.web_code_text(magazine, code)));
     }
+    const lines = [];
+    for (let i = 0; i < count; ++i) {
+      const at = first + i * line.recordSize;
+      const printed = word(at, line.printed);
+      lines.push({ sourceLine: word(at, line.sourceLine), code: codeTexts[word(at, line.code)],
+        printed: printed === line.noPrinted ? null : codeTexts[printed],
+        check: word(at, line.differs) !== 0 ? text(at + line.check) : null });
+    }
+    return { lines, checks: core.texts(word(record, codes.checksPointer),
+      word(record, codes.checkCount)) };
+  }
 
-    return {
-      Pack(bytes, options, progress) {
-        exports.web_pack_start(Input(bytes), bytes.length, OptionBits(options),
-          options.magazine || 0);
-        let fed = 0;
-        let reported = performance.now();
-        while (fed < bytes.length) {
-          fed = exports.web_pack_feed(kPieceSize);
-          if (performance.now() - reported >= kProgressInterval) {
-            progress(fed, bytes.length);
-            reported = performance.now();
-          }
-        }
-        return Result(exports.web_pack_finish());
-      },
-      // The program just packed on a new disk image named after NAME.
-      ProgramImage(name) {
-        const encoded = new TextEncoder().encode(name);
-        return bytesOf(exports.web_program_image(Input(encoded), encoded.length));
-      },
-      // An image's directory and listings; null for bytes that are no image.
-      Image(bytes, options) {
-        const record = exports.web_image(Input(bytes), bytes.length, OptionBits(options));
-        const image = layout.WebImage;
-        const entry = layout.WebImageEntry;
-        const at = (name) => word(record, image[name]);
-        if (at("isImage") === 0) return null;
-        if (at("broken") !== 0) return { broken: text(record + image.fault) };
-        const entries = [];
-        for (let i = 0; i < at("entryCount"); ++i) {
-          const e = at("entriesPointer") + i * entry.recordSize;
-          entries.push({
-            name: text(e + entry.name), type: text(e + entry.type),
-            typeByte: word(e, entry.typeByte), blocks: word(e, entry.blocks),
-            listingName: text(e + entry.listingName), listing: bytesOf(e + entry.listing),
-            note: text(e + entry.note),
-          });
-        }
-        return { diskName: text(record + image.diskName), diskId: text(record + image.diskId),
-          blocksFree: at("blocksFree"), tracks: at("tracks"), entries };
-      },
-      // Each accepted line's code for magazine `magazine`, by its text line.
-      LineCodes(bytes, options) {
-        const record = exports.web_line_codes(Input(bytes), bytes.length, OptionBits(options),
-          options.magazine);
-        const codes = layout.WebCodes;
-        const line = layout.WebLineCode;
-        const count = word(record, codes.count);
-        const first = word(record, codes.codesPointer);
-        const codeTexts = [];
-        for (let code = 0; code < 256; ++code) {
-          codeTexts.push(text(exports.web_code_text(options.magazine, code)));
-        }
-        const lines = [];
-        for (let i = 0; i < count; ++i) {
-          const at = first + i * line.recordSize;
-          const printed = word(at, line.printed);
-          lines.push({ sourceLine: word(at, line.sourceLine), code: codeTexts[word(at, line.code)],
-            printed: printed === line.noPrinted ? null : codeTexts[printed],
-            check: word(at, line.differs) !== 0 ? text(at + line.check) : null });
-        }
-        return { lines, checks: texts(word(record, codes.checksPointer),
-          word(record, codes.checkCount)) };
-      },
-      ImageSizes() {
-        const countAt = exports.web_alloc(4);
-        const first = exports.web_image_sizes(countAt);
-        return Array.from({ length: word(countAt, 0) }, (unused, i) => word(first, 4 * i));
-      },
-      Magazines() {
-        const countAt = exports.web_alloc(4);
-        return texts(exports.web_checksums(countAt), word(countAt, 0));
-      },
-      List: (bytes, options) =>
-        Result(exports.web_list(Input(bytes), bytes.length, OptionBits(options))),
-      // NAME and the outputs' names, as the console names them. The core cuts
-      // the name after 8 characters, as the console cuts a UTF-8 name, so no
-      // character is ever cut in half here.
-      // The NOTE lines as the console writes them; "" for none.
-      BasicMemoryNote(programName, programSize) {
-        const encoded = new TextEncoder().encode(programName);
-        return text(exports.web_basic_memory_note(Input(encoded), encoded.length, programSize));
-      },
-      // The summary's NOTE lines after the last conversion, `name` the
-      // listing's name as the page shows it.
-      Summary(name) {
-        const encoded = new TextEncoder().encode(name);
-        return text(exports.web_summary(Input(encoded), encoded.length)).split("\n")
-          .filter((line) => line !== "");
-      },
-      BytesAfterEndNote(listingName, count) {
-        const encoded = new TextEncoder().encode(listingName);
-        return text(exports.web_bytes_after_end_note(Input(encoded), encoded.length, count));
-      },
-      OutputNames(path) {
-        const encoded = new TextEncoder().encode(path);
-        const countAt = exports.web_alloc(4);
-        const first = exports.web_output_names(Input(encoded), encoded.length, countAt);
-        const [name, program, acceptedLines, listing] = texts(first, word(countAt, 0));
-        return { name, program, acceptedLines, listing };
-      },
-      Names() {
-        const countAt = exports.web_alloc(4);
-        const first = exports.web_control_names(countAt);
-        const names = [];
-        for (let i = 0; i < word(countAt, 0); ++i) {
-          const record = first + i * kName.recordSize;
-          names.push({ code: word(record, kName.code), name: text(record + kName.name) });
-        }
-        return names;
-      },
-    };
+  function ReadNames(core) {
+    const kName = core.layout.WebName;
+    const { first, count } = core.Counted(core.exports.web_control_names);
+    const names = [];
+    for (let i = 0; i < count; ++i) {
+      const record = first + i * kName.recordSize;
+      names.push({ code: core.word(record, kName.code), name: core.text(record + kName.name) });
+    }
+    return names;
   }
 
   function OptionBits(options) {

@@ -14,6 +14,27 @@ std::string Count(uint64_t count) {
 
 }  // namespace
 
+std::vector<CheckLine> CodeCheckLines(const PackCodeCheck& check, const CodeTable* table,
+                                      std::string_view tableName) {
+  std::vector<CheckLine> lines;
+  if (table != nullptr && table->faultyRows > 0) {
+    CheckLine rows{"CHECK: row " + Count(table->firstFaultyRow), std::string(tableName), {}};
+    if (table->faultyRows > 1) rows.before += " and " + Count(table->faultyRows - 1) + " more rows";
+    rows.before += " of ";
+    rows.after = table->faultyRows > 1 ? " are" : " is";
+    rows.after += " no line number and code.";
+    lines.push_back(std::move(rows));
+  }
+  for (const CodeMismatch& mismatch : check.Mismatches()) {
+    lines.push_back({CodeMismatchMessage(mismatch, check.Info().form)});
+  }
+  return lines;
+}
+
+std::string CheckLineText(const CheckLine& line) {
+  return line.before + line.name + line.after;
+}
+
 Note CodesCheckedNote(const PackCodeCheck& check, std::string_view listingName,
                       std::string_view tableName) {
   const uint64_t checked = check.Compared();

@@ -11,17 +11,15 @@ namespace {
 struct ImageKind {
   std::string_view kind;
   std::string_view extension;
-  std::array<uint64_t, 2> sizes;  // 0: none
-  std::array<std::string_view, 2> signatures;
+  std::string_view signature;  // empty: told by its name alone
 };
 
-// The 1571's double-sided images (with and without error bytes), the 1581's,
-// the raw GCR images of a 1541 and the tape archives.
+// The raw GCR images of a 1541, refused; the tape archives and the single
+// program files of the emulators, read (core/d64/archives.h) but not written.
 constexpr ImageKind kOtherKinds[] = {
-    {"D71", ".d71", {349696, 351062}, {}},
-    {"D81", ".d81", {819200, 822400}, {}},
-    {"G64", ".g64", {}, {"GCR-1541"}},
-    {"T64", ".t64", {}, {"C64 tape image file", "C64S tape"}},
+    {"G64", ".g64", "GCR-1541"},
+    {"T64", ".t64", {}},
+    {"P00", ".p00", {}},
 };
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
@@ -33,14 +31,9 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
 
 }  // namespace
 
-std::string_view OtherImageKind(uint64_t size, std::string_view firstBytes) {
+std::string_view OtherImageKind(std::string_view firstBytes) {
   for (const ImageKind& kind : kOtherKinds) {
-    for (const uint64_t known : kind.sizes) {
-      if (known != 0 && size == known) return kind.kind;
-    }
-    for (const std::string_view signature : kind.signatures) {
-      if (!signature.empty() && firstBytes.starts_with(signature)) return kind.kind;
-    }
+    if (!kind.signature.empty() && firstBytes.starts_with(kind.signature)) return kind.kind;
   }
   return {};
 }

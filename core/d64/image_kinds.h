@@ -1,6 +1,6 @@
-// The disk and tape images that are not 1541 images: told by their size or
-// their signature, so that a program can name what it was given rather than
-// take it for a program or a listing.
+// The disk images that are read by no program here: told by their signature,
+// so that a program can name what it was given rather than take it for a
+// program or a listing; and the names that -d writes no image under.
 #pragma once
 
 #include <cstdint>
@@ -11,12 +11,13 @@ namespace c64::d64 {
 // The bytes that tell every kind below: the longest signature.
 inline constexpr size_t kKindSignatureSize = 20;
 
-// "D71", "D81", "G64" or "T64" for an image of that kind, by its size (0 when
-// unknown) or its first bytes; empty for anything else.
-std::string_view OtherImageKind(uint64_t size, std::string_view firstBytes);
+// "G64" for a raw GCR image of a 1541, by its first bytes; empty for
+// anything else.
+std::string_view OtherImageKind(std::string_view firstBytes);
 
-// The kind ("D71", ...) whose extension ends `name`, whatever its case;
-// empty for any other name.
+// The kind ("G64", "T64", "P00") whose extension ends `name`, whatever its
+// case: a file of that kind is read, when at all, but never written as an
+// image; empty for any other name.
 std::string_view OtherImageKindOfName(std::string_view name);
 
 }  // namespace c64::d64

@@ -1,6 +1,7 @@
 #include "core/d64/image_listing.h"
 
 #include <string>
+#include <utility>
 
 #include "core/numbers.h"
 #include "core/program_format.h"
@@ -32,7 +33,17 @@ EntryPlan PlanEntry(std::string_view image, const DirectoryEntry& entry) {
     plan.note = EntryNote(entry, "is an empty entry: not listed.");
     return plan;
   }
-  plan.file = ReadFile(image, entry);
+  return PlanFile(entry, ReadFile(image, entry));
+}
+
+EntryPlan PlanFile(const DirectoryEntry& entry, FileContents file) {
+  EntryPlan plan;
+  if (entry.Type() != FileType::Prg) {
+    plan.note =
+        EntryNote(entry, "is a " + std::string(FileTypeText(entry.Type())) + " file: not listed.");
+    return plan;
+  }
+  plan.file = std::move(file);
   const bool faulty = plan.file.fault.kind != ImageFault::Kind::None;
   switch (CheckProgramStart(plan.file.bytes)) {
     case ProgramStart::NeedMore:

@@ -21,6 +21,9 @@ struct EntryPlan {
 // What becomes of `entry`: listed when the plan has no note.
 EntryPlan PlanEntry(std::string_view image, const DirectoryEntry& entry);
 
+// The same for a file already read (an archive's): `file` as read.
+EntryPlan PlanFile(const DirectoryEntry& entry, FileContents file);
+
 // The note for a listing of `entry` that ended before its end marker, `file`
 // as the plan read it.
 Note CutListingNote(const DirectoryEntry& entry, const FileContents& file);

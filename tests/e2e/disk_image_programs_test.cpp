@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/d64/disk_image.h"
+#include "tests/support/container_fixtures.h"
 #include "tests/support/program_texts.h"
 #include "tests/support/run_program.h"
 #include "tests/support/samples.h"
@@ -427,7 +428,7 @@ TEST(DiskImages, BaspackOnAFullOrBrokenImageLeavesItAlone) {
   }
 
   const std::pair<std::string, std::string> broken[] = {
-      {full + "x", "its size is none of a 1541 disk image's"},
+      {full + "x", "its size is none of a disk image's (.d64, .d71, .d81)"},
       {std::string(full).replace(d64::SectorOffset(18, 1), 2, std::string("\x13\x00", 2)),
        "the directory at track 18 sector 1 links to track 19, off the directory's track"},
   };
@@ -442,6 +443,60 @@ TEST(DiskImages, BaspackOnAFullOrBrokenImageLeavesItAlone) {
                   "\aERROR: File `bad.d64` is no disk image that can be read: " + fault + "!\r\n");
     EXPECT_EQ(other.Read("bad.d64"), image);
     EXPECT_EQ(other.Snapshot().size(), 2u);  // nothing written
+  }
+}
+
+// The 1571's and the 1581's images as a .d64: made by -d when missing,
+// written onto again, every program on them listed; a full one left as it
+// was; a broken chain named. Each image checked by the test's own reader.
+TEST(DiskImages, D71AndD81BothWays) {
+  for (const std::string image : {"disk.d71", "disk.D81"}) {
+    SCOPED_TRACE(image);
+    ScratchDir dir;
+    dir.Write("hello.txt", kSampleListing);
+    dir.Write("bye.txt", "10 print \"bye\"\r\n");
+    EXPECT_EQ(Program(BASPACK_PATH, dir, {"-d", image, "hello.txt"}).status, 0);
+    EXPECT_EQ(Program(BASPACK_PATH, dir, {"-d", image, "bye.txt"}).status, 0);
+    const testing_support::ImageSeen seen =
+        testing_support::ReadImageIndependently(dir.Read(image));
+    EXPECT_EQ(seen.faults, std::vector<std::string>{});
+    EXPECT_EQ(seen.diskName, "HELLO");
+    ASSERT_EQ(seen.files.size(), 2u);
+    EXPECT_EQ(seen.files[0], std::pair(std::string("HELLO"), kSampleProgram));
+    EXPECT_EQ(seen.files[1], std::pair(std::string("BYE"), dir.Read("bye.bas")));
+    EXPECT_EQ(dir.Read(image).size(), image == "disk.d71" ? 349696u : 819200u);
+
+    ScratchDir listed;
+    listed.Write("in.img", dir.Read(image));
+    const Finished run = Program(BASLIST_PATH, listed, {"in.img"});
+    EXPECT_EQ(run.status, 0) << run.standardError;
+    EXPECT_EQ(listed.Read("hello.txt"), kSampleListing);
+    EXPECT_EQ(listed.Read("bye.txt"), "10 print \"bye\"\r\n");
+
+    // Full: the image as it was, the program written.
+    const d64::DiskFormat& format = d64::FormatOfName(image);
+    const unsigned free = d64::ReadDirectory(d64::FormatImage("F", "00", format)).blocksFree;
+    const std::string full =
+        Put(d64::FormatImage("FULL", "00", format), "FILLER", std::string(254 * free, 'x'));
+    ScratchDir onFull;
+    onFull.Write("hello.txt", kSampleListing);
+    onFull.Write(image, full);
+    const Finished refused = Program(BASPACK_PATH, onFull, {"-d", image, "hello.txt"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.standardError.find("has 0 blocks free; HELLO needs 1!"), std::string::npos);
+    EXPECT_EQ(onFull.Read(image), full);
+
+    // A file that starts off the image: named, not listed.
+    std::string broken = dir.Read(image);
+    broken[d64::ReadDirectory(broken).entries[0].offset + d64::EntryLayout::kStart] = 99;
+    ScratchDir brokenDir;
+    brokenDir.Write("in.img", broken);
+    const Finished cut = Program(BASLIST_PATH, brokenDir, {"in.img"});
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_NE(cut.standardError.find("NOTE: \"hello\" is cut short (the directory entry links to "
+                                     "track 99, off the image): not listed."),
+              std::string::npos)
+        << cut.standardError;
   }
 }
 

@@ -738,7 +738,8 @@ std::vector<FaultCase> FaultCases() {
            },
        .arguments = {BASPACK_PATH, "-d", "z.d64", "z.txt"},
        .status = 2,
-       .shows = "is no disk image that can be read: its size is none of a 1541 disk image's!"},
+       .shows = "is no disk image that can be read: its size is none of a disk image's (.d64, "
+                ".d71, .d81)!"},
       {.what = "memory runs out on a long line: the stop 203, nothing left behind",
        .prepare =
            [](const ScratchDir& d) {
@@ -838,6 +839,7 @@ std::string ProgramOfPrints(int lines) {
   unsigned address = 0x0801;
   for (int number = 1; number <= lines; ++number) {
     address += 2 + 2 + 250 + 1;
+    if ((address & 0xFFFF) == 0) ++address;  // a link of 0 would end the program
     program += testing_support::Bytes({static_cast<int>(address & 0xFF),
                                        static_cast<int>(address >> 8), number & 0xFF, number >> 8});
     program += std::string(250, '\x99') + '\0';
@@ -872,9 +874,9 @@ TEST(Faults, ASignalMidRunLeavesEveryFileAsItWas) {
     cases.push_back({false, signalNumber, 128 + signalNumber});
   }
   cases.push_back({true, SIGRTMIN, 128 + SIGRTMIN});
-  // BasList reads the first 193 KB of a stream before it lists (an image is
-  // told by its content): more than that is written.
-  const std::string program = ProgramOfPrints(900);
+  // BasList reads the first 804 KB of a stream before it lists (an image is
+  // told by its content, a .d81 the largest): more than that is written.
+  const std::string program = ProgramOfPrints(3400);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.listing ? "baslist " : "baspack ") + strsignal(c.signalNumber));
     ScratchDir dir;
@@ -888,7 +890,7 @@ TEST(Faults, ASignalMidRunLeavesEveryFileAsItWas) {
         c.listing ? testing_support::NoTerminalRun{{BASLIST_PATH, input}, "y", dir.path()}
                   : testing_support::NoTerminalRun{{BASPACK_PATH, "-o", input}, "yy", dir.path()});
     if (c.listing) {
-      writer.Write(program.substr(0, 210 * 1024));
+      writer.Write(program.substr(0, 830 * 1024));
       ASSERT_TRUE(WaitForBytesOnDisk(dir, "feed.txt", 2 * 64 * 1024));
     } else {
       writer.Write(BigListing('a', 400));

@@ -34,7 +34,7 @@ TEST(HelpAndVersion, AnswerOnStandardOutputAlone) {
       "  -v         after the run, the reason for every line left out, on standard output\n"
       "  -f         replace existing outputs without asking\n"
       "  -k ALG     check the magazine's line codes: 64er 64er3 ahoy1 ahoy2 ahoy3 compute\n"
-      "  -d IMAGE   also put the program on the disk image IMAGE (.d64), made if missing\n"
+      "  -d IMAGE   also put the program on the disk image IMAGE (.d64, .d71, .d81), made if missing\n"
       "  --help     show this text\n"
       "  --version  show the version\n";
   const std::string baslistUsage =

@@ -1,7 +1,7 @@
 // What a run tells its user, as a table of runs that both builds make: the
 // exit status (0 all done, 1 part of it, 2 nothing), the summary's NOTE lines
 // that point to the option a listing was meant for, the refusals of inputs
-// that are no listing or no .d64, and -f. The Linux end-to-end test checks
+// that are no listing or no image read, the containers, and -f. The Linux end-to-end test checks
 // each row's status, console lines and files; the wine comparison makes the
 // same runs with the Windows build and compares them with the Linux build's.
 #pragma once
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/d64/disk_image.h"
+#include "tests/support/container_fixtures.h"
 #include "tests/support/samples.h"
 
 namespace testing_support {
@@ -51,7 +52,9 @@ inline void PrintTo(const RunReportCase& c, std::ostream* out) {
 
 inline std::vector<RunReportCase> RunReportCases() {
   const std::string image = c64::d64::FormatImage("GAMES", "00");
-  const std::string d71(349696, '\x00');
+  const std::string d71 = c64::d64::PutFile(c64::d64::FormatImage("GAMES", "00", c64::d64::kD71),
+                                            "HELLO", kSampleProgram)
+                              .image;
   return {
       // The exit statuses.
       {.name = "AllDoneIs0",
@@ -241,30 +244,54 @@ inline std::vector<RunReportCase> RunReportCases() {
                  "programs!"},
        .after = {{"games.bas", ""}}},
       {.name = "AnImageNameOfAnotherKind",
-       .arguments = {"-d", "games.D81", "prog.txt"},
+       .arguments = {"-d", "games.G64", "prog.txt"},
        .files = {{"prog.txt", kSampleListing}},
        .status = 2,
-       .shows = {"\aERROR: `games.D81` is no .d64 name: -d writes .d64 images!"},
-       .after = {{"prog.bas", ""}, {"games.D81", ""}}},
-      {.name = "BaslistNamesAD71BySize",
+       .shows = {"\aERROR: `games.G64` is no .d64, .d71 or .d81 name: -d writes those images!"},
+       .after = {{"prog.bas", ""}, {"games.G64", ""}}},
+      {.name = "BaspackMakesAD81",
+       .arguments = {"-d", "games.D81", "prog.txt"},
+       .files = {{"prog.txt", kSampleListing}},
+       .status = 0,
+       .after = {{"prog.bas", kSampleProgram},
+                 {"games.D81",
+                  c64::d64::PutFile(c64::d64::FormatImage("PROG", "00", c64::d64::kD81), "PROG",
+                                    kSampleProgram)
+                      .image}}},
+      {.name = "BaslistListsAD71",
        .baslist = true,
        .arguments = {"disk.img"},
        .files = {{"disk.img", d71}},
-       .status = 2,
-       .shows = {"\aERROR: File `disk.img` is a D71 disk image: only .d64 images are read!"},
-       .after = {{"disk.txt", ""}}},
-      {.name = "BaslistNamesAT64BySignature",
+       .status = 0,
+       .after = {{"hello.txt", kSampleListing}, {"disk.txt", ""}}},
+      {.name = "BaslistListsAT64",
        .baslist = true,
        .arguments = {"tape.t64"},
-       .files = {{"tape.t64", "C64S tape image file" + std::string(200, '\x00')}},
+       .files = {{"tape.t64",
+                  TapeArchive({{"HELLO", kSampleProgram}, {"CODE", Bytes({0, 0xC0})}})}},
+       .status = 0,
+       .shows = {"NOTE: \"code\" is stored for $C000: not listed."},
+       .after = {{"hello.txt", kSampleListing}, {"tape.txt", ""}}},
+      {.name = "BaslistListsAP00ByTheNameInside",
+       .baslist = true,
+       .arguments = {"prog.p00"},
+       .files = {{"prog.p00", P00File("MY PROG", kSampleProgram)}},
+       .status = 0,
+       .after = {{"my_prog.txt", kSampleListing}, {"prog.txt", ""}}},
+      {.name = "BaspackRefusesATapeAsTheListing",
+       .arguments = {"tape.t64"},
+       .files = {{"tape.t64", TapeArchive({{"HELLO", kSampleProgram}})}},
        .status = 2,
-       .shows = {"\aERROR: File `tape.t64` is a T64 disk image: only .d64 images are read!"}},
+       .shows = {"\aERROR: File `tape.t64` is a program file, not a listing: baslist lists it!"},
+       .after = {{"tape.bas", ""}}},
       {.name = "BaslistNamesAG64BySignature",
        .baslist = true,
        .arguments = {"disk.g64"},
        .files = {{"disk.g64", "GCR-1541" + std::string(100, '\x00')}},
        .status = 2,
-       .shows = {"\aERROR: File `disk.g64` is a G64 disk image: only .d64 images are read!"}},
+       .shows =
+           {"\aERROR: File `disk.g64` is a G64 disk image: only .d64, .d71 and .d81 images are "
+            "read!"}},
 
       // -f: every output replaced without its question, the guards kept.
       {.name = "ForceReplacesEveryOutput",

@@ -217,7 +217,7 @@ TEST(DiskImage, BrokenChainsAreFaultsWithTheirPlaces) {
        18,
        0,
        254 * 2,
-       {Kind::IntoDirectory, {17, 10}, {18, 0}},
+       {Kind::IntoBam, {17, 10}, {18, 0}},
        "track 17 sector 10 links to track 18 sector 0, into the BAM"},
       {"into the directory",
        {17, 0},
@@ -326,7 +326,7 @@ TEST(DiskImage, BrokenDirectoriesKeepWhatWasRead) {
   }
   const Directory wrongSize = ReadDirectory(good + "x");
   EXPECT_EQ(wrongSize.fault.kind, Kind::WrongSize);
-  EXPECT_EQ(ImageFaultText(wrongSize.fault), "its size is none of a 1541 disk image's");
+  EXPECT_EQ(ImageFaultText(wrongSize.fault), "its size is none of a disk image's (.d64, .d71, .d81)");
   EXPECT_EQ(PutFile(good + "x", "NEW", "x").outcome, PutResult::Outcome::Broken);
 }
 
@@ -334,6 +334,7 @@ TEST(DiskImage, BrokenDirectoriesKeepWhatWasRead) {
 // read well then; the tracks past 35 are left alone.
 TEST(DiskImage, ImagesWithErrorBytesAndFortyTracks) {
   for (const ImageLayout& layout : kLayouts) {
+    if (layout.format != &kD64) continue;  // the other kinds: disk_kinds_test.cpp
     std::string image = FormatImage("T", "00");
     const size_t sectors = SectorsBefore(layout.tracks + 1u);
     image += std::string(sectors * kSectorSize - image.size(), '\x55');

@@ -297,5 +297,52 @@ TEST(LineCodes, TheNotesOfTheCheck) {
             "that version.");
 }
 
+// The CHECK lines both programs' console and the page write: the faulty
+// rows of NAME.ref once, its name a part of its own, then each line whose
+// code differs, in listing order.
+TEST(LineCodes, TheCheckLines) {
+  const std::string listing = "10 print \"a\r\n20 print\" \"\r\n30 end\r\n";
+  const struct {
+    std::string table;  // NAME.ref's text; none read when empty
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", {}},
+      {"10 PJ\r\n20 AD\r\n",  // 20 is typed without the space after print: NI
+       {"CHECK: line 20: typed NI, printed AD."}},
+      {"10 PJ\r\nnot a row\r\n20 AD\r\n30 AA\r\n",
+       {"CHECK: row 2 of games/prog.ref is no line number and code.",
+        "CHECK: line 20: typed NI, printed AD.", "CHECK: line 30: typed IC, printed AA."}},
+      {"x\r\n\r\n10 PJ\r\n10\r\n70000 AA\r\n",  // a blank row is no fault
+       {"CHECK: row 1 and 2 more rows of games/prog.ref are no line number and code."}},
+  };
+  for (const auto& c : cases) {
+    const CodeTable table = ReadCodeTable(c.table);
+    const CodeTable* read = c.table.empty() ? nullptr : &table;
+    PackCodeCheck check(*FindChecksum("ahoy2"), read);
+    Packer packer(listing.size(), {});
+    packer.SetLineHook(&check);
+    Gather out;
+    packer.Feed(listing, out);
+    packer.Finish(out);
+    std::vector<std::string> lines;
+    for (const CheckLine& line : CodeCheckLines(check, read, "games/prog.ref")) {
+      lines.push_back(CheckLineText(line));
+      // Only the rows' line names the table, and in its own part.
+      EXPECT_EQ(line.name.empty(), !line.before.starts_with("CHECK: row ")) << lines.back();
+    }
+    EXPECT_EQ(lines, c.lines) << c.table;
+  }
+  // The page reads no table: a printed code of another form differs alone.
+  PackCodeCheck printed(*FindChecksum("64er"), nullptr);
+  Packer packer(20, {});
+  packer.SetLineHook(&printed);
+  Gather out;
+  packer.Feed("1 rem <145>\r\n", out);
+  packer.Finish(out);
+  const std::vector<CheckLine> lines = CodeCheckLines(printed, nullptr, "unused.ref");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(CheckLineText(lines[0]), "CHECK: line 1: typed 144, printed 145.");
+}
+
 }  // namespace
 }  // namespace c64
