@@ -42,11 +42,15 @@ std::string_view FirstCharacters(std::string_view text, size_t count, bool utf8)
 
 }  // namespace
 
-std::string OutputName(std::string_view name, OutputKind kind) {
+std::string_view OutputExtension(OutputKind kind) {
   constexpr std::string_view kExtensions[] = {".bas", ".out", ".txt", ".ref"};
   static_assert(std::size(kExtensions) == static_cast<size_t>(OutputKind::CodeTable) + 1);
+  return kExtensions[static_cast<size_t>(kind)];
+}
+
+std::string OutputName(std::string_view name, OutputKind kind) {
   std::string output(name);
-  output += kExtensions[static_cast<size_t>(kind)];
+  output += OutputExtension(kind);
   return output;
 }
 

@@ -27,6 +27,9 @@ enum class OutputKind : uint8_t {
   CodeTable,      // NAME.ref, a table of line codes (Ahoy!'s)
 };
 
+// The output's extension, from the dot: ".bas", ".out", ".txt", ".ref".
+std::string_view OutputExtension(OutputKind kind);
+
 // `name` (a name part, as SplitFileName gives it) with the output's extension.
 std::string OutputName(std::string_view name, OutputKind kind);
 

@@ -128,8 +128,9 @@ void AppendWithoutNames(std::string_view body, std::string& text, BodyState& sta
       const auto byte = static_cast<uint8_t>(body[i]);
       const bool placeByte = IsKeywordCode(byte) || byte == kQuoteByte || byte == kColonByte;
       if (placeByte && StepOver(byte, state) && IsKeywordCode(byte)) {
-        for (const char k : KeywordText(byte, options))
+        for (const char k : KeywordText(byte, options)) {
           *out++ = options.upperCase ? SwapCase(k) : k;
+        }
       } else {
         *out++ = letters[byte];
       }
@@ -138,72 +139,58 @@ void AppendWithoutNames(std::string_view body, std::string& text, BodyState& sta
   }
 }
 
-// A piece of a body written with names: its text at `out`, and at `back` what
-// the tokenizer must leave of it (each name as one kNamePlace, letters as
-// typed, keyword codes as codes).
-struct NamedPiece {
-  char* out;
-  char* back;
-
-  void Put(std::string_view piece, bool swapCase) {
-    for (const char c : piece) *out++ = swapCase ? SwapCase(c) : c;
-  }
-
-  // One byte, standing in code or not; `byName` when it is to be written by
-  // name whatever it is. Without -s a space in code does not come back: the
-  // tokenizer does not keep it.
-  void Byte(uint8_t byte, bool inCode, bool byName, const ListOptions& options) {
-    const bool comesBack = !(inCode && byte == kSpaceByte && !options.keepSpaces);
-    if (byName) {
-      std::string name;
-      AppendForcedName(byte, name);
-      Put(name, false);
-      if (comesBack) *back++ = kNamePlace;
-    } else if (inCode && IsKeywordCode(byte)) {
-      Put(KeywordText(byte, options), options.upperCase);
-      *back++ = static_cast<char>(byte);
-    } else if (const char single = kSingleCharacters[byte]; single != '\0') {
-      *out++ = options.upperCase ? SwapCase(single) : single;
-      if (comesBack) *back++ = single == kPiSign ? kNamePlace : single;
-    } else {
-      Put(NamedByteText(byte), false);
-      *back++ = kNamePlace;
-    }
-  }
-};
-
-void AppendWithNames(std::string_view body, std::string& text, BodyState& state,
-                     const ListOptions& options, const std::vector<uint8_t>* forced,
-                     std::vector<size_t>* starts, std::string* expected) {
-  std::array<char, kPiece * kWidestByteText> written;
-  std::array<char, kPiece> readBack;
-  for (size_t pieceStart = 0; pieceStart < body.size(); pieceStart += kPiece) {
-    const size_t pieceEnd = std::min(body.size(), pieceStart + kPiece);
-    NamedPiece piece{written.data(), readBack.data()};
-    for (size_t i = pieceStart; i < pieceEnd; ++i) {
-      const auto byte = static_cast<uint8_t>(body[i]);
-      if (starts != nullptr) {
-        starts->push_back(text.size() + static_cast<size_t>(piece.out - written.data()));
-      }
-      const bool inCode = StepOver(byte, state);
-      piece.Byte(byte, inCode, forced != nullptr && (*forced)[i] != 0, options);
-    }
-    text.append(written.data(), static_cast<size_t>(piece.out - written.data()));
-    if (expected != nullptr) {
-      expected->append(readBack.data(), static_cast<size_t>(piece.back - readBack.data()));
-    }
-  }
-}
-
 }  // namespace
 
 void AppendBodyText(std::string_view body, std::string& text, BodyState& state,
                     const ListOptions& options, const std::vector<uint8_t>* forced,
                     std::vector<size_t>* starts, std::string* expected) {
-  if (options.withNames) {
-    AppendWithNames(body, text, state, options, forced, starts, expected);
-  } else {
+  if (!options.withNames) {
     AppendWithoutNames(body, text, state, options);
+    return;
+  }
+  // With names each byte is written as one character, a keyword, a name, or
+  // by name whatever it is where `forced` says so; beside the text goes what
+  // the tokenizer must leave of it (`expected`): each name as one
+  // kNamePlace, letters as typed, keyword codes as codes. (Kept in this
+  // function: a function of its own makes a larger module for the page.)
+  std::array<char, kPiece * kWidestByteText> written;
+  std::array<char, kPiece> readBack;
+  for (size_t pieceStart = 0; pieceStart < body.size(); pieceStart += kPiece) {
+    const size_t pieceEnd = std::min(body.size(), pieceStart + kPiece);
+    char* out = written.data();
+    char* back = readBack.data();
+    const auto put = [&](std::string_view piece, bool swapCase) {
+      for (const char c : piece) *out++ = swapCase ? SwapCase(c) : c;
+    };
+    for (size_t i = pieceStart; i < pieceEnd; ++i) {
+      const auto byte = static_cast<uint8_t>(body[i]);
+      if (starts != nullptr) {
+        starts->push_back(text.size() + static_cast<size_t>(out - written.data()));
+      }
+      const bool inCode = StepOver(byte, state);
+      // Without -s a space in code does not come back: the tokenizer does
+      // not keep it.
+      const bool comesBack = !(inCode && byte == kSpaceByte && !options.keepSpaces);
+      if (forced != nullptr && (*forced)[i] != 0) {
+        std::string name;
+        AppendForcedName(byte, name);
+        put(name, false);
+        if (comesBack) *back++ = kNamePlace;
+      } else if (inCode && IsKeywordCode(byte)) {
+        put(KeywordText(byte, options), options.upperCase);
+        *back++ = static_cast<char>(byte);
+      } else if (const char single = kSingleCharacters[byte]; single != '\0') {
+        *out++ = options.upperCase ? SwapCase(single) : single;
+        if (comesBack) *back++ = single == kPiSign ? kNamePlace : single;
+      } else {
+        put(NamedByteText(byte), false);
+        *back++ = kNamePlace;
+      }
+    }
+    text.append(written.data(), static_cast<size_t>(out - written.data()));
+    if (expected != nullptr) {
+      expected->append(readBack.data(), static_cast<size_t>(back - readBack.data()));
+    }
   }
 }
 

@@ -266,6 +266,7 @@
   let progressTimer = 0;
   let ready = false;  // the converter has loaded
   let imageSizes = [];  // the sizes a disk image may have, from the core
+  let extensions = {};  // each output's extension by its kind, from the core: listing ".txt"
   let runStarter = null;  // the control that started the running conversion, for after Cancel
   // Counts the conversions begun and cancelled: one that waited for its file
   // goes on only if nothing came meanwhile.
@@ -287,7 +288,9 @@
           ? ". The file is too long to show here; typing here packs the typed text instead."
           : ". Editing the text packs it as typed instead.");
     } else if (pasted) {
-      pastedLabel.textContent = "pasted listing, " + Plural(pasted.lines, "line", "lines");
+      // The lines as the core counts them (its text ends at a Ctrl-Z), once packed.
+      pastedLabel.textContent = "pasted listing" +
+        (pasted.lines === null ? "" : ", " + Plural(pasted.lines, "line", "lines"));
       listingSource.replaceChildren(
         "The " + Plural(pasted.bytes.length, "byte", "bytes") + " pasted are too many to show " +
         "here and are packed as UTF-8", ...as, ". Typing here packs the typed text instead.");
@@ -296,22 +299,18 @@
     }
   }
 
-  // The name for pasted or typed text, as a file name that the core names
-  // the outputs after, as baspack does.
-  function TypedFileName() {
-    return (listingName.value.trim().replace(/\.bas$/i, "") || kPastedName) + ".txt";
+  // Whether a file name ends with an extension, in any case.
+  function HasExtension(name, extension) {
+    return name.slice(-extension.length).toLowerCase() === extension.toLowerCase();
   }
 
-  // Lines as the packer reads them: ended by CR, LF or CR LF, the last one
-  // also without its end.
-  function CountLines(bytes) {
-    let lines = 0;
-    for (let i = 0; i < bytes.length; ++i) {
-      const byte = bytes[i];
-      if (byte === 0x0a || (byte === 0x0d && bytes[i + 1] !== 0x0a)) ++lines;
-    }
-    const last = bytes[bytes.length - 1];
-    return lines + (bytes.length > 0 && last !== 0x0a && last !== 0x0d ? 1 : 0);
+  // The name for pasted or typed text, as a file name that the core names
+  // the outputs after, as baspack does: the name typed for the program file
+  // (NAME.bas, the extension may be typed too) as a listing's, NAME.txt.
+  function TypedFileName() {
+    let name = listingName.value.trim();
+    if (HasExtension(name, extensions.program)) name = name.slice(0, -extensions.program.length);
+    return (name || kPastedName) + extensions.listing;
   }
 
   // ---- The result: a summary first, the download, then the details ----
@@ -753,6 +752,7 @@
   function ShowPacked(packed, bytes, decoder, sourceName) {
     const name = packed.name;
     const programName = packed.outputs.program;
+    if (listing.pasted && listing.pasted.bytes === bytes) listing.pasted.lines = packed.linesRead;
     ShowSource(programName);
     if (packed.utf16) {
       // Refused unread, as the console refuses it.
@@ -1081,7 +1081,8 @@
   // an image by its content.
   function SideOf(file, head, side) {
     if (side === "pack") {
-      return StartsAsProgram(head) || (/\.(prg|bas)$/i.test(file.name) && !LooksLikeText(head)) ||
+      const named = /\.prg$/i.test(file.name) || HasExtension(file.name, extensions.program);
+      return StartsAsProgram(head) || (named && !LooksLikeText(head)) ||
         (imageSizes.includes(file.size) && !LooksLikeText(head)) ? "list" : "pack";
     }
     return head.length > 0 && !StartsAsProgram(head) && LooksLikeText(head) ? "pack" : "list";
@@ -1137,7 +1138,7 @@
     const bytes = new TextEncoder().encode(text);
     if (bytes.length <= kShownFileBytes) return;
     event.preventDefault();
-    listing = { file: null, pasted: { bytes, lines: CountLines(bytes) } };
+    listing = { file: null, pasted: { bytes, lines: null } };
     ShowSource();
     Pack();
   });
@@ -1270,7 +1271,7 @@
     const files = event.dataTransfer.files;
     if (!files || files.length === 0) return;
     const file = files[0];
-    const side = panel || (/\.txt$/i.test(file.name) ? "pack" : "list");
+    const side = panel || (HasExtension(file.name, extensions.listing) ? "pack" : "list");
     Open(file, side);
   }
   for (const [panelId, panel] of [["pack-section", "pack"], ["list-section", "list"]]) {
@@ -1306,6 +1307,7 @@
   }).then((answer) => {
     ShowNames(answer.names);
     imageSizes = answer.imageSizes;
+    extensions = answer.extensions;
     answer.magazines.forEach((name, i) => magazine.appendChild(
       Object.assign(document.createElement("option"), { value: String(i + 1), textContent: name })));
     codeConverter.Start(module);

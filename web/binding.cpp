@@ -178,6 +178,11 @@ const WebResult* Finished(Kept& kept) {
   return &result;
 }
 
+// The outputs as the page's script names them, in OutputKind's order.
+constexpr std::string_view kPageOutputKinds[] = {"program", "acceptedLines", "listing",
+                                                 "codeTable"};
+static_assert(std::size(kPageOutputKinds) == static_cast<size_t>(c64::OutputKind::CodeTable) + 1);
+
 }  // namespace
 
 extern "C" {
@@ -230,6 +235,7 @@ __attribute__((export_name("web_layout"))) const WebText* web_layout() {
   };
   layout.clear();
   web::AppendPlaces(kPlaces, std::size(kPlaces), layout);
+  web::AppendPlaces(web::kWebOptionPlaces, std::size(web::kWebOptionPlaces), layout);
   web::AppendCodePlaces(layout);
   web::AppendImagePlaces(layout);
   record = TextOf(layout);
@@ -331,14 +337,29 @@ __attribute__((export_name("web_list"))) const WebResult* web_list(const char* i
   return Finished(kept);
 }
 
+// Each output's extension, as the core names the outputs, in OutputKind's
+// order: `program=.bas;acceptedLines=.out;listing=.txt;codeTable=.ref;`.
+__attribute__((export_name("web_output_extensions"))) const WebText* web_output_extensions() {
+  static std::string text;
+  static WebText record;
+  text.clear();
+  for (size_t kind = 0; kind < std::size(kPageOutputKinds); ++kind) {
+    ((text += kPageOutputKinds[kind]) += '=') +=
+        c64::OutputExtension(static_cast<c64::OutputKind>(kind));
+    text += ';';
+  }
+  record = TextOf(text);
+  return &record;
+}
+
 // NAME, the part of a file name that the outputs are named after, then the
 // outputs' names in OutputKind's order: NAME.bas, NAME.out, NAME.txt and
 // NAME.ref. `count` gets how many there are.
 __attribute__((export_name("web_output_names"))) const WebText* web_output_names(const char* path,
                                                                                  uint32_t size,
                                                                                  uint32_t* count) {
-  static std::array<std::string, 5> names;
-  static std::array<WebText, 5> records;
+  static std::array<std::string, std::size(kPageOutputKinds) + 1> names;
+  static std::array<WebText, names.size()> records;
   names[0] = c64::SplitFileName(std::string_view(path, size)).name;
   for (size_t kind = 0; kind + 1 < names.size(); ++kind) {
     names[kind + 1] = c64::OutputName(names[0], static_cast<c64::OutputKind>(kind));

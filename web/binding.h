@@ -36,7 +36,8 @@ inline WebText TextOf(std::string_view text) {
   return {Address(text.data()), Word(text.size())};
 }
 
-// One field of a record as the page looks it up: `record.field` at `offset`.
+// One field of a record as the page looks it up: `record.field` at `offset`
+// (or a value the page takes by name, such as an option's bit).
 struct FieldPlace {
   std::string_view record;
   std::string_view field;
@@ -56,12 +57,16 @@ struct FieldPlace {
 // Appends `record.field=offset;` for each place.
 void AppendPlaces(const FieldPlace* first, size_t count, std::string& layout);
 
-// The options of a conversion as the page passes them, one bit each.
+// The options of a conversion as the page passes them, one bit each. The
+// page's script takes each bit by the name of its option (web_layout).
 enum WebOption : uint32_t {
   kWebNames = 1,     // -c
   kWebCapitals = 2,  // -u
   kWebSpaces = 4,    // -s
 };
+inline constexpr FieldPlace kWebOptionPlaces[] = {{"WebOption", "names", kWebNames},
+                                                  {"WebOption", "capitals", kWebCapitals},
+                                                  {"WebOption", "spaces", kWebSpaces}};
 
 inline c64::PackOptions PackOptionsOf(uint32_t options) {
   return {.withNames = (options & kWebNames) != 0,

@@ -6,8 +6,6 @@
 (function () {
   "use strict";
 
-  // The options as web_pack_start and web_list take them, one bit each.
-  const kOptionBits = { names: 1, capitals: 2, spaces: 4 };
   const kListEnds = ["complete", "not-a-program", "cut"];
 
   // The core imports a few WASI functions through the C library (fd_write
@@ -63,10 +61,10 @@
       ProgramImage: (name) => core.bytesOf(core.exports.web_program_image(...core.Text(name))),
       // An image's directory and listings; null for bytes that are no image.
       Image: (bytes, options) =>
-        ReadImage(core, core.exports.web_image(...core.Bytes(bytes), OptionBits(options))),
+        ReadImage(core, core.exports.web_image(...core.Bytes(bytes), OptionBits(core, options))),
       // Each accepted line's code for magazine `magazine`, by its text line.
-      LineCodes: (bytes, options) => ReadLineCodes(core, options.magazine,
-        core.exports.web_line_codes(...core.Bytes(bytes), OptionBits(options), options.magazine)),
+      LineCodes: (bytes, options) => ReadLineCodes(core, options.magazine, core.exports
+        .web_line_codes(...core.Bytes(bytes), OptionBits(core, options), options.magazine)),
       ImageSizes() {
         const { first, count } = core.Counted(core.exports.web_image_sizes);
         return Array.from({ length: count }, (unused, i) => core.word(first, 4 * i));
@@ -76,7 +74,7 @@
         return core.texts(first, count);
       },
       List: (bytes, options) =>
-        ReadResult(core, core.exports.web_list(...core.Bytes(bytes), OptionBits(options))),
+        ReadResult(core, core.exports.web_list(...core.Bytes(bytes), OptionBits(core, options))),
       // The NOTE lines as the console writes them; "" for none.
       BasicMemoryNote: (programName, programSize) =>
         core.text(core.exports.web_basic_memory_note(...core.Text(programName), programSize)),
@@ -93,9 +91,12 @@
         const [pathAt, pathSize] = core.Text(path);
         const { first, count } = core.Counted((countAt) =>
           core.exports.web_output_names(pathAt, pathSize, countAt));
-        const [name, program, acceptedLines, listing] = core.texts(first, count);
-        return { name, program, acceptedLines, listing };
+        const [name, ...outputs] = core.texts(first, count);
+        const kinds = OutputExtensions(core).map(([kind]) => kind);
+        return { name, ...Object.fromEntries(kinds.map((kind, i) => [kind, outputs[i]])) };
       },
+      // Each output's extension by its kind, as the core names the outputs.
+      Extensions: () => Object.fromEntries(OutputExtensions(core)),
       Names: () => ReadNames(core),
     };
   }
@@ -140,25 +141,34 @@
     return core;
   }
 
-  // The records' fields where the binding says they are (web_layout).
+  // `name=value;` pairs of a text the binding writes, in its order.
+  function Pairs(text) {
+    return text.split(";").filter((pair) => pair !== "").map((pair) => pair.split("="));
+  }
+
+  // The records' fields where the binding says they are, and the values it
+  // names, such as the options' bits (web_layout).
   function ReadLayout(core) {
     const layout = {};
     const layoutRecord = core.exports.web_layout();
     const layoutText = new TextDecoder().decode(
       core.copy(core.word(layoutRecord, 0), core.word(layoutRecord, 4)));
-    for (const place of layoutText.split(";")) {
-      if (!place) continue;
-      const [name, offset] = place.split("=");
+    for (const [name, offset] of Pairs(layoutText)) {
       const [record, field] = name.split(".");
       (layout[record] = layout[record] || {})[field] = Number(offset);
     }
     return layout;
   }
 
+  // [kind, extension] of each output, in the binding's order (OutputKind's).
+  function OutputExtensions(core) {
+    return Pairs(core.text(core.exports.web_output_extensions()));
+  }
+
   // Packing in pieces, with a progress report between them.
   function PackInPieces(core, bytes, options, progress) {
     const { exports } = core;
-    exports.web_pack_start(...core.Bytes(bytes), OptionBits(options), options.magazine || 0);
+    exports.web_pack_start(...core.Bytes(bytes), OptionBits(core, options), options.magazine || 0);
     let fed = 0;
     let reported = performance.now();
     while (fed < bytes.length) {
@@ -310,9 +320,11 @@
     return names;
   }
 
-  function OptionBits(options) {
+  // The options as web_pack_start and web_list take them, one bit each, by
+  // the bits the binding names (WebOption).
+  function OptionBits(core, options) {
     let bits = 0;
-    for (const [name, bit] of Object.entries(kOptionBits)) if (options[name]) bits |= bit;
+    for (const [name, bit] of Object.entries(core.layout.WebOption)) if (options[name]) bits |= bit;
     return bits;
   }
 
@@ -321,7 +333,8 @@
     const outputs = job.fileName === null ? null : core.OutputNames(job.fileName);
     const name = outputs && outputs.name;
     if (job.type === "names") {
-      return { names: core.Names(), magazines: core.Magazines(), imageSizes: core.ImageSizes() };
+      return { names: core.Names(), magazines: core.Magazines(), imageSizes: core.ImageSizes(),
+        extensions: core.Extensions() };
     }
     if (job.type === "codes") return core.LineCodes(job.bytes, job.options);
     if (job.type === "pack") {

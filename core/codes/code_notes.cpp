@@ -18,21 +18,29 @@ std::vector<CheckLine> CodeCheckLines(const PackCodeCheck& check, const CodeTabl
                                       std::string_view tableName) {
   std::vector<CheckLine> lines;
   if (table != nullptr && table->faultyRows > 0) {
-    CheckLine rows{"CHECK: row " + Count(table->firstFaultyRow), std::string(tableName), {}};
-    if (table->faultyRows > 1) rows.before += " and " + Count(table->faultyRows - 1) + " more rows";
+    const bool more = table->faultyRows > 1;
+    CheckLine& rows = lines.emplace_back();
+    rows.before = "CHECK: row ";
+    rows.before += Count(table->firstFaultyRow);
+    if (more) {
+      rows.before += " and ";
+      rows.before += Count(table->faultyRows - 1);
+      rows.before += " more rows";
+    }
     rows.before += " of ";
-    rows.after = table->faultyRows > 1 ? " are" : " is";
-    rows.after += " no line number and code.";
-    lines.push_back(std::move(rows));
+    rows.name = tableName;
+    rows.after = more ? " are no line number and code." : " is no line number and code.";
   }
   for (const CodeMismatch& mismatch : check.Mismatches()) {
-    lines.push_back({CodeMismatchMessage(mismatch, check.Info().form)});
+    lines.emplace_back().before = CodeMismatchMessage(mismatch, check.Info().form);
   }
   return lines;
 }
 
 std::string CheckLineText(const CheckLine& line) {
-  return line.before + line.name + line.after;
+  std::string text = line.before;
+  (text += line.name) += line.after;
+  return text;
 }
 
 Note CodesCheckedNote(const PackCodeCheck& check, std::string_view listingName,

@@ -17,9 +17,11 @@ const [pageFolder, buildFolder, outputFolder, nativePack] =
 const sourceRoot = path.resolve(__dirname, "..", "..");
 const baspack = path.join(buildFolder, "baspack", "baspack");
 const baslist = path.join(buildFolder, "baslist", "baslist");
-// The whole page, its module inlined: 420 KiB since the run's summary (1.5.0), 460 KiB
-// since the warnings of packed lines.
-const kPageSizeLimit = 460 * 1024;
+// The whole page, its module inlined: 420 KiB since the run's summary (1.5.0),
+// 426 KiB since the CHECK lines (with NAME.ref's rows) came from the core, 460
+// KiB since the warnings of packed lines, 480 KiB since the .d71, .d81, .t64
+// and .p00.
+const kPageSizeLimit = 480 * 1024;
 const kInvalidLine = /\x07(ERROR: invalid line[^\r\n]*)/g;
 
 // ---- The console programs: reference bytes ----
@@ -633,6 +635,7 @@ const cases = [
       ["pack-section", "dropped.txt", text, "packed", false],
       ["pack-section", "empty.bas", Buffer.alloc(0), "packed", false],
       ["output", "other.txt", text, "packed", false],
+      ["output", "OTHER.TXT", text, "packed", false],
       ["output", "other.prg", program, "listed", false],
     ];
     for (const [where, name, bytes, state, routed] of table) {
@@ -1286,6 +1289,54 @@ const cases = [
     Check((await Act(page, () => page.click("#pack"))) === "packed" &&
       (await Shown(page)).figures["Lines read"] === 1, "after Clear the typed text is not packed");
     return figures;
+  }],
+  ["counts a pasted listing's lines as the packer reads them, up to a Ctrl-Z", async (page) => {
+    // Lines ended by CR LF, LF and a CR alone, most of them comments (a
+    // program of 15,000 such lines would not load); the text ends at the
+    // Ctrl-Z, which a line without its end stands before; what follows is no
+    // line.
+    const ends = ["\r\n", "\n", "\r"];
+    const lines = Array.from({ length: 15000 }, (unused, i) =>
+      (i % 10 === 0 ? `${i + 1} print "line ${i + 1}"` : `; comment ${i + 1} of the listing`) +
+      (i + 1 < 15000 ? ends[i % 3] : ""));
+    const after = Array.from({ length: 5000 }, (unused, i) => `${i + 1} rem after the end\r\n`);
+    const text = lines.join("") + "\x1a" + after.join("");
+    Check(Buffer.byteLength(text) > 256 * 1024, "the paste is short enough for the text box");
+    await ToClipboard(text);
+    await page.bringToFront();
+    await page.focus("#listing-text");
+    const Paste = () => page.keyboard.down("Control").then(() => page.keyboard.press("v"))
+      .then(() => page.keyboard.up("Control"));
+    Check((await Act(page, Paste)) === "packed", "the paste was not packed");
+    const label = await page.$eval("#pasted-label", (e) => e.textContent);
+    Check(label === "pasted listing, 15,000 lines", `shown as ${JSON.stringify(label)}`);
+    const shown = await Shown(page);
+    const f = shown.figures;
+    Check(f["Lines read"] === 15000 && f["Packed"] === 1500 && f["Left out"] === 0 &&
+      f["Blank or comment lines"] === 13500, `figures ${JSON.stringify(f)}`);
+    const reference = RunConsole(baspack, [], "program.txt", text);
+    SameBytes((await Download(page)).bytes, reference.files["program.bas"], "program.bas");
+    await page.click("#pasted-clear");
+  }],
+  ["names the program file after the name typed, its extension typed or not", async (page) => {
+    // [the name typed, the program file offered]: the listing is NAME.txt.
+    const table = [
+      ["game", "game.bas"],
+      ["Game.BAS", "Game.bas"],
+      ["  tape.bas.bas ", "tape.bas"],
+      ["a.long.name", "a.bas"],
+      ["", "program.bas"],
+    ];
+    await page.$eval("#listing-text", (area) => {
+      area.value = "10 print \"named\"";
+      area.dispatchEvent(new Event("input"));
+    });
+    for (const [typed, offered] of table) {
+      await page.$eval("#listing-name", (field, value) => { field.value = value; }, typed);
+      Check((await Act(page, () => page.click("#pack"))) === "packed", `${typed}: not packed`);
+      const shown = await Shown(page);
+      Check(shown.downloadName === offered, `${JSON.stringify(typed)}: offered as ${shown.downloadName}`);
+    }
   }],
   ["packs a 64,000-line file fast, at a third of the native speed or better", async (page) => {
     const { file, bytes } = BenchListing(64000);
