@@ -508,12 +508,23 @@ const std::vector<LineWarning>& LineWarnings::Finish() {
     if (!present_[jump.target]) warnings_.push_back(std::move(jump.warning));
   }
   forward_.clear();
-  std::stable_sort(warnings_.begin(), warnings_.end(),
-                   [](const LineWarning& a, const LineWarning& b) {
-                     if (a.textLine != b.textLine) return a.textLine < b.textLine;
-                     if (a.column != b.column) return a.column < b.column;
-                     return a.kind < b.kind;
-                   });
+  // In listing order, those at one place in the order they were found.
+  // (std::sort over their indices: libstdc++'s stable_sort takes a
+  // temporary buffer in a way that clang calls deprecated.)
+  std::vector<size_t> order(warnings_.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+    const LineWarning& first = warnings_[a];
+    const LineWarning& second = warnings_[b];
+    if (first.textLine != second.textLine) return first.textLine < second.textLine;
+    if (first.column != second.column) return first.column < second.column;
+    if (first.kind != second.kind) return first.kind < second.kind;
+    return a < b;
+  });
+  std::vector<LineWarning> sorted;
+  sorted.reserve(warnings_.size());
+  for (const size_t at : order) sorted.push_back(std::move(warnings_[at]));
+  warnings_ = std::move(sorted);
   return warnings_;
 }
 

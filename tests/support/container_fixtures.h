@@ -35,9 +35,9 @@ inline std::string TapeArchive(const std::vector<std::pair<std::string, std::str
     entry[1] = static_cast<char>(0x82);  // PRG
     entry[2] = program[0];
     entry[3] = program[1];
-    const unsigned end =
-        (static_cast<uint8_t>(program[0]) | static_cast<uint8_t>(program[1]) << 8) +
-        static_cast<unsigned>(program.size() - 2);
+    const unsigned end = (unsigned{static_cast<uint8_t>(program[0])} |
+                          unsigned{static_cast<uint8_t>(program[1])} << 8) +
+                         static_cast<unsigned>(program.size() - 2);
     entry[4] = static_cast<char>(end & 0xFF);
     entry[5] = static_cast<char>(end >> 8);
     const size_t at = dataAt + data.size();
