@@ -25,7 +25,7 @@ constexpr std::string_view kBanner[] = {
     "", "BASPACK V1.0", "   packs YOUR typed-in listings into c64 basic files", "   BASIC V2", "",
 };
 
-// The design's usage text, for a wrong command line; --help writes its first
+// The usage text of a wrong command line, as BASPACK always wrote it; --help writes its first
 // line with every option.
 constexpr std::string_view kUsage[] = {
     "Usage:  BASPACK [-o] <FileName.Extension>",

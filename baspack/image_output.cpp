@@ -120,7 +120,7 @@ void ImageOutput::PutInPlaceWith(c64::OutputSet& outputs) {
     return;
   }
   const c64::LateOutput late{files_, imageName_, [&] { WriteImage(image); }};
-  outputs.PutInPlace(0, &image, &late);
+  outputs.PutInPlace(&image, &late);
 }
 
 void ImageOutput::WriteImage(c64::OutputFile& image) {

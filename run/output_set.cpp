@@ -22,9 +22,9 @@ bool OutputSet::Refuse(const InputFile& input) {
   return false;
 }
 
-bool OutputSet::Ask(uint32_t alsoAsked) {
+bool OutputSet::Ask() {
   // Asked for, whatever the answers: a no is an output not written.
-  outcome_.Asked(static_cast<uint32_t>(outputs_.size()) + alsoAsked);
+  outcome_.Asked(static_cast<uint32_t>(outputs_.size()));
   for (Output& output : outputs_) {
     askedAQuestion_ = askedAQuestion_ ||
                       (replacing_ == Replacing::Ask && OutputExists(output.name, files_.system));
@@ -42,9 +42,9 @@ void OutputSet::Create() {
   }
 }
 
-void OutputSet::PutInPlace(uint32_t alsoWritten, OutputFile* late, const LateOutput* lateOutput) {
+void OutputSet::PutInPlace(OutputFile* late, const LateOutput* lateOutput) {
   std::vector<OutputFile*> files;
-  uint32_t written = alsoWritten;
+  uint32_t written = 0;
   for (const Output& output : outputs_) {
     if (output.file == nullptr) continue;
     files.push_back(output.file.get());

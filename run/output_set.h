@@ -37,9 +37,8 @@ class OutputSet {
   // so and returns true for the first such.
   bool Refuse(const InputFile& input);
   // The questions, in order: false when a main output was declined (then
-  // nothing is written). The outputs are the outcome's, `alsoAsked` more
-  // with them (an image, which its own object asks about).
-  bool Ask(uint32_t alsoAsked = 0);
+  // nothing is written). Every output counts as asked for in the outcome.
+  bool Ask();
   // Whether a question was asked (the figure's row depends on it).
   bool Asked() const { return askedAQuestion_; }
 
@@ -51,10 +50,9 @@ class OutputSet {
   // Creates every wanted output.
   void Create();
   // Puts every wanted output in place, in order, and `late` last with what
-  // it makes under the folders' locks (PutInPlace); counts them written, and
-  // `alsoWritten` more. The outputs are closed then.
-  void PutInPlace(uint32_t alsoWritten = 0, OutputFile* late = nullptr,
-                  const LateOutput* lateOutput = nullptr);
+  // `lateOutput` makes under the folders' locks (PutInPlace), and counts the
+  // set's outputs written (`late` is its owner's to count).
+  void PutInPlace(OutputFile* late = nullptr, const LateOutput* lateOutput = nullptr);
 
  private:
   struct Output {
