@@ -34,7 +34,7 @@ constexpr std::string_view kUsage[] = {
     "Creates an ASCII-file <FileName>.txt from a c64 basic file",
 };
 
-constexpr c64::OptionSpec kOptions[] = {
+constexpr c64::OptionRow kOptions[] = {
     {'c', {}, {}, "write control codes by name ({clr}): <FileName>.txt is plain ASCII"},
     {'s', {}, {}, "list each line as the machine's LIST does, with the program's spaces"},
     {'u', {}, {}, "write the listing in capitals (10 PRINT \"HELLO\")"},

@@ -34,7 +34,7 @@ constexpr std::string_view kUsage[] = {
     "specified",
 };
 
-constexpr c64::OptionSpec kOptions[] = {
+constexpr c64::OptionRow kOptions[] = {
     {'o', {}, {}, "also write <FileName>.out, the accepted lines as converted"},
     {'c', {}, {}, "read control codes by name ({clr}) and skip comment lines (;)"},
     {'s', {}, {}, "keep the spaces of each line where the machine keeps them"},

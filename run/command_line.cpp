@@ -8,9 +8,9 @@ namespace {
 
 constexpr size_t kHelpColumn = 11;  // where the help texts start, after two spaces
 
-const OptionSpec* FindOption(std::span<const OptionSpec> table, char letter) {
-  const auto found = std::find_if(table.begin(), table.end(), [letter](const OptionSpec& spec) {
-    return spec.letter == letter;
+const OptionRow* FindOption(std::span<const OptionRow> table, char letter) {
+  const auto found = std::find_if(table.begin(), table.end(), [letter](const OptionRow& option) {
+    return option.letter == letter;
   });
   return found == table.end() ? nullptr : &*found;
 }
@@ -36,7 +36,7 @@ std::string_view OptionLetters::ValueOf(char letter) const {
 }
 
 CommandLineRead ReadOptionLetters(std::span<const std::string_view> arguments,
-                                  std::span<const OptionSpec> table, std::string_view command,
+                                  std::span<const OptionRow> table, std::string_view command,
                                   std::span<const std::string_view> noFileNames) {
   const auto fault = [](std::string text) {
     return CommandLineRead{std::nullopt, std::move(text)};
@@ -60,16 +60,16 @@ CommandLineRead ReadOptionLetters(std::span<const std::string_view> arguments,
                    Quoted(argument) + ".");
     }
     for (const char letter : argument.substr(1)) {
-      const OptionSpec* spec = FindOption(table, letter);
-      if (spec == nullptr) {
+      const OptionRow* option = FindOption(table, letter);
+      if (option == nullptr) {
         return fault("Unknown option " + Quoted(OptionName(letter)) + ": " + std::string(command) +
                      " --help lists the options.");
       }
       if (read.Has(letter))
         return fault("Option " + Quoted(OptionName(letter)) + " is given twice.");
       read.letters += letter;
-      if (spec->value.empty()) continue;
-      const std::string noun(spec->valueNoun);
+      if (option->value.empty()) continue;
+      const std::string noun(option->valueNoun);
       if (argument.size() > 2) {
         return fault(OptionName(letter) + " stands alone, with " + noun + " after it.");
       }
@@ -78,8 +78,8 @@ CommandLineRead ReadOptionLetters(std::span<const std::string_view> arguments,
         return fault(OptionName(letter) + " needs " + noun + " after it.");
       }
       const std::string_view value = arguments[++at];
-      if (spec->checkValue != nullptr) {
-        if (std::string wrong = spec->checkValue(value); !wrong.empty()) return fault(wrong);
+      if (option->checkValue != nullptr) {
+        if (std::string wrong = option->checkValue(value); !wrong.empty()) return fault(wrong);
       }
       read.values.emplace_back(letter, value);
     }
@@ -88,17 +88,17 @@ CommandLineRead ReadOptionLetters(std::span<const std::string_view> arguments,
   return {read, {}};
 }
 
-std::string OptionsInBrackets(std::span<const OptionSpec> table) {
+std::string OptionsInBrackets(std::span<const OptionRow> table) {
   std::string text;
-  for (const OptionSpec& spec : table) {
-    ((text += "[-") += spec.letter);
-    if (!spec.value.empty()) (text += ' ') += spec.value;
+  for (const OptionRow& option : table) {
+    ((text += "[-") += option.letter);
+    if (!option.value.empty()) (text += ' ') += option.value;
     text += "] ";
   }
   return text;
 }
 
-std::vector<std::string> OptionHelpLines(std::span<const OptionSpec> table) {
+std::vector<std::string> OptionHelpLines(std::span<const OptionRow> table) {
   std::vector<std::string> lines;
   const auto add = [&lines](std::string name, std::string_view help) {
     for (size_t start = 0; start <= help.size();) {
@@ -109,10 +109,10 @@ std::vector<std::string> OptionHelpLines(std::span<const OptionSpec> table) {
       start = end + 1;
     }
   };
-  for (const OptionSpec& spec : table) {
-    std::string name = OptionName(spec.letter);
-    if (!spec.value.empty()) (name += ' ') += spec.value;
-    add(name, spec.help);
+  for (const OptionRow& option : table) {
+    std::string name = OptionName(option.letter);
+    if (!option.value.empty()) (name += ' ') += option.value;
+    add(name, option.help);
   }
   add("--help", "show this text");
   add("--version", "show the version");

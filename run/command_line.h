@@ -14,7 +14,7 @@
 
 namespace c64 {
 
-struct OptionSpec {
+struct OptionRow {
   char letter;
   std::string_view value;  // the value's name in --help ("ALG"); empty for a letter alone
   // The value as the usage's fault line names it ("the magazine's name").
@@ -45,12 +45,12 @@ struct CommandLineRead {
 // `noFileNames` (BASPACK's lone `-o`). A wrong command line gives the first
 // fault, reading from the left, in words that name `command` ("baspack").
 CommandLineRead ReadOptionLetters(std::span<const std::string_view> arguments,
-                                  std::span<const OptionSpec> table, std::string_view command,
+                                  std::span<const OptionRow> table, std::string_view command,
                                   std::span<const std::string_view> noFileNames = {});
 
 // The usage line of --help, every option shown: "[-o] [-k ALG] ".
-std::string OptionsInBrackets(std::span<const OptionSpec> table);
+std::string OptionsInBrackets(std::span<const OptionRow> table);
 // The lines of --help on the options, the table's, then --help and --version.
-std::vector<std::string> OptionHelpLines(std::span<const OptionSpec> table);
+std::vector<std::string> OptionHelpLines(std::span<const OptionRow> table);
 
 }  // namespace c64

@@ -31,7 +31,7 @@ std::string_view ReleaseVersion();
 struct ProgramTexts {
   std::span<const std::string_view> usage;
   std::string_view usageName;  // "BASPACK", as the usage line names it
-  std::span<const OptionSpec> options;
+  std::span<const OptionRow> options;
   std::string_view nameLine;
   std::string_view command;
 };
