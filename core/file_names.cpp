@@ -1,6 +1,7 @@
 #include "core/file_names.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "core/utf8.h"
 
@@ -52,6 +53,14 @@ std::string OutputName(std::string_view name, OutputKind kind) {
   std::string output(name);
   output += OutputExtension(kind);
   return output;
+}
+
+bool HasExtension(std::string_view name, std::string_view extension) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; };
+  return name.size() >= extension.size() &&
+         std::equal(extension.begin(), extension.end(),
+                    name.end() - static_cast<std::ptrdiff_t>(extension.size()),
+                    [&](char a, char b) { return a == lower(b); });
 }
 
 std::string NameBeside(std::string_view path, OutputKind kind) {

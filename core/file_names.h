@@ -33,6 +33,10 @@ std::string_view OutputExtension(OutputKind kind);
 // `name` (a name part, as SplitFileName gives it) with the output's extension.
 std::string OutputName(std::string_view name, OutputKind kind);
 
+// Whether `name` ends in `extension` (given in lower case), whatever the
+// case of its letters, as DOS and Windows read names.
+bool HasExtension(std::string_view name, std::string_view extension);
+
 // The file of `kind` beside `path`: the same folder and whole name, its last
 // extension replaced (NAME.ref beside a listing, which BASPACK reads there).
 std::string NameBeside(std::string_view path, OutputKind kind);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/file_names.h"
 #include "core/keyword_table.h"
 #include "core/numbers.h"
 #include "core/utf8.h"
@@ -411,14 +412,8 @@ std::optional<ImageLayout> LayoutOfSize(size_t bytes) {
 }
 
 const DiskFormat& FormatOfName(std::string_view name) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; };
   for (const DiskFormat* format : kFormats) {
-    const std::string_view end = format->extension;
-    if (name.size() >= end.size() &&
-        std::equal(end.begin(), end.end(), name.end() - static_cast<std::ptrdiff_t>(end.size()),
-                   [&](char a, char b) { return a == lower(b); })) {
-      return *format;
-    }
+    if (HasExtension(name, format->extension)) return *format;
   }
   return kD64;
 }

@@ -1,8 +1,6 @@
 #include "core/d64/image_kinds.h"
 
-#include <algorithm>
-#include <array>
-#include <cstddef>
+#include "core/file_names.h"
 
 namespace c64::d64 {
 
@@ -17,17 +15,10 @@ struct ImageKind {
 // The raw GCR images of a 1541, refused; the tape archives and the single
 // program files of the emulators, read (core/d64/archives.h) but not written.
 constexpr ImageKind kOtherKinds[] = {
-    {"G64", ".g64", "GCR-1541"},
+    {"G64", ".g64", kG64Signature},
     {"T64", ".t64", {}},
     {"P00", ".p00", {}},
 };
-
-bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; };
-  return text.size() >= end.size() &&
-         std::equal(end.begin(), end.end(), text.end() - static_cast<std::ptrdiff_t>(end.size()),
-                    [&](char a, char b) { return a == lower(b); });
-}
 
 }  // namespace
 
@@ -40,7 +31,7 @@ std::string_view OtherImageKind(std::string_view firstBytes) {
 
 std::string_view OtherImageKindOfName(std::string_view name) {
   for (const ImageKind& kind : kOtherKinds) {
-    if (EndsWithIgnoringCase(name, kind.extension)) return kind.kind;
+    if (HasExtension(name, kind.extension)) return kind.kind;
   }
   return {};
 }

@@ -3,13 +3,16 @@
 // program or a listing; and the names that -d writes no image under.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace c64::d64 {
 
-// The bytes that tell every kind below: the longest signature.
-inline constexpr size_t kKindSignatureSize = 20;
+// What a raw GCR image of a 1541 starts with; its size is the bytes that
+// tell it.
+inline constexpr std::string_view kG64Signature = "GCR-1541";
+inline constexpr size_t kKindSignatureSize = kG64Signature.size();
 
 // "G64" for a raw GCR image of a 1541, by its first bytes; empty for
 // anything else.
