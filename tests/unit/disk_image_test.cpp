@@ -7,24 +7,15 @@
 
 #include "core/d64/image_listing.h"
 #include "core/notes.h"
+#include "tests/support/image_bytes.h"
 
 namespace c64::d64 {
 namespace {
 
 using Kind = ImageFault::Kind;
 
-// Bytes that differ from sector to sector, so that a misplaced one shows.
-std::string Pattern(size_t size, size_t seed = 0) {
-  std::string bytes(size, '\0');
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 254 + seed) & 0xFF);
-  return bytes;
-}
-
-std::string Put(const std::string& image, std::string_view name, const std::string& bytes) {
-  const PutResult result = PutFile(image, name, bytes);
-  EXPECT_EQ(result.outcome, PutResult::Outcome::Written) << name;
-  return result.image;
-}
+using testing_support::Pattern;
+using testing_support::Put;
 
 std::vector<Place> Chain(const std::string& image, Place start) {
   std::vector<Place> places;
@@ -326,7 +317,8 @@ TEST(DiskImage, BrokenDirectoriesKeepWhatWasRead) {
   }
   const Directory wrongSize = ReadDirectory(good + "x");
   EXPECT_EQ(wrongSize.fault.kind, Kind::WrongSize);
-  EXPECT_EQ(ImageFaultText(wrongSize.fault), "its size is none of a disk image's (.d64, .d71, .d81)");
+  EXPECT_EQ(ImageFaultText(wrongSize.fault),
+            "its size is none of a disk image's (.d64, .d71, .d81)");
   EXPECT_EQ(PutFile(good + "x", "NEW", "x").outcome, PutResult::Outcome::Broken);
 }
 

@@ -11,6 +11,7 @@
 #include "core/d64/image_listing.h"
 #include "core/notes.h"
 #include "tests/support/container_fixtures.h"
+#include "tests/support/image_bytes.h"
 #include "tests/support/samples.h"
 
 namespace c64::d64 {
@@ -19,17 +20,8 @@ namespace {
 using Kind = ImageFault::Kind;
 using testing_support::ReadImageIndependently;
 
-std::string Pattern(size_t size, size_t seed = 0) {
-  std::string bytes(size, '\0');
-  for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 254 + seed) & 0xFF);
-  return bytes;
-}
-
-std::string Put(const std::string& image, std::string_view name, const std::string& bytes) {
-  const PutResult result = PutFile(image, name, bytes);
-  EXPECT_EQ(result.outcome, PutResult::Outcome::Written) << name;
-  return result.image;
-}
+using testing_support::Pattern;
+using testing_support::Put;
 
 struct KindCase {
   const DiskFormat* format;

@@ -14,6 +14,7 @@
 #include "tests/support/failing_file_system.h"
 #include "tests/support/fake_process.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/support/stop_number.h"
 
 namespace c64 {
 namespace {
@@ -31,14 +32,7 @@ FilePorts On(FileSystem& files) {
   return {files, SystemProcess()};
 }
 
-uint16_t StopNumberOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const Stop& stop) {
-    return stop.errorNumber;
-  }
-  return 0;
-}
+using testing_support::StopNumberOf;
 
 TEST(InputFile, PiecesSizeAndPosition) {
   ScratchDir dir;

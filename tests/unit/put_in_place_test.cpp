@@ -12,6 +12,7 @@
 #include "tests/support/failing_file_system.h"
 #include "tests/support/fake_process.h"
 #include "tests/support/memory_file_system.h"
+#include "tests/support/stop_number.h"
 
 namespace c64 {
 namespace {
@@ -30,14 +31,7 @@ Snapshot Everything(const MemoryFileSystem& memory) {
   return snapshot;
 }
 
-uint16_t StopNumberOf(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const Stop& stop) {
-    return stop.errorNumber;
-  }
-  return 0;
-}
+using testing_support::StopNumberOf;
 
 // Three outputs in place in the order given: NAME.out and NAME.bas replace
 // old files, NAME.ref takes a new name. Should the rename of the second or
